@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// The workstation's named database aliases, one "name = connection string" a
+// line in the syntax of Firebird's databases.conf: "#" starts a comment,
+// names match without regard to case, and a "{ ... }" block of per-database
+// settings after an alias is skipped. The first line of a name counts.
+class AliasFile {
+public:
+    static constexpr const char* FileName = "aliases.conf";
+
+    static AliasFile load(const QString& path);
+    static AliasFile fromText(const QString& text);
+
+    // The connection string of a known alias; any other name is handed to
+    // Firebird unchanged, so that its own aliases and full connection
+    // strings work as well.
+    QString resolve(const QString& alias) const;
+    bool contains(const QString& alias) const;
+
+private:
+    QHash<QString, QString> entries_; // keyed by lower-case name
+};

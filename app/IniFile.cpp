@@ -1,0 +1,83 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+QList<QByteArray> splitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (c == '\n' || c == '\r') {
+            lines.append(bytes.mid(start, i - start));
+            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(bytes.mid(start));
+    return lines;
+}
+
+QString trimBlanks(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+IniFile IniFile::load(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return IniFile();
+    return fromBytes(file.readAll());
+}
+
+IniFile IniFile::fromBytes(const QByteArray& bytes) {
+    IniFile ini;
+    ini.bytes_ = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    return ini;
+}
+
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
+    enum class Where { Before, Inside, After } where = Where::Before;
+    for (QByteArray raw : splitLines(bytes_)) {
+        const qsizetype nul = raw.indexOf('\0');
+        if (nul >= 0)
+            raw.truncate(nul);
+        const QString line = QString::fromUtf8(raw);
+        const QString trimmed = trimBlanks(line);
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+            if (close < 0)
+                continue;
+            const QString name = trimBlanks(trimmed.mid(1, close - 1));
+            if (where == Where::Inside)
+                where = Where::After;
+            else if (where == Where::Before && name.compare(section, Qt::CaseInsensitive) == 0)
+                where = Where::Inside;
+            if (where == Where::After)
+                break;
+            continue;
+        }
+        if (where != Where::Inside)
+            continue;
+        const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        if (trimBlanks(trimmed.left(eq)).compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        return trimBlanks(trimmed.mid(eq + 1)).left(MaxValueLength);
+    }
+    return defaultValue;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Read-only access to an initialisation file in the desktop's classic form:
+// "[Section]" headers and "key=value" lines. Section and key names match
+// without regard to case; where a section or key occurs more than once the
+// first one counts. Values lose blanks and tabs at both ends and are cut at
+// MaxValueLength characters. Any line end (CR LF, LF, CR) is accepted, a
+// UTF-8 byte-order mark is skipped, and a NUL byte ends its line.
+class IniFile {
+public:
+    static constexpr int MaxValueLength = 2047;
+
+    // A missing or unreadable file reads as empty.
+    static IniFile load(const QString& path);
+    static IniFile fromBytes(const QByteArray& bytes);
+
+    // The value of key in section, or defaultValue when either is missing.
+    // A key present with an empty value yields the empty text.
+    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+
+private:
+    QByteArray bytes_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <stdexcept>
+
+// An error reported by the database engine or the client library: a statement
+// the server rejected, a failed attachment, a lost connection.
+//
+// engineCode is a 16-bit code derived from Firebird's error number
+// (facility << 11 | code); for the engine's own errors (facility 0) that is the
+// error number minus 335544320, e.g. 25 for lock_conflict (335544345).
+// nativeCode is the server's SQLCODE; message is the whole status vector's text,
+// its lines joined by a blank.
+class EngineError : public std::runtime_error {
+public:
+    EngineError(std::uint16_t engineCode, std::int32_t nativeCode, const QString& message,
+                std::intptr_t firebirdCode = 0);
+
+    std::uint16_t engineCode() const { return engineCode_; }
+    std::int32_t nativeCode() const { return nativeCode_; }
+    const QString& message() const { return message_; }
+    // The first Firebird error number of the status vector (isc_...), 0 if none.
+    std::intptr_t firebirdCode() const { return firebirdCode_; }
+
+    // True when the error means the attachment is gone and must be made anew.
+    bool connectionLost() const;
+
+    // The text that follows "ENGINE ERROR   | " in the run log.
+    QString logText() const;
+
+    static std::uint16_t engineCodeOf(std::intptr_t firebirdCode);
+
+private:
+    std::uint16_t engineCode_;
+    std::int32_t nativeCode_;
+    QString message_;
+    std::intptr_t firebirdCode_;
+};

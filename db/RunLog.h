@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+
+// The append-only run log: one time-stamped line per call, opened and closed
+// every time so that a viewer may hold the file between lines. Writing never
+// raises; a line that cannot be written is lost and the caller goes on.
+class RunLog {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    static constexpr const char* FileName = "VLHDPH2013.log";
+
+    explicit RunLog(QString path, Clock clock = {}, QLocale locale = QLocale::system());
+
+    // True when the line was written and the file closed again.
+    bool write(const QString& message) const noexcept;
+
+    const QString& path() const { return path_; }
+
+    // The regional short date, then (unless the time is exactly midnight) a
+    // blank and the regional long time.
+    static QString timeStamp(const QDateTime& when, const QLocale& locale);
+    // The regional long time format without Qt's time-zone field.
+    static QString longTimeFormat(const QLocale& locale);
+
+private:
+    QString path_;
+    Clock clock_;
+    QLocale locale_;
+};
+
+// The log beside the program, used by WriteLog.
+RunLog& programRunLog();
+// Lets a test point the program's log elsewhere; an empty path restores the default.
+void setProgramRunLogPath(const QString& path);
+
+// Writes one line to the log beside the program.
+bool WriteLog(const QString& message) noexcept;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+class EngineError;
+class RunLog;
+
+// The only road by which SQL reaches the hotel database. Every statement is
+// logged before it is sent and runs in a transaction of its own that is
+// committed straight after it. Engine errors are logged and swallowed so that
+// a run goes on with its next statement; any other error reaches the caller.
+class StatementRunner {
+public:
+    static constexpr const char* Fail = "~FAIL~";
+    static constexpr const char* ExecLabel = "EXEC SQL       | ";
+    static constexpr const char* SelectLabel = "SELECT SQL     | ";
+    static constexpr const char* ErrorLabel = "ENGINE ERROR   | ";
+
+    StatementRunner(Database& database, const RunLog& log);
+
+    // Sends a statement that returns no rows; false when the engine refused it.
+    bool ExecSql(const QString& sql);
+    // The first field of the first row as text; "" for no row or null,
+    // "~FAIL~" when the engine reported an error.
+    QString SelectValue(const QString& sql);
+
+    Database& database() { return database_; }
+    const RunLog& log() const { return log_; }
+
+private:
+    void attachIfNeeded();
+    void logEngineError(const EngineError& error);
+
+    Database& database_;
+    const RunLog& log_;
+};
