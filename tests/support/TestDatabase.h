@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Database.h"
+#include "RunLog.h"
+#include "StatementRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Creates an empty dialect-1 database file for the embedded engine; false
+// (with the reason) when the engine is not available.
+bool createEmptyDatabase(const QString& path, QString* why = nullptr);
+
+// Copies a substitute hotel database built from the project's scripts (once
+// per test process) to path. false when it cannot be built.
+bool copyHotelDatabase(const QString& path, bool withSampleData, QString* why = nullptr);
+
+// Reads the log's lines without their time stamps ("stamp | " cut off).
+QStringList logMessages(const QString& logPath);
+
+// A throwaway database in a temporary directory, a connection to it, a log
+// and a statement runner. Skips the test when the engine is missing.
+class DatabaseTest : public ::testing::Test {
+protected:
+    enum class Content { Empty, HotelSchema, SampleHotel };
+    explicit DatabaseTest(Content content = Content::Empty) : content_(content) {}
+
+    void SetUp() override;
+
+    QString dbPath() const { return dir_.filePath("test.fdb"); }
+    QString logPath() const { return dir_.filePath("VLHDPH2013.log"); }
+    QStringList log() const { return logMessages(logPath()); }
+    // Runs statements through a second, independent connection.
+    void execOutside(const QString& sql);
+    QString valueOutside(const QString& sql);
+
+    QTemporaryDir dir_;
+    Database db_;
+    std::unique_ptr<RunLog> runLog_;
+    std::unique_ptr<StatementRunner> runner_;
+
+private:
+    Content content_;
+};
