@@ -1,0 +1,38 @@
+#include "Messages.h"
+#include "Program.h"
+#include "RunMode.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Without a display (a scheduled job, CI) the program still has to run its
+// unattended update; Qt's offscreen platform lets it, and boxes go to
+// standard error instead of waiting for nobody.
+bool displayAvailable() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        return platform != "offscreen" && platform != "minimal";
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool display = displayAvailable();
+    if (!display)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Messages::setHeadless(!display);
+
+    const bool automatic = isAutomaticCommandLine(argc, argv);
+    if (!display && !automatic) {
+        std::fputs("vlhdph2013: no display. The window needs one; any argument starts the unattended "
+                   "update instead.\n",
+                   stderr);
+        return 1;
+    }
+    return runProgram(app, argc, argv);
+}

@@ -1,0 +1,278 @@
+#include "D08_Main.h"
+#include "Messages.h"
+#include "ModalWatcher.h"
+#include "RunMode.h"
+#include "TestDatabase.h"
+
+#include "circularprogress.h"
+#include "glowbutton.h"
+#include "officeradiogroup.h"
+#include "smoothprogressbar.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QColor Green(0, 128, 0);
+
+QColor textColor(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString programDir() const { return dir.path() + "/"; }
+    QString logPath() const { return dir.filePath("VLHDPH2013.log"); }
+    void writeFile(const QString& name, const QByteArray& text) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    // Points the default alias at a database file of the test's directory.
+    void useDatabase(const QString& file) { writeFile("aliases.conf", "VLH = " + dir.filePath(file).toUtf8() + "\n"); }
+    QList<QPair<Messages::Kind, QString>> boxes;
+
+private slots:
+    void init() {
+        QFile::remove(dir.filePath("DPH.ini"));
+        QFile::remove(logPath());
+        boxes.clear();
+        Messages::setSinkForTesting([this](Messages::Kind k, const QString& t) { boxes.append({k, t}); });
+        resetAutomaticModeForTesting();
+    }
+    void cleanup() { Messages::setSinkForTesting({}); }
+
+    void initialStateMatchesTheDesign() {
+        useDatabase("none.fdb");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Velmora DPH 2013 varianta 15% a 21%"));
+        QCOMPARE(w.size(), QSize(592, 576));
+        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.AdvGlowButton2));
+        QCOMPARE(w.AdvGlowButton1->textColor(), QColor(255, 0, 0));
+        QCOMPARE(w.AdvGlowButton1->text(), QStringLiteral("Spusť aktualizaci"));
+        QCOMPARE(w.AdvGlowButton3->text(), QStringLiteral("Spusť pouze krok 7 (lze kdykoli  předem)"));
+        QCOMPARE(w.AdvGlowButton2->text(), QStringLiteral("Konec"));
+        QVERIFY(w.AdvCircularProgress1->isHidden());
+        QVERIFY(!w.AdvCircularProgress1->isEnabled());
+        QCOMPARE(w.AdvProgress1->value(), 0);
+        QCOMPARE(w.AdvProgress1->maximum(), 100);
+        QCOMPARE(w.AdvOfficeRadioGroup1->itemIndex(), 0);
+        QCOMPARE(w.AdvOfficeRadioGroup1->items().size(), 4);
+        QCOMPARE(w.AdvGlowButton1->geometry(), QRect(52, 361, 481, 41));
+        QCOMPARE(w.Label7->text(),
+                 QStringLiteral("6. Aktualizace zpracování hotelových účtů - zajištění správné sazby DPH 2012 / 2013"));
+        for (int step = 1; step <= 8; ++step)
+            QCOMPARE(textColor(w.stepLabel(step)), w.palette().color(QPalette::WindowText));
+        for (auto* b : {w.AdvGlowButton1, w.AdvGlowButton2, w.AdvGlowButton3, w.AdvGlowButton4})
+            QVERIFY(b->isEnabled());
+        for (const char* memo : {"MemoREC_PoklDenikInsert2", "MemoREC_DPH_UzavreniUctu", "MemoREC_DPH_UZAVRENIVSECHUCTU",
+                                 "MemoREC_DPH_DeleniPobytu", "MemoREC_CHECKHEAD_DPH_TRIGGER"}) {
+            auto* m = w.findChild<QPlainTextEdit*>(memo);
+            QVERIFY2(m != nullptr, memo);
+            QVERIFY(m->isHidden());
+        }
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!QFile::exists(logPath())); // creating the window logs nothing
+    }
+
+    void tabOrderFollowsTheDesign() {
+        useDatabase("none.fdb");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        QCOMPARE(w.AdvGlowButton1->nextInFocusChain() != nullptr, true);
+        QWidget* afterKonec = w.AdvGlowButton2;
+        do
+            afterKonec = afterKonec->nextInFocusChain();
+        while (afterKonec->focusPolicy() == Qt::NoFocus || !afterKonec->isVisibleTo(&w));
+        QCOMPARE(afterKonec, static_cast<QWidget*>(w.AdvGlowButton3));
+    }
+
+    void connectionFailureShowsNoticeFourBeforeTheWindow() {
+        useDatabase("none.fdb");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        ModalWatcher watcher(&w);
+        w.show();
+        QCOMPARE(noticeKinds(watcher.seen), QList<int>({4}));
+        QVERIFY(!watcher.seen[0].mainWindowVisible);
+        QVERIFY(watcher.seen[0].plainText.contains(QStringLiteral("Chyba při pokusu o připojení k serveru!")));
+        QCOMPARE(w.Label10->text(), QStringLiteral("Database connect ERROR"));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.AdvGlowButton1->isEnabled());
+        QVERIFY(!QFile::exists(logPath()));
+    }
+
+    void connectionSuccessShowsOkAndNoNotice() {
+        QString why;
+        QVERIFY2(createEmptyDatabase(dir.filePath("empty.fdb"), &why), qPrintable(why));
+        useDatabase("empty.fdb");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        ModalWatcher watcher(&w);
+        w.show();
+        QCOMPARE(w.Label10->text(), QStringLiteral("Database connect OK"));
+        QVERIFY(watcher.seen.isEmpty());
+        QVERIFY(w.Database1.connected());
+    }
+
+    void nonDefaultAliasShowsTheSettingsBoxWithoutThePassword() {
+        writeFile("DPH.ini", "[Params]\nAlias=vlh\nPassword=tajne\n");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].first, Messages::Kind::Settings);
+        QCOMPARE(boxes[0].second, QStringLiteral("AliasName = vlh\n\rUser name = SYSDBA\n\rPassword = ********"));
+        QCOMPARE(w.Database1.aliasName(), QStringLiteral("vlh"));
+    }
+
+    void konecClosesAtOnceAlsoAfterAFailedConnection() {
+        useDatabase("none.fdb");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        ModalWatcher watcher(&w);
+        w.show();
+        QVERIFY(w.isVisible());
+        QTest::mouseClick(w.AdvGlowButton2, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+    }
+
+    void fullRunAgainstAnUnreachableDatabaseEndsNormally() {
+        useDatabase("none.fdb");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        ModalWatcher watcher(&w);
+        w.show();
+        watcher.seen.clear();
+        QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
+
+        QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2, 3}));
+        const QStringList lines = logMessages(logPath());
+        QCOMPARE(lines.first(), QString(63, '-'));
+        QCOMPARE(lines[1], QStringLiteral("SPUSTENI AKT.  | "));
+        QVERIFY(!lines.contains(QStringLiteral("               | Automaticky mod")));
+        QVERIFY(lines.contains(QStringLiteral("KROK 2         | Sazba 15% jiz existuje.")));
+        QVERIFY(lines.contains(QStringLiteral("KROK 2b        | Sazba 21% jiz existuje.")));
+        QCOMPARE(lines.last(), QStringLiteral("KONEC          | "));
+        QCOMPARE(lines[lines.size() - 3], QStringLiteral("     volba a   | "));
+        QCOMPARE(lines[lines.size() - 2], QStringLiteral("KROK 8         | "));
+        // Every statement shows with an engine error after it.
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith("EXEC SQL       | ") || lines[i].startsWith("SELECT SQL     | "))
+                QVERIFY2(i + 1 < lines.size() && lines[i + 1].startsWith("ENGINE ERROR   | "), qPrintable(lines[i]));
+
+        for (int step = 1; step <= 8; ++step)
+            QCOMPARE(textColor(w.stepLabel(step)), Green);
+        QCOMPARE(w.AdvProgress1->maximum(), 8);
+        QCOMPARE(w.AdvProgress1->value(), 8);
+        QVERIFY(w.AdvCircularProgress1->isHidden());
+        QCOMPARE(w.AdvGlowButton1->textColor(), QColor(0, 0, 0));
+        QCOMPARE(w.AdvGlowButton2->textColor(), QColor(255, 0, 0));
+        QVERIFY(w.AdvGlowButton1->isEnabled());
+        QVERIFY(w.AdvGlowButton2->isEnabled());
+        QVERIFY(w.AdvGlowButton3->isEnabled());
+        QVERIFY(!w.AdvGlowButton4->isEnabled());
+    }
+
+    void groupQueryFailureStopsTheRunAtStepSevenWithAnErrorBox() {
+        useDatabase("none.fdb");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        ModalWatcher watcher(&w);
+        w.show();
+        watcher.seen.clear();
+        w.AdvOfficeRadioGroup1->setItemIndex(2);
+        QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
+
+        QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2}));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].first, Messages::Kind::Error);
+        QVERIFY2(boxes[0].second.contains("none.fdb"), qPrintable(boxes[0].second));
+        const QStringList lines = logMessages(logPath());
+        QCOMPARE(lines.last(), QStringLiteral("     volba c   | "));
+        for (int step = 1; step <= 6; ++step)
+            QCOMPARE(textColor(w.stepLabel(step)), Green);
+        QVERIFY(textColor(w.stepLabel(7)) != Green);
+        QVERIFY(w.AdvCircularProgress1->isVisible());
+        for (auto* b : {w.AdvGlowButton1, w.AdvGlowButton2, w.AdvGlowButton3, w.AdvGlowButton4})
+            QVERIFY(!b->isEnabled());
+        // The window stays usable and can still be closed by its close box.
+        QVERIFY(w.close());
+    }
+
+    void optionChangedWhileTheRunProcessesMessagesIsHonoured() {
+        useDatabase("none.fdb");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        ModalWatcher watcher(&w);
+        w.show();
+        watcher.seen.clear();
+        // The operator picks option b while the second warning is open;
+        // step 7 reads the group afterwards.
+        watcher.onNotice = [&] {
+            if (watcher.seen.size() == 2)
+                w.AdvOfficeRadioGroup1->findChild<QRadioButton*>("item1")->click();
+        };
+        QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
+        QVERIFY(logMessages(logPath()).contains(QStringLiteral("     volba b   | ")));
+    }
+
+    void closeDuringARunIsHeldUntilTheRunEnds() {
+        useDatabase("none.fdb");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        ModalWatcher watcher(&w);
+        w.show();
+        watcher.seen.clear();
+        bool visibleAfterClose = false;
+        watcher.onNotice = [&] {
+            if (watcher.seen.size() == 1) {
+                w.close();
+                visibleAfterClose = w.isVisible();
+            }
+        };
+        QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
+        QVERIFY(visibleAfterClose);
+        QCOMPARE(logMessages(logPath()).last(), QStringLiteral("KONEC          | "));
+        QVERIFY(!w.isVisible());
+    }
+
+    void stockButtonRunsTwelveStatementsAndReenablesAll() {
+        useDatabase("none.fdb");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        ModalWatcher watcher(&w);
+        w.show();
+        watcher.seen.clear();
+        QTest::mouseClick(w.AdvGlowButton4, Qt::LeftButton);
+        QCOMPARE(noticeKinds(watcher.seen), QList<int>({5}));
+        const QStringList lines = logMessages(logPath());
+        QCOMPARE(lines.first(), QStringLiteral("FBS Start"));
+        QCOMPARE(lines.last(), QStringLiteral("FBS Konec"));
+        QCOMPARE(lines.filter(QRegularExpression("^EXEC SQL       \\| ")).size(), 12);
+        QCOMPARE(lines.filter(QRegularExpression("^ENGINE ERROR   \\| ")).size(), 12);
+        QCOMPARE(w.AdvProgress1->maximum(), 12);
+        QCOMPARE(w.AdvProgress1->value(), 12);
+        for (auto* b : {w.AdvGlowButton1, w.AdvGlowButton2, w.AdvGlowButton3, w.AdvGlowButton4})
+            QVERIFY(b->isEnabled());
+        QVERIFY(w.AdvCircularProgress1->isHidden());
+    }
+
+    void scriptMemosCarryTheScriptsJoinedByCrLf() {
+        useDatabase("none.fdb");
+        RunLog log(logPath());
+        TFormD08Main w(programDir(), log);
+        for (ServerScript s : InstallOrder)
+            QCOMPARE(w.scriptText(s), joinScriptLines(serverScriptLines(s)));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

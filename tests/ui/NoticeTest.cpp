@@ -1,0 +1,88 @@
+#include "D08_Info.h"
+#include "ModalWatcher.h"
+#include "NoticeTexts.h"
+#include "RunMode.h"
+
+#include "glowbutton.h"
+#include "html_label.h"
+
+#include <QApplication>
+#include <QtTest>
+
+class NoticeTest : public QObject {
+    Q_OBJECT
+
+    static int noticeDialogs() {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFormD08Info*>(w))
+                ++n;
+        return n;
+    }
+
+private slots:
+    void init() { resetAutomaticModeForTesting(); }
+
+    void dialogMatchesTheDesign() {
+        TFormD08Info d;
+        QCOMPARE(d.windowTitle(), QStringLiteral("Velmora DPH 2012"));
+        QCOMPARE(d.size(), QSize(540, 227));
+        QCOMPARE(d.DBHTMLabel1->geometry(), QRect(8, 16, 514, 137));
+        QCOMPARE(d.DBHTMLabel1->font().pixelSize(), 19);
+        QCOMPARE(d.AdvGlowButton2->text(), QStringLiteral("OK"));
+        QCOMPARE(d.AdvGlowButton2->geometry(), QRect(180, 171, 174, 41));
+        QCOMPARE(d.AdvGlowButton2->font().pixelSize(), 13);
+    }
+
+    void eachKindShowsItsLinesAndWaitsForOk_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("1") << 1 << QStringLiteral("uzavřeny všechny účty v POS");
+        QTest::newRow("2") << 2 << QStringLiteral("vypnutu aplikaci Velmora");
+        QTest::newRow("3") << 3 << QStringLiteral("Aktualizace byla dokončena.");
+        QTest::newRow("4") << 4 << QStringLiteral("Restartujte počítač a spusťte aplikaci znovu!");
+        QTest::newRow("5") << 5 << QStringLiteral("Aktualizace skladových položek a rautů byla dokončena.");
+    }
+    void eachKindShowsItsLinesAndWaitsForOk() {
+        QFETCH(int, kind);
+        QFETCH(QString, phrase);
+        ModalWatcher watcher;
+        ShowNotice(unsigned(kind));
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen[0].lines, noticeLines(unsigned(kind)));
+        QVERIFY2(watcher.seen[0].plainText.simplified().contains(phrase), qPrintable(watcher.seen[0].plainText));
+        QVERIFY(!watcher.seen[0].plainText.contains("<"));
+        // Released after closing, once pending events are handled.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(noticeDialogs(), 0);
+    }
+
+    void kindsOneAndTwoShareTheirFirstLine() {
+        QCOMPARE(noticeLines(1).first(), noticeLines(2).first());
+        QVERIFY(noticeLines(1)[1] != noticeLines(2)[1]);
+        QVERIFY(noticeLines(0).isEmpty());
+        QVERIFY(noticeLines(6).isEmpty());
+    }
+
+    void automaticModeShowsNothing() {
+        setAutomaticMode();
+        ModalWatcher watcher;
+        QElapsedTimer t;
+        t.start();
+        for (unsigned kind = 1; kind <= 5; ++kind)
+            ShowNotice(kind);
+        QVERIFY(watcher.seen.isEmpty());
+        QCOMPARE(noticeDialogs(), 0);
+        resetAutomaticModeForTesting();
+    }
+
+    void twoNoticesAreTwoDialogsOneAfterTheOther() {
+        ModalWatcher watcher;
+        ShowNotice(1);
+        ShowNotice(2);
+        QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2}));
+    }
+};
+
+QTEST_MAIN(NoticeTest)
+#include "NoticeTest.moc"

@@ -1,0 +1,70 @@
+#!/bin/bash
+# Runs the built program the way an unattended job does: no display, any
+# argument. Usage: program_cli_test.sh PATH/TO/vlhdph2013 PATH/TO/create-hoteldb.sh
+set -u
+program=$1
+create_db=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cp "$program" "$work/vlhdph2013"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+cd /   # the log and the settings must not follow the working directory
+
+# Unreachable database: all eight steps, an engine error per statement, exit 0.
+echo "VLH = $work/missing.fdb" > "$work/aliases.conf"
+timeout 120 "$work/vlhdph2013" x > "$work/out.txt" 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "unreachable database: exit code $rc, expected 0"
+log="$work/VLHDPH2013.log"
+grep -q '| SPUSTENI AKT.  | $' <(tr -d '\r' < "$log") || fail "no start line"
+grep -q '|                | Automaticky mod$' <(tr -d '\r' < "$log") || fail "no automatic-mode line"
+tail -n 1 "$log" | tr -d '\r' | grep -q '| KONEC          | $' || fail "log does not end with KONEC"
+grep -q '| ENGINE ERROR   | ' "$log" || fail "no engine error logged"
+grep -q '|      volba a   | ' "$log" || fail "step 7 did not take option a"
+[ -e /VLHDPH2013.log ] && fail "log written to the working directory"
+
+# --help is an argument like any other.
+rm -f "$log"
+timeout 120 "$work/vlhdph2013" --help > /dev/null 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "--help: exit code $rc"
+grep -q 'SPUSTENI AKT.' "$log" || fail "--help did not start the update"
+
+# An empty first argument is interactive mode, which needs a display.
+rm -f "$log"
+timeout 60 "$work/vlhdph2013" "" > "$work/out.txt" 2>&1
+rc=$?
+[ $rc -eq 1 ] || fail "interactive without display: exit code $rc, expected 1"
+[ -e "$log" ] && fail "interactive without display wrote a log"
+
+# A non-default alias: the settings box goes to standard error, the password never.
+printf '[Params]\r\nAlias=Hotel\r\nPassword=Tajne123\r\n' > "$work/DPH.ini"
+echo "Hotel = $work/missing.fdb" > "$work/aliases.conf"
+timeout 120 "$work/vlhdph2013" x > "$work/out.txt" 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "settings box run: exit code $rc"
+grep -q 'AliasName = Hotel' "$work/out.txt" || fail "settings box text not on standard error"
+grep -q 'Tajne123' "$work/out.txt" "$log" && fail "password shown in the clear"
+rm -f "$work/DPH.ini"
+
+# The sample hotel: connects, runs and exits 0 without waiting for anyone.
+if bash "$create_db" "$work/hotel.fdb" > "$work/create.txt" 2>&1; then
+  echo "VLH = $work/hotel.fdb" > "$work/aliases.conf"
+  rm -f "$log"
+  timeout 300 "$work/vlhdph2013" x > "$work/out.txt" 2>&1
+  rc=$?
+  [ $rc -eq 0 ] || fail "sample hotel: exit code $rc"
+  tail -n 1 "$log" | tr -d '\r' | grep -q '| KONEC          | $' || fail "sample hotel: run did not end"
+  # Steps 1 to 5 go through on the sample hotel.
+  if sed -n '/KROK 1         |/,/KROK 6         |/p' "$log" | grep -q 'ENGINE ERROR'; then
+    fail "sample hotel: engine error in steps 1 to 5"
+  fi
+else
+  fail "cannot create the sample hotel: $(cat "$work/create.txt")"
+fi
+
+[ $failures -eq 0 ] && echo "all program checks passed"
+exit $failures
