@@ -21,12 +21,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
-const char* const TFormD08Main::QueryPobytySql =
-    "select distinct CisloSkupiny from rec_mm_rezervace, rec_mm_rezdet where "
-    "rec_mm_rezervace.datumprijezd < '31.12.2012' and rec_mm_rezervace.datumodjezd > '31.12.2012' "
-    "and Status <> 8 and rec_mm_rezdet.cislorezervace = rec_mm_rezervace.CisloRezervace and "
-    "MarkovanoDo is null";
-
 namespace {
 
 const QColor Red(255, 0, 0);
@@ -42,7 +36,7 @@ void setTextColor(QWidget* widget, const QColor& color) {
 TFormD08Main::TFormD08Main(const QString& programDir, const RunLog& log, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      Q(Database1, log), QueryPobyty(Database1, QString::fromLatin1(QueryPobytySql)), context_{Q, log, *this} {
+      Q(Database1, log), QueryPobyty(Database1, QString::fromLatin1(StayingGuests::GroupQuerySql)), context_{Q, log, *this} {
     buildControls();
     FormCreate(programDir);
 }

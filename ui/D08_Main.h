@@ -88,9 +88,6 @@ public:
     GlowButton* button(Button button) const;
     QLabel* stepLabel(int step) const;
 
-    // The text of the group query of the staying-guest step.
-    static const char* const QueryPobytySql;
-
 public:
     void setVisible(bool visible) override;
 

@@ -10,6 +10,12 @@ const QString Continuation = QStringLiteral("               | ");
 
 } // namespace
 
+const char* const StayingGuests::GroupQuerySql =
+    "select distinct CisloSkupiny from rec_mm_rezervace, rec_mm_rezdet where "
+    "rec_mm_rezervace.datumprijezd < '31.12.2012' and rec_mm_rezervace.datumodjezd > '31.12.2012' "
+    "and Status <> 8 and rec_mm_rezdet.cislorezervace = rec_mm_rezervace.CisloRezervace and "
+    "MarkovanoDo is null";
+
 StayingGuests::StayingGuests(const UpdateContext& context, QueryCursor& groups)
     : context_(context), groups_(groups) {}
 

@@ -16,6 +16,10 @@ class StayingGuests {
 public:
     enum Option { Nothing = 0, Split = 1, SplitAndClose = 2, CloseWhole = 3 };
 
+    // The groups with a stay across the night of 31.12.2012 that is not yet
+    // charged; one row per group number.
+    static const char* const GroupQuerySql;
+
     StayingGuests(const UpdateContext& context, QueryCursor& groups);
 
     // Reads the option once and treats every group by it.

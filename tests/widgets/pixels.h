@@ -49,6 +49,8 @@ inline qint64 ink(const QImage& image) {
     return sum;
 }
 
-inline QString describe(const QColor& c) { return c.name(); }
+inline QString describe(const QColor& c) {
+    return c.name();
+}
 
 } // namespace pixels

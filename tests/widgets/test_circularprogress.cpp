@@ -1,6 +1,7 @@
 #include "circularprogress.h"
 #include "pixels.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <QtMath>
@@ -9,39 +10,22 @@ namespace {
 
 using Segment = CircularProgress::Segment;
 
-// Angle of the centre of the pixels of one colour, in degrees clockwise
-// from twelve o'clock, or -1 when there are none.
-qreal angleOf(const QImage& image, const QColor& color) {
-    qreal sumX = 0, sumY = 0;
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (pixels::near(image.pixelColor(x, y), color, 2)) {
-                sumX += x + 0.5;
-                sumY += y + 0.5;
-                ++n;
-            }
-    if (n == 0)
-        return -1;
-    const qreal dx = sumX / n - image.width() / 2.0;
-    const qreal dy = sumY / n - image.height() / 2.0;
-    const qreal degrees = qRadiansToDegrees(std::atan2(dx, -dy));
-    return degrees < 0 ? degrees + 360 : degrees;
+// The segments are spokes reaching from half the radius to the rim; three
+// quarters of the way out every one of them is solid colour.
+QPoint spokeCentre(const QImage& image, int index) {
+    const qreal radius = 0.75 * std::min(image.width(), image.height()) / 2.0;
+    const qreal angle = qDegreesToRadians(360.0 * index / CircularProgress::SegmentCount);
+    return QPointF(image.width() / 2.0 + radius * std::sin(angle),
+                   image.height() / 2.0 - radius * std::cos(angle))
+        .toPoint();
 }
-
-qreal angularDistance(qreal a, qreal b) {
-    const qreal d = std::fmod(std::abs(a - b), 360.0);
-    return std::min(d, 360.0 - d);
-}
-
-constexpr qreal kSegmentAngle = 360.0 / CircularProgress::SegmentCount;
 
 } // namespace
 
 class TestCircularProgress : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void defaults();
     void animatesOnlyWhenShownAndEnabled_data();
     void animatesOnlyWhenShownAndEnabled();
@@ -201,18 +185,20 @@ void TestCircularProgress::segmentColoursAtTheirPlaces() {
     ring.setStep(step);
     const QImage image = pixels::image(ring.grab());
 
-    const qreal head = step * kSegmentAngle;
-    const qreal progressAt = angleOf(image, progress);
-    const qreal transitionAt = angleOf(image, transition);
-    QVERIFY2(progressAt >= 0 && angularDistance(progressAt, head) < 5,
-             qPrintable(QString::number(progressAt)));
-    QVERIFY2(transitionAt >= 0 && angularDistance(transitionAt, head - kSegmentAngle) < 5,
-             qPrintable(QString::number(transitionAt)));
-    QVERIFY(pixels::count(image, [&](const QColor& c) { return pixels::near(c, active, 2); }) > 20);
-    // Silver fills most of the ring, opposite the head.
-    QVERIFY(pixels::count(image, [&](const QColor& c) { return pixels::near(c, inactive, 2); }) >
-            100);
-    QVERIFY(angularDistance(angleOf(image, inactive), head + 180) < 45);
+    // Each spoke is painted in the colour of its segment, and at any step all
+    // four colours are on show.
+    QSet<QRgb> shown;
+    for (int index = 0; index < CircularProgress::SegmentCount; ++index) {
+        const QColor want = CircularProgress::colorOf(ring.segmentAt(index));
+        const QColor got = image.pixelColor(spokeCentre(image, index));
+        QVERIFY2(
+            pixels::near(got, want, 2),
+            qPrintable(
+                QStringLiteral("segment %1: %2, not %3").arg(index).arg(got.name(), want.name())));
+        shown.insert(want.rgb());
+    }
+    QCOMPARE(shown, (QSet<QRgb>{progress.rgb(), transition.rgb(), active.rgb(), inactive.rgb()}));
+    QCOMPARE(ring.segmentAt(step), Segment::Progress);
 }
 
 void TestCircularProgress::drawnFromTheStepAlone() {
@@ -242,9 +228,10 @@ void TestCircularProgress::noBackgroundOrBorder() {
     // Corners, edges and the hub of the ring show what lies beneath.
     for (const QPoint& p : {QPoint(10, 10), QPoint(69, 10), QPoint(10, 69), QPoint(69, 69),
                             QPoint(40, 10), QPoint(10, 40), QPoint(40, 40)})
-        QVERIFY2(image.pixelColor(p) == green,
-                 qPrintable(QStringLiteral("(%1, %2): %3").arg(p.x()).arg(p.y()).arg(
-                     image.pixelColor(p).name())));
+        QVERIFY2(image.pixelColor(p) == green, qPrintable(QStringLiteral("(%1, %2): %3")
+                                                              .arg(p.x())
+                                                              .arg(p.y())
+                                                              .arg(image.pixelColor(p).name())));
 }
 
 QTEST_MAIN(TestCircularProgress)

@@ -75,13 +75,14 @@ constexpr int kColumn = 6;
 class TestGlowButton : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void faceFollowsState_data();
     void faceFollowsState();
     void normalFaceIsNoneOfTheOthers();
     void hotFaceEndsWhenTheMouseLeaves();
     void textColour();
     void disabledTextIsGrey();
+    void longCaptionIsNotCut();
     void focusRectangleWhenFocused();
     void pressedFaceEndsWithTheClick();
 };
@@ -100,8 +101,8 @@ void TestGlowButton::faceFollowsState_data() {
     const QColor hotMirrorFrom(0xAD, 0xC8, 0xF5), hotMirrorTo(0xF4, 0xF8, 0xFF);
     const QColor disabled(0xF2, 0xF2, 0xF2), disabledMirrorFrom(0xB6, 0xB6, 0xB6);
 
-    QTest::newRow("hot") << Setup::Hot << GlowButton::Face::Hot << hotFrom << hotTo
-                         << hotMirrorFrom << hotMirrorTo;
+    QTest::newRow("hot") << Setup::Hot << GlowButton::Face::Hot << hotFrom << hotTo << hotMirrorFrom
+                         << hotMirrorTo;
     QTest::newRow("pressed") << Setup::Down << GlowButton::Face::Pressed << pressedFrom << pressedTo
                              << pressedMirrorFrom << pressedMirrorTo;
     QTest::newRow("checked") << Setup::Checked << GlowButton::Face::Pressed << pressedFrom
@@ -237,6 +238,31 @@ void TestGlowButton::disabledTextIsGrey() {
     QCOMPARE(button.textColor(), QColor(Qt::red));
 }
 
+void TestGlowButton::longCaptionIsNotCut() {
+    // Wider than the button in any sans-serif font at this size.
+    const QString caption =
+        QStringLiteral("Aktualizace DPH u skladových položek a rautů po 1.1.2013");
+    QFont font = QApplication::font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    GlowButton narrow(caption);
+    GlowButton wide(caption);
+    for (GlowButton* button : {&narrow, &wide}) {
+        button->setFont(font);
+        button->setTextColor(Qt::red);
+    }
+    narrow.resize(300, 41);
+    wide.resize(1000, 41);
+    QVERIFY(narrow.fontMetrics().horizontalAdvance(caption) > 300);
+
+    const auto red = [](const QColor& c) { return c.red() - c.blue() > 60; };
+    const int shown = pixels::count(pixels::image(narrow.grab()), red);
+    const int whole = pixels::count(pixels::image(wide.grab()), red);
+    QVERIFY(whole > 100);
+    QVERIFY2(std::abs(shown - whole) * 100 < whole * 5,
+             qPrintable(QStringLiteral("%1 of %2 caption pixels").arg(shown).arg(whole)));
+}
+
 void TestGlowButton::focusRectangleWhenFocused() {
     QWidget window;
     window.resize(300, 120);
@@ -251,7 +277,8 @@ void TestGlowButton::focusRectangleWhenFocused() {
     other.setFocus();
     QVERIFY(!button.hasFocus());
     const QImage unfocused = pixels::image(button.grab());
-    button.setFocus();
+    // Styles show the focus rectangle once the keyboard has moved the focus.
+    QTest::keyClick(&other, Qt::Key_Tab);
     QVERIFY(button.hasFocus());
     const QImage focused = pixels::image(button.grab());
 

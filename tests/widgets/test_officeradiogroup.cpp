@@ -39,7 +39,7 @@ void inkOnWhite(QWidget& widget) {
 class TestOfficeRadioGroup : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void startsEmpty();
     void itemsAreNamedRadioButtons();
     void clickSelects();
@@ -50,6 +50,8 @@ private slots:
     void paintsItsOwnBackgroundAndCaption();
     void textsAreNeverCut_data();
     void textsAreNeverCut();
+    void sizeHintsHoldEveryOption_data();
+    void sizeHintsHoldEveryOption();
 };
 
 void TestOfficeRadioGroup::startsEmpty() {
@@ -91,6 +93,7 @@ void TestOfficeRadioGroup::clickSelects() {
     group.resize(429, 105);
     group.setItems(kOptions);
     group.setItemIndex(0);
+    group.show();
     QSignalSpy changed(&group, &OfficeRadioGroup::itemIndexChanged);
 
     QTest::mouseClick(item(group, 2), Qt::LeftButton);
@@ -217,11 +220,14 @@ void TestOfficeRadioGroup::paintsItsOwnBackgroundAndCaption() {
     const QColor bottom = without.pixelColor(without.width() / 2, without.height() - 1);
     QVERIFY2(bottom != QColor(Qt::white), qPrintable(bottom.name()));
 
-    const QRect captionBand(0, 0, 300, group.fontMetrics().height());
-    QCOMPARE(pixels::count(without.copy(captionBand), isInk), 0);
-    group.setCaption(QStringLiteral("Volba pro zpracování bydlících hostů 1.1.2013"));
-    const QImage with = pixels::image(window.grab(group.geometry()));
-    QVERIFY(pixels::count(with.copy(captionBand), isInk) > 50);
+    // The caption is drawn into the frame's top edge.
+    OfficeRadioGroup bare(&window);
+    bare.setGeometry(10, 10, 429, 105);
+    inkOnWhite(bare);
+    const QRect captionBand(0, 0, 300, bare.fontMetrics().height());
+    QCOMPARE(pixels::count(pixels::image(bare.grab(captionBand)), isInk), 0);
+    bare.setCaption(QStringLiteral("Volba pro zpracování bydlících hostů 1.1.2013"));
+    QVERIFY(pixels::count(pixels::image(bare.grab(captionBand)), isInk) > 50);
 }
 
 void TestOfficeRadioGroup::textsAreNeverCut_data() {
@@ -247,29 +253,55 @@ void TestOfficeRadioGroup::textsAreNeverCut() {
     }
     narrow.resize(429, 105);
     wide.resize(1200, 105);
+    narrow.show();
+    wide.show();
 
     int previousBottom = narrow.fontMetrics().height(); // below the caption
     for (int i = 0; i < kOptions.size(); ++i) {
         QRadioButton* button = item(narrow, i);
         const QRect placed = button->geometry();
-        QVERIFY2(narrow.rect().contains(placed),
-                 qPrintable(QStringLiteral("item%1 at %2,%3 %4x%5")
-                                .arg(i)
-                                .arg(placed.x())
-                                .arg(placed.y())
-                                .arg(placed.width())
-                                .arg(placed.height())));
+        QVERIFY2(narrow.rect().contains(placed), qPrintable(QStringLiteral("item%1 at %2,%3 %4x%5")
+                                                                .arg(i)
+                                                                .arg(placed.x())
+                                                                .arg(placed.y())
+                                                                .arg(placed.width())
+                                                                .arg(placed.height())));
         QVERIFY(placed.top() >= previousBottom);
         previousBottom = placed.bottom() + 1;
 
         const qint64 shown = pixels::ink(pixels::image(narrow.grab(placed)));
         const qint64 whole = pixels::ink(pixels::image(wide.grab(item(wide, i)->geometry())));
         QVERIFY(whole > 0);
-        QVERIFY2(std::abs(shown - whole) * 100 < whole * 3,
+        QVERIFY2(std::abs(shown - whole) * 100 < whole,
                  qPrintable(QStringLiteral("item%1: %2 of %3").arg(i).arg(shown).arg(whole)));
     }
     // All four fit in the group's height.
     QVERIFY(previousBottom <= narrow.height());
+}
+
+void TestOfficeRadioGroup::sizeHintsHoldEveryOption_data() {
+    QTest::addColumn<bool>("minimum");
+    QTest::newRow("preferred") << false;
+    QTest::newRow("minimum") << true;
+}
+
+void TestOfficeRadioGroup::sizeHintsHoldEveryOption() {
+    QFETCH(bool, minimum);
+    OfficeRadioGroup group;
+    group.setCaption(QStringLiteral("Volba pro zpracování bydlících hostů 1.1.2013"));
+    group.setItems(kOptions);
+    group.resize(minimum ? group.minimumSizeHint() : group.sizeHint());
+    group.show();
+
+    for (int i = 0; i < kOptions.size(); ++i) {
+        QRadioButton* button = item(group, i);
+        QVERIFY(group.rect().contains(button->geometry()));
+        QVERIFY(button->height() >= button->heightForWidth(button->width()));
+        // At the preferred size no option needs a second line.
+        if (!minimum)
+            QCOMPARE(button->heightForWidth(button->width()), button->sizeHint().height());
+    }
+    QVERIFY(group.minimumSizeHint().width() < group.sizeHint().width());
 }
 
 QTEST_MAIN(TestOfficeRadioGroup)

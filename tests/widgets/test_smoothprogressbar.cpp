@@ -20,7 +20,7 @@ void paint(SmoothProgressBar& bar) {
 class TestSmoothProgressBar : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void startsEmptyAtZero();
     void fillIsProportionate_data();
     void fillIsProportionate();
