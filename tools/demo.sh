@@ -11,7 +11,7 @@ cmake --build "$build" -j"$(nproc)" --target vlhdph2013
 
 mkdir -p "$build/demo"
 hotel="$build/demo/hotel.fdb"
-if [ ! -e "$hotel" ]; then
+if [ "${1:-}" = "--fresh" ] || [ ! -e "$hotel" ]; then
   bash "$root/hoteldb/create-hoteldb.sh" "$hotel"
 fi
 # The default alias VLH points at the sample hotel on this workstation.
