@@ -22,6 +22,19 @@ const QColor Green(0, 128, 0);
 
 QColor textColor(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
+// A main window shown on a database that cannot be reached, with the notice
+// of the failed connection already acknowledged.
+struct ShownWindow {
+    ShownWindow(const QString& programDir, const QString& logPath)
+        : log(logPath), w(programDir, log), watcher(&w) {
+        w.show();
+        watcher.seen.clear();
+    }
+    RunLog log;
+    TFormD08Main w;
+    ModalWatcher watcher;
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -146,11 +159,9 @@ private slots:
 
     void fullRunAgainstAnUnreachableDatabaseEndsNormally() {
         useDatabase("none.fdb");
-        RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
-        ModalWatcher watcher(&w);
-        w.show();
-        watcher.seen.clear();
+        ShownWindow shown(programDir(), logPath());
+        auto& w = shown.w;
+        auto& watcher = shown.watcher;
         QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
 
         QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2, 3}));
@@ -183,11 +194,9 @@ private slots:
 
     void groupQueryFailureStopsTheRunAtStepSevenWithAnErrorBox() {
         useDatabase("none.fdb");
-        RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
-        ModalWatcher watcher(&w);
-        w.show();
-        watcher.seen.clear();
+        ShownWindow shown(programDir(), logPath());
+        auto& w = shown.w;
+        auto& watcher = shown.watcher;
         w.AdvOfficeRadioGroup1->setItemIndex(2);
         QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
 
@@ -209,11 +218,9 @@ private slots:
 
     void optionChangedWhileTheRunProcessesMessagesIsHonoured() {
         useDatabase("none.fdb");
-        RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
-        ModalWatcher watcher(&w);
-        w.show();
-        watcher.seen.clear();
+        ShownWindow shown(programDir(), logPath());
+        auto& w = shown.w;
+        auto& watcher = shown.watcher;
         // The operator picks option b while the second warning is open;
         // step 7 reads the group afterwards.
         watcher.onNotice = [&] {
@@ -226,11 +233,9 @@ private slots:
 
     void closeDuringARunIsHeldUntilTheRunEnds() {
         useDatabase("none.fdb");
-        RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
-        ModalWatcher watcher(&w);
-        w.show();
-        watcher.seen.clear();
+        ShownWindow shown(programDir(), logPath());
+        auto& w = shown.w;
+        auto& watcher = shown.watcher;
         bool visibleAfterClose = false;
         watcher.onNotice = [&] {
             if (watcher.seen.size() == 1) {
@@ -246,11 +251,9 @@ private slots:
 
     void stockButtonRunsTwelveStatementsAndReenablesAll() {
         useDatabase("none.fdb");
-        RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
-        ModalWatcher watcher(&w);
-        w.show();
-        watcher.seen.clear();
+        ShownWindow shown(programDir(), logPath());
+        auto& w = shown.w;
+        auto& watcher = shown.watcher;
         QTest::mouseClick(w.AdvGlowButton4, Qt::LeftButton);
         QCOMPARE(noticeKinds(watcher.seen), QList<int>({5}));
         const QStringList lines = logMessages(logPath());
