@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libgtest-dev googletest
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wine
   clang-14 libclang-rt-14-dev
   "$@"
 )

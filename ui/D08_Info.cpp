@@ -5,6 +5,7 @@
 #include "UiFont.h"
 
 #include "html_label.h"
+#include "html_paint.h"
 #include "glowbutton.h"
 
 #include <QApplication>
@@ -40,12 +41,42 @@ TFormD08Info::TFormD08Info(QWidget* parent)
 
 void TFormD08Info::AdvGlowButton2Click() { close(); }
 
+namespace {
+
+// The lowest pixel of drawn text when the label had all the room it wants.
+int textBottom(const HtmlLabel& label) {
+    const QRect tall(0, 0, label.width(), 100000);
+    const vlh::html::QtTextMetrics metrics(&label);
+    const vlh::html::Layout layout = vlh::html::layoutHtml(
+        vlh::html::assembleLabelText(label.htmlText()), tall, label.renderStyle(), metrics);
+    int bottom = 0;
+    for (const vlh::html::LayoutItem& item : layout.itemsOfKind(vlh::html::ItemKind::Text))
+        if (!item.text.trimmed().isEmpty())
+            bottom = qMax(bottom, item.rect.bottom());
+    return bottom;
+}
+
+} // namespace
+
+void TFormD08Info::setNoticeLines(const QStringList& lines, const QString& family) {
+    constexpr int DesignedPixelSize = 19;
+    constexpr int SmallestPixelSize = 12;
+    DBHTMLabel1->setHtmlText(lines);
+    for (int size = DesignedPixelSize; size >= SmallestPixelSize; --size) {
+        QFont font(family);
+        font.setPixelSize(size);
+        DBHTMLabel1->setFont(font);
+        if (textBottom(*DBHTMLabel1) < DBHTMLabel1->height())
+            break;
+    }
+}
+
 void ShowNotice(unsigned kind) {
     if (automaticMode())
         return;
     auto* dialog = new TFormD08Info(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->DBHTMLabel1->setHtmlText(noticeLines(kind));
+    dialog->setNoticeLines(noticeLines(kind));
     dialog->exec();
     // Released once the GUI has handled what is already waiting, never inside
     // one of the dialog's own handlers.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UiFont.h"
+
 #include <QDialog>
 
 class GlowButton;
@@ -13,6 +15,11 @@ class TFormD08Info : public QDialog {
     Q_OBJECT
 public:
     explicit TFormD08Info(QWidget* parent = nullptr);
+
+    // Shows the notice's lines. Where the installed face is wider than the
+    // one the dialog was drawn for, the text is made smaller until every
+    // line fits, rather than losing its last lines at the label's bottom.
+    void setNoticeLines(const QStringList& lines, const QString& family = uiFontFamily());
 
     HtmlLabel* DBHTMLabel1;
     GlowButton* AdvGlowButton2;

@@ -18,7 +18,17 @@ bool hasCzechLetters(const QString& family) {
     return true;
 }
 
+// Debian's fonts-wine carries a Tahoma with the Czech letters, outside
+// fontconfig's folders; it is taken when no Tahoma is installed otherwise.
+void addPackagedTahoma() {
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
+        return;
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+}
+
 QString chooseFamily() {
+    addPackagedTahoma();
     const QStringList installed = QFontDatabase::families();
     const QStringList preferred = {
         QStringLiteral("Tahoma"),          QStringLiteral("Verdana"),

@@ -2,6 +2,7 @@
 #include "ModalWatcher.h"
 #include "NoticeTexts.h"
 #include "RunMode.h"
+#include "UiFont.h"
 
 #include "glowbutton.h"
 #include "html_label.h"
@@ -55,6 +56,29 @@ private slots:
         // Released after closing, once pending events are handled.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(noticeDialogs(), 0);
+    }
+
+    void everyNoticeIsShownWholeWithItsEmptyLine_data() {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("window face") << uiFontFamily();
+        // A face wider than the one the dialog was drawn for.
+        QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans");
+    }
+    void everyNoticeIsShownWholeWithItsEmptyLine() {
+        QFETCH(QString, family);
+        for (unsigned kind = 1; kind <= 5; ++kind) {
+            TFormD08Info d;
+            d.setNoticeLines(noticeLines(kind), family);
+            const QString drawn = d.DBHTMLabel1->plainText().simplified();
+            // The last words of the last line are drawn: nothing was cut at the bottom.
+            QString last = noticeLines(kind).last();
+            last.remove(QRegularExpression("<[^>]*>"));
+            QVERIFY2(drawn.endsWith(last.simplified()), qPrintable(QString("%1: %2").arg(kind).arg(drawn)));
+        }
+        TFormD08Info d;
+        d.setNoticeLines(noticeLines(4), family);
+
+        QVERIFY2(d.DBHTMLabel1->plainText().contains("!\n\nAplikace"), qPrintable(d.DBHTMLabel1->plainText()));
     }
 
     void kindsOneAndTwoShareTheirFirstLine() {
