@@ -66,6 +66,7 @@ void TFormD08Main::buildControls() {
                       QRect(24, 48, 202, 19), 16);
     Label10 = addLabel(QStringLiteral("Label10"), QStringLiteral("aaaaaaaaaaaaaaaaaaaa"),
                        QRect(392, 51, 168, 16), 11);
+    Label10->setGeometry(392, 51, 168, 16); // fixed width, right-aligned
     Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(Label10, QColor(0, 0, 128));
 
@@ -161,8 +162,11 @@ void TFormD08Main::buildControls() {
 QLabel* TFormD08Main::addLabel(const QString& name, const QString& text, const QRect& geometry, int pixelSize) {
     auto* label = new QLabel(text, this);
     label->setObjectName(name);
-    label->setGeometry(geometry);
     label->setFont(uiFont(pixelSize));
+    // Labels size themselves to their text, so a face wider than the one the
+    // window was drawn for never cuts a caption short.
+    label->setGeometry(QRect(geometry.topLeft(),
+                             QSize(qMax(geometry.width(), label->sizeHint().width()), geometry.height())));
     return label;
 }
 

@@ -82,8 +82,15 @@ private slots:
         QCOMPARE(w.AdvGlowButton1->geometry(), QRect(52, 361, 481, 41));
         QCOMPARE(w.Label7->text(),
                  QStringLiteral("6. Aktualizace zpracování hotelových účtů - zajištění správné sazby DPH 2012 / 2013"));
-        for (int step = 1; step <= 8; ++step)
-            QCOMPARE(textColor(w.stepLabel(step)), w.palette().color(QPalette::WindowText));
+        for (int step = 1; step <= 8; ++step) {
+            QLabel* label = w.stepLabel(step);
+            QCOMPARE(textColor(label), w.palette().color(QPalette::WindowText));
+            QCOMPARE(label->font().pixelSize(), 13);
+            // Whatever face is installed, no caption is cut short.
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        }
+        QCOMPARE(w.Label10->geometry(), QRect(392, 51, 168, 16));
+        QVERIFY(w.Label10->alignment() & Qt::AlignRight);
         for (auto* b : {w.AdvGlowButton1, w.AdvGlowButton2, w.AdvGlowButton3, w.AdvGlowButton4})
             QVERIFY(b->isEnabled());
         for (const char* memo : {"MemoREC_PoklDenikInsert2", "MemoREC_DPH_UzavreniUctu", "MemoREC_DPH_UZAVRENIVSECHUCTU",

@@ -1,0 +1,76 @@
+// Renders the windows offscreen to PNG files for review: the main window as
+// it opens, each of the five notices, and the main window after a full run.
+// Usage: vlh_screenshots OUTDIR [DATABASE]
+// Without DATABASE the window shows a failed connection.
+
+#include "D08_Info.h"
+#include "D08_Main.h"
+#include "Messages.h"
+#include "NoticeTexts.h"
+
+#include "glowbutton.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Acknowledges every notice a run shows, as the operator would.
+void acknowledgeNotices() {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto* notice = qobject_cast<TFormD08Info*>(QApplication::activeModalWidget()))
+            notice->AdvGlowButton2->click();
+    });
+    timer->start(10);
+}
+
+bool save(QWidget& widget, const QString& path) {
+    const bool ok = widget.grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: vlh_screenshots OUTDIR [DATABASE]\n", stderr);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    Messages::setHeadless(true);
+
+    QTemporaryDir programDir;
+    {
+        QFile aliases(programDir.filePath("aliases.conf"));
+        aliases.open(QIODevice::WriteOnly);
+        const QString target = argc > 2 ? QString::fromLocal8Bit(argv[2]) : programDir.filePath("missing.fdb");
+        aliases.write("VLH = " + target.toUtf8() + "\n");
+    }
+    acknowledgeNotices();
+
+    bool ok = true;
+    RunLog log(programDir.filePath("VLHDPH2013.log"));
+    TFormD08Main window(programDir.path() + "/", log);
+    window.show();
+    ok &= save(window, out + "/main-initial.png");
+
+    for (unsigned kind = 1; kind <= 5; ++kind) {
+        TFormD08Info notice;
+        notice.setNoticeLines(noticeLines(kind));
+        notice.show();
+        ok &= save(notice, out + QStringLiteral("/notice-%1.png").arg(kind));
+    }
+
+    window.AdvGlowButton1->click();
+    ok &= save(window, out + "/main-after-run.png");
+    return ok ? 0 : 1;
+}
