@@ -1,6 +1,7 @@
 #include "D08_Main.h"
 #include "Messages.h"
 #include "ModalWatcher.h"
+#include "QueryCursor.h"
 #include "RunMode.h"
 #include "TestDatabase.h"
 
@@ -273,6 +274,82 @@ private slots:
         for (auto* b : {w.AdvGlowButton1, w.AdvGlowButton2, w.AdvGlowButton3, w.AdvGlowButton4})
             QVERIFY(b->isEnabled());
         QVERIFY(w.AdvCircularProgress1->isHidden());
+    }
+
+    void fullInteractiveRunOnTheSampleHotelMovesExactlyTheOldRates() {
+        QString why;
+        QVERIFY2(copyHotelDatabase(dir.filePath("hotel.fdb"), true, &why), qPrintable(why));
+        useDatabase("hotel.fdb");
+        // Each row as "key:rate:condition"; the condition says whether the run may move its rate.
+        struct Table {
+            const char* name;
+            const char* rows;
+        };
+        const Table tables[] = {
+            {"pos_taxes", "select id_tax || ':' || percentage || ':1' as R from pos_taxes"},
+            {"cissluz", "select CisloSluzby || ':' || coalesce(dph, -1) || ':' || iif(typsluzby <> 1, 1, 0) as R "
+                        "from cissluz"},
+            {"VLH_KONFIG", "select Item || ':' || coalesce(HodnotaCZ, '-') || ':' || iif(Item like 'DPHSazba%', 1, 0) "
+                           "as R from VLH_KONFIG"},
+            {"rec_mm_rezdet", "select ID || ':' || coalesce(DPH, -1) || ':' || iif(MarkovanoDo is null and "
+                              "DatumDO >= '1.1.2013', 1, 0) as R from rec_mm_rezdet"},
+        };
+        auto snapshot = [&](const Table& t) {
+            QStringList rows;
+            Database db;
+            db.setAliasName(dir.filePath("hotel.fdb"));
+            QueryCursor q(db, t.rows);
+            q.open();
+            while (!q.eof()) {
+                rows << q.fieldByName("R");
+                q.next();
+            }
+            q.close();
+            rows.sort();
+            return rows;
+        };
+        QList<QStringList> before;
+        for (const Table& t : tables)
+            before << snapshot(t);
+
+        {
+            ShownWindow shown(programDir(), logPath());
+            QCOMPARE(shown.w.Label10->text(), QStringLiteral("Database connect OK"));
+            QTest::mouseClick(shown.w.AdvGlowButton1, Qt::LeftButton);
+            QCOMPARE(noticeKinds(shown.watcher.seen), QList<int>({1, 2, 3}));
+            for (int step = 1; step <= 8; ++step)
+                QCOMPARE(textColor(shown.w.stepLabel(step)), Green);
+            QVERIFY(!shown.w.AdvGlowButton4->isEnabled());
+            const QStringList lines = logMessages(logPath());
+            const int step6 = lines.indexOf("KROK 6         | ");
+            QVERIFY(step6 > 0);
+            QVERIFY2(lines.mid(0, step6).filter("ENGINE ERROR").isEmpty(), qPrintable(lines.join('\n')));
+        }
+        int moved = 0;
+        for (int i = 0; i < int(std::size(tables)); ++i) {
+            const QStringList after = snapshot(tables[i]);
+            QCOMPARE(after.size(), before[i].size());
+            for (int r = 0; r < after.size(); ++r) {
+                const QStringList old = before[i][r].split(':');
+                QString rate = old[1];
+                if (old[2] == "1" && (rate == "14" || rate == "20")) {
+                    rate = rate == "14" ? "15" : "21";
+                    ++moved;
+                }
+                QCOMPARE(after[r], QStringList({old[0], rate, old[2]}).join(':'));
+            }
+            before[i] = after;
+        }
+        QVERIFY(moved > 5); // the sample hotel has old rates in every table
+
+        // A second run changes nothing more.
+        {
+            ShownWindow shown(programDir(), logPath());
+            QTest::mouseClick(shown.w.AdvGlowButton1, Qt::LeftButton);
+        }
+        for (int i = 0; i < int(std::size(tables)); ++i)
+            QCOMPARE(snapshot(tables[i]), before[i]);
+        QCOMPARE(logMessages(logPath()).filter("jiz existuje").size(), 2);
     }
 
     void scriptMemosCarryTheScriptsJoinedByCrLf() {
