@@ -1,0 +1,11 @@
+CREATE OR ALTER PROCEDURE REC_DPH_UZAVRENIVSECHUCTU (
+  IDATUM DATE)
+AS
+  DECLARE VARIABLE ACISLOUCTU INTEGER;
+  DECLARE VARIABLE OCISLOUCTU INTEGER;
+BEGIN
+  for select A.CisloUctu from REC_CHECKHEAD A where A.Status < 2 into :ACISLOUCTU do
+  begin
+    select Max(OCisloUctu) from REC_DPH_UzavreniUctu(:ACisloUctu, :IDatum) into :OCISLOUCTU;
+  end
+END
