@@ -352,6 +352,87 @@ private slots:
         QCOMPARE(logMessages(logPath()).filter("jiz existuje").size(), 2);
     }
 
+    // The sample hotel with the server scripts installed as step 6 sends them.
+    void hotelWithScripts() {
+        QString why;
+        QVERIFY2(copyHotelDatabase(dir.filePath("hotel.fdb"), true, &why), qPrintable(why));
+        useDatabase("hotel.fdb");
+        Database db;
+        db.setAliasName(dir.filePath("hotel.fdb"));
+        RunLog quiet(dir.filePath("install.log"));
+        StatementRunner runner(db, quiet);
+        for (ServerScript script : InstallOrder)
+            QVERIFY(runner.ExecSql(joinScriptLines(serverScriptLines(script))));
+    }
+
+    void stepSevenButtonShowsTheNoticeBeforeItsEndLineAndDisablesNothing() {
+        hotelWithScripts();
+        ShownWindow shown(programDir(), logPath());
+        auto& w = shown.w;
+        w.AdvOfficeRadioGroup1->findChild<QRadioButton*>("item2")->click();
+        QString lastLineAtNotice;
+        shown.watcher.onNotice = [&] {
+            lastLineAtNotice = logMessages(logPath()).last();
+            QVERIFY(w.AdvCircularProgress1->isHidden());
+        };
+        QTest::mouseClick(w.AdvGlowButton3, Qt::LeftButton);
+        QCOMPARE(noticeKinds(shown.watcher.seen), QList<int>({3}));
+        const QStringList lines = logMessages(logPath());
+        QCOMPARE(lines.first(), QStringLiteral("START KROK 7   | "));
+        QCOMPARE(lines[1], QStringLiteral("     volba c   | "));
+        QCOMPARE(lines.last(), QStringLiteral("END KROK 7     | "));
+        QVERIFY(lastLineAtNotice != lines.last());
+        QVERIFY(lines.filter("ENGINE ERROR").isEmpty());
+        QVERIFY(lines.filter("Uzavreni uctu, novy ucet ").size() >= 3);
+        for (auto* b : {w.AdvGlowButton1, w.AdvGlowButton2, w.AdvGlowButton3, w.AdvGlowButton4})
+            QVERIFY(b->isEnabled());
+        QCOMPARE(w.AdvProgress1->value(), 0);
+        QCOMPARE(textColor(w.stepLabel(7)), w.palette().color(QPalette::WindowText));
+    }
+
+    void clicksDuringAStepSevenRunDoNotStartAnotherRun() {
+        hotelWithScripts();
+        ShownWindow shown(programDir(), logPath());
+        auto& w = shown.w;
+        w.AdvOfficeRadioGroup1->findChild<QRadioButton*>("item1")->click();
+        // Delivered when the run lets the window process messages after its first group.
+        QMetaObject::invokeMethod(w.AdvGlowButton3, "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(w.AdvGlowButton1, "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(w.AdvGlowButton4, "click", Qt::QueuedConnection);
+        QTest::mouseClick(w.AdvGlowButton3, Qt::LeftButton);
+        const QStringList lines = logMessages(logPath());
+        QCOMPARE(lines.filter("START KROK 7").size(), 1);
+        QCOMPARE(lines.filter("SPUSTENI AKT.").size(), 0);
+        QCOMPARE(lines.filter("FBS Start").size(), 0);
+        const QStringList splits = lines.filter("REC_DPH_DeleniPobytu");
+        QVERIFY(splits.size() >= 3);
+        QCOMPARE(QSet<QString>(splits.begin(), splits.end()).size(), splits.size());
+        QCOMPARE(lines.last(), QStringLiteral("END KROK 7     | "));
+    }
+
+    void stepSevenButtonLeftByAnErrorKeepsTheIndicatorAndShowsTheMessage() {
+        hotelWithScripts();
+        // The hotel's charge answers nothing: the account number is no number.
+        Database db;
+        db.setAliasName(dir.filePath("hotel.fdb"));
+        RunLog quiet(dir.filePath("install.log"));
+        StatementRunner runner(db, quiet);
+        QVERIFY(runner.ExecSql("CREATE or ALTER PROCEDURE Rec_MM_MarkujUbytovaniKlienta (ICisloKlienta integer, "
+                               "ILimit date, ICisloPokladny integer, IInfo varchar(250)) RETURNS (OCisloUctu integer) "
+                               "AS BEGIN IF (1 = 0) THEN SUSPEND; END"));
+        db.close();
+        ShownWindow shown(programDir(), logPath());
+        auto& w = shown.w;
+        w.AdvOfficeRadioGroup1->findChild<QRadioButton*>("item3")->click();
+        QTest::mouseClick(w.AdvGlowButton3, Qt::LeftButton);
+        QVERIFY(shown.watcher.seen.isEmpty());
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].second, QStringLiteral("'' is not a valid integer value"));
+        QVERIFY(w.AdvCircularProgress1->isVisible());
+        QVERIFY(!logMessages(logPath()).contains(QStringLiteral("END KROK 7     | ")));
+        QVERIFY(w.AdvGlowButton3->isEnabled());
+    }
+
     void scriptMemosCarryTheScriptsJoinedByCrLf() {
         useDatabase("none.fdb");
         RunLog log(logPath());
