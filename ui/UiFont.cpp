@@ -20,11 +20,12 @@ bool hasCzechLetters(const QString& family) {
 
 // Debian's fonts-wine carries a Tahoma with the Czech letters, outside
 // fontconfig's folders; it is taken when no Tahoma is installed otherwise.
+// Only its regular face: the packaged "bold" face draws no heavier, while
+// without it Qt emboldens the regular one and bold captions look bold.
 void addPackagedTahoma() {
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
         return;
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
 }
 
 QString chooseFamily() {

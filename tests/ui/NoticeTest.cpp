@@ -8,6 +8,7 @@
 #include "html_label.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QtTest>
 
 class NoticeTest : public QObject {
@@ -79,6 +80,26 @@ private slots:
         d.setNoticeLines(noticeLines(4), family);
 
         QVERIFY2(d.DBHTMLabel1->plainText().contains("!\n\nAplikace"), qPrintable(d.DBHTMLabel1->plainText()));
+    }
+
+    void boldTextOfTheWindowFaceIsHeavier() {
+        auto ink = [](const QFont& font) {
+            QImage image(400, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(5, 30, QStringLiteral("uzavřeny všechny účty v POS"));
+            painter.end();
+            int dark = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    dark += qGray(image.pixel(x, y)) < 128;
+            return dark;
+        };
+        const int regular = ink(uiFont(19));
+        const int bold = ink(uiFont(19, true));
+        QVERIFY2(bold > regular * 1.2, qPrintable(QString("%1 vs %2").arg(bold).arg(regular)));
     }
 
     void kindsOneAndTwoShareTheirFirstLine() {
