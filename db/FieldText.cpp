@@ -15,7 +15,7 @@ using namespace Firebird;
 namespace {
 
 template <typename T> T read(const unsigned char* p) {
-    T v;
+    T v{};
     std::memcpy(&v, p, sizeof v);
     return v;
 }

@@ -4,16 +4,21 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <memory>
 
-RunLog::RunLog(QString path, Clock clock, QLocale locale)
-    : path_(std::move(path)), clock_(std::move(clock)), locale_(std::move(locale)) {
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+RunLog::RunLog(QString path, Clock clock, const QLocale& locale)
+    : path_(std::move(path)), clock_(std::move(clock)), locale_(locale) {
     if (!clock_)
         clock_ = [] { return QDateTime::currentDateTime(); };
 }
 
 QString RunLog::timeStamp(const QDateTime& when, const QLocale& locale) {
-    const QString date = locale.toString(when.date(), locale.dateFormat(QLocale::ShortFormat));
+    QString date = locale.toString(when.date(), locale.dateFormat(QLocale::ShortFormat));
     const QTime time = when.time();
     if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
         return date;
@@ -28,18 +33,50 @@ QString RunLog::longTimeFormat(const QLocale& locale) {
     return format.trimmed();
 }
 
+namespace {
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
 bool RunLog::write(const QString& message) const noexcept {
     try {
-        QFile file(path_);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        // Plain system calls rather than QFile: a log that is no regular
+        // file (a pipe nobody reads, a device) must neither hold the run up
+        // nor make Qt print warnings, and a line that the disk cut short has
+        // to be taken back.
+        const QByteArray path = QFile::encodeName(path_);
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (fd < 0)
             return false;
+        struct stat info {};
+        const off_t before = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
+
         QByteArray line = timeStamp(clock_(), locale_).toLocal8Bit();
         line += " | ";
         line += message.toLocal8Bit();
         line += "\r\n";
-        const bool written = file.write(line) == line.size() && file.flush();
-        file.close();
-        return written && file.error() == QFileDevice::NoError;
+        bool written = writeAll(fd, line);
+        // A disk that filled up in the middle of the line: the piece that
+        // went out would glue the next line to it.
+        if (!written && before >= 0)
+            (void)::ftruncate(fd, before);
+        if (::close(fd) != 0)
+            written = false;
+        return written;
     } catch (...) {
         return false;
     }

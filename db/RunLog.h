@@ -15,7 +15,7 @@ public:
 
     static constexpr const char* FileName = "VLHDPH2013.log";
 
-    explicit RunLog(QString path, Clock clock = {}, QLocale locale = QLocale::system());
+    explicit RunLog(QString path, Clock clock = {}, const QLocale& locale = QLocale::system());
 
     // True when the line was written and the file closed again.
     bool write(const QString& message) const noexcept;

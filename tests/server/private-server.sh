@@ -2,8 +2,12 @@
 # loopback port with its own configuration, lock directory, security database
 # and SYSDBA password, never the machine's own instance or port 3050.
 # Sets SERVER_PORT, SERVER_PASSWORD, SERVER_DIR; stop_private_server ends it.
+# prepare_private_server does all but the start.
 
-start_private_server() {
+# Configuration, lock directory, security database and password, on a free
+# port; the server is not started. Reused by tests that start and stop the
+# server themselves.
+prepare_private_server() {
   SERVER_DIR=$1
   mkdir -p "$SERVER_DIR/lock"
   SERVER_PASSWORD=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
@@ -32,7 +36,10 @@ CONF
       echo "create or alter user sysdba password '$SERVER_PASSWORD' using plugin Srp; commit;" |
         isql-fb -q -user sysdba "$SERVER_DIR/security3.fdb"
   ) || { echo "cannot create the security database"; return 1; }
+}
 
+start_private_server() {
+  prepare_private_server "$1" || return 1
   FIREBIRD="$SERVER_DIR" FIREBIRD_LOCK="$SERVER_DIR/lock" /usr/sbin/firebird -p "$SERVER_PORT" \
     > "$SERVER_DIR/server.out" 2>&1 &
   SERVER_PID=$!

@@ -1,0 +1,99 @@
+#include "PrivateServer.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <csignal>
+#include <unistd.h>
+
+bool loopbackPortOpen(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool open = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return open;
+}
+
+PrivateServer::~PrivateServer() { stop(true); }
+
+bool PrivateServer::prepare(const QString& dir, QString* why) {
+    dir_ = dir;
+    QProcess setup;
+    setup.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral(". \"$0\" && prepare_private_server \"$1\" >&2 && echo \"$SERVER_PORT $SERVER_PASSWORD\""),
+                 QStringLiteral(VLH_PRIVATE_SERVER_SCRIPT), dir});
+    if (!setup.waitForFinished(120000) || setup.exitStatus() != QProcess::NormalExit || setup.exitCode() != 0) {
+        *why = QStringLiteral("cannot prepare the private server: ") +
+               QString::fromUtf8(setup.readAllStandardError() + setup.readAllStandardOutput());
+        return false;
+    }
+    const QStringList answer = QString::fromUtf8(setup.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    if (answer.size() != 2 || answer[0].toInt() <= 0) {
+        *why = QStringLiteral("unexpected answer of prepare_private_server: ") + answer.join(QLatin1Char(' '));
+        return false;
+    }
+    port_ = answer[0].toInt();
+    password_ = answer[1];
+    return true;
+}
+
+bool PrivateServer::start(QString* why) {
+    if (running())
+        return true;
+    process_ = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), dir_);
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), dir_ + QStringLiteral("/lock"));
+    process_->setProcessEnvironment(env);
+    process_->setProcessChannelMode(QProcess::MergedChannels);
+    process_->setStandardOutputFile(dir_ + QStringLiteral("/server.out"), QIODevice::Append);
+    // A test that dies must not leave its server behind.
+    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process_->start(QStringLiteral("/usr/sbin/firebird"), {QStringLiteral("-p"), QString::number(port_)});
+    if (!process_->waitForStarted(10000)) {
+        *why = QStringLiteral("cannot start /usr/sbin/firebird: ") + process_->errorString();
+        return false;
+    }
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        if (loopbackPortOpen(port_))
+            return true;
+        if (process_->state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(50);
+    }
+    *why = QStringLiteral("the private server did not take connections on port %1").arg(port_);
+    return false;
+}
+
+void PrivateServer::stop(bool crash) {
+    if (!process_)
+        return;
+    if (process_->state() != QProcess::NotRunning) {
+        if (crash)
+            process_->kill();
+        else
+            process_->terminate();
+        if (!process_->waitForFinished(20000)) {
+            process_->kill();
+            process_->waitForFinished(10000);
+        }
+    }
+    process_.reset();
+}
+
+bool PrivateServer::running() const { return process_ && process_->state() != QProcess::NotRunning; }
+
+QString PrivateServer::connectionString(const QString& databasePath) const {
+    return QStringLiteral("127.0.0.1/%1:%2").arg(port_).arg(databasePath);
+}

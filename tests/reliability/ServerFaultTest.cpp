@@ -1,0 +1,413 @@
+// A real Firebird server that stops in the middle of a run and comes back, a
+// server that takes the TCP connection and never answers, and a login that
+// the server refuses.
+
+#include "FullUpdateRun.h"
+#include "PrivateServer.h"
+#include "QueryCursor.h"
+#include "RunSupport.h"
+#include "StayingGuests.h"
+#include "TestDatabase.h"
+
+#include "EngineError.h"
+#include "RunMode.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <utility>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// One private server for the whole suite: preparing its security database
+// takes a few seconds. Each test gets its own copy of the sample hotel on it.
+PrivateServer& server() {
+    static PrivateServer s;
+    return s;
+}
+QTemporaryDir& serverDir() {
+    static QTemporaryDir d;
+    return d;
+}
+
+class ServerFaults : public DatabaseTest {
+protected:
+    ServerFaults() : DatabaseTest(Content::SampleHotel) {}
+
+    static void SetUpTestSuite() {
+        QString why;
+        if (!server().prepared() && !server().prepare(serverDir().path(), &why))
+            prepareError() = why;
+    }
+    static QString& prepareError() {
+        static QString e;
+        return e;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(prepareError().isEmpty()) << prepareError().toStdString();
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QString why;
+        ASSERT_TRUE(server().start(&why)) << why.toStdString();
+        useServer(db_, server().password());
+        db_.setLockTimeoutSeconds(2);
+        resetAutomaticModeForTesting();
+        loadScripts(view);
+    }
+    void TearDown() override {
+        db_.close();
+        resetAutomaticModeForTesting();
+    }
+
+    // The test's database, reached through the private server.
+    void useServer(Database& db, const QString& password) {
+        db.setAliasName(server().connectionString(dbPath()));
+        db.params().setValue(QLatin1String(Database::UserNameParam), QStringLiteral("SYSDBA"));
+        db.params().setValue(QLatin1String(Database::PasswordParam), password);
+    }
+    // A value read through a connection of its own on the server (never the
+    // embedded engine: it must not open a file that a server has open).
+    QString serverValue(const QString& sql) {
+        Database other;
+        useServer(other, server().password());
+        RunLog quiet(dir_.filePath(QStringLiteral("outside.log")));
+        StatementRunner runner(other, quiet);
+        return runner.SelectValue(sql);
+    }
+
+    void fullRun() {
+        UpdateContext context{*runner_, *runLog_, view};
+        FullUpdateRun(context, groups).run();
+    }
+
+    RecordingView view;
+    QueryCursor groups{db_, QString::fromLatin1(StayingGuests::GroupQuerySql)};
+};
+
+// The messages between the line "from" and the line "to" (both excluded).
+QStringList between(const QStringList& lines, const QString& from, const QString& to) {
+    const qsizetype a = lines.indexOf(from);
+    const qsizetype b = lines.indexOf(to);
+    if (a < 0 || b < a)
+        return {};
+    return lines.mid(a + 1, b - a - 1);
+}
+
+TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
+    struct Case {
+        const char* name;
+        bool crash;
+    };
+    bool first = true;
+    for (const Case c : {Case{"graceful stop", false}, Case{"killed", true}}) {
+        SCOPED_TRACE(c.name);
+        if (!std::exchange(first, false)) {
+            // A fresh hotel for each further case.
+            db_.close();
+            server().stop();
+            ASSERT_TRUE(copyHotelDatabase(dbPath(), true));
+            QString why;
+            ASSERT_TRUE(server().start(&why)) << why.toStdString();
+            QFile::remove(logPath());
+            view.events.clear();
+        }
+        const int staying = serverValue(QStringLiteral("select count(*) from (") +
+                                        QString::fromLatin1(StayingGuests::GroupQuerySql) + QStringLiteral(")"))
+                                .toInt();
+        ASSERT_GE(staying, 1);
+        view.option = StayingGuests::Split;
+        QString restartError;
+        view.onEvents = [&] {
+            const int step = stepClosing(view);
+            if (step == 2 && server().running())
+                server().stop(c.crash);
+            if (step == 4 && !server().running())
+                server().start(&restartError);
+        };
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_NO_THROW(fullRun());
+        view.onEvents = nullptr;
+        ASSERT_TRUE(restartError.isEmpty()) << restartError.toStdString();
+        EXPECT_LT(timer.elapsed(), 120000) << "the run must not hang on a server that went away";
+
+        const QStringList lines = logLines(logPath());
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), "KONEC          | ");
+        // Down: every statement of steps 3 and 4 has its engine error line.
+        const QStringList down = between(lines, "KROK 3         | ", "KROK 5         | ");
+        int statements = 0;
+        for (qsizetype i = 0; i < down.size(); ++i) {
+            if (!isStatementLine(down[i]))
+                continue;
+            ++statements;
+            ASSERT_LT(i + 1, down.size());
+            EXPECT_TRUE(isErrorLine(down[i + 1])) << down[i].toStdString() << "\nthen: " << down[i + 1].toStdString();
+        }
+        EXPECT_EQ(statements, 4);
+        // Up: no engine error before the stop nor after the restart.
+        for (const QStringList& part : {between(lines, QString(63, '-'), "KROK 3         | "),
+                                        between(lines, "KROK 5         | ", "KONEC          | ")})
+            for (const QString& line : part) {
+                EXPECT_FALSE(isErrorLine(line)) << line.toStdString();
+            }
+        EXPECT_TRUE(db_.connected());
+
+        // On the server: steps 1 and 2 went through before the stop, 3 and 4
+        // did not, 6 and 7 did after the restart.
+        EXPECT_EQ(serverValue("select count(*) from pos_taxes where percentage in (14, 20)"), "0");
+        EXPECT_EQ(serverValue("select count(*) from fbs_vat where vat_rate in (15, 21)"), "2");
+        EXPECT_NE(serverValue("select count(*) from cissluz where dph in (14, 20) and typsluzby <> 1"), "0");
+        EXPECT_NE(serverValue("select count(*) from VLH_KONFIG where Item like 'DPHSazba%' and HodnotaCZ in "
+                              "('14', '20')"),
+                  "0");
+        EXPECT_EQ(serverValue("select count(*) from rdb$triggers where rdb$trigger_name = "
+                              "'REC_CHECKHEAD_DPH_TRIGGER'"),
+                  "1");
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from (") +
+                              QString::fromLatin1(StayingGuests::GroupQuerySql) + QStringLiteral(")")),
+                  "0");
+        EXPECT_EQ(lines.filter("EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(").size(), staying);
+    }
+}
+
+TEST_F(ServerFaults, ServerGoneAtTheGroupQueryEndsTheRunAndStepSevenAloneResumesOnceItIsBack) {
+    view.option = StayingGuests::Split;
+    view.onEvents = [&] {
+        if (stepClosing(view) == 6 && server().running())
+            server().stop();
+    };
+    try {
+        fullRun();
+        FAIL() << "the failed group query must end the run";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+    }
+    view.onEvents = nullptr;
+    QStringList lines = logLines(logPath());
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({"KROK 7         | ", "     volba b   | "}));
+    EXPECT_FALSE(view.events.contains("enable Main"));
+    EXPECT_FALSE(groups.isOpen());
+
+    QString why;
+    ASSERT_TRUE(server().start(&why)) << why.toStdString();
+    QFile::remove(logPath());
+    UpdateContext context{*runner_, *runLog_, view};
+    ASSERT_NO_THROW(runStepSevenAlone(context, groups));
+    lines = logLines(logPath());
+    EXPECT_EQ(lines.last(), "END KROK 7     | ");
+    EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty()) << lines.filter("ENGINE ERROR").join('\n').toStdString();
+    EXPECT_FALSE(lines.filter("REC_DPH_DeleniPobytu").isEmpty());
+}
+
+// Accepts TCP connections on a loopback port and never sends a byte.
+class SilentListener {
+public:
+    SilentListener() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(socket_, 16) != 0)
+            return;
+        socklen_t length = sizeof address;
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int c = ::accept(socket_, nullptr, nullptr);
+                if (c < 0 || stopping_)
+                    break;
+                accepted_.push_back(c);
+            }
+        });
+    }
+    ~SilentListener() {
+        stopping_ = true;
+        ::shutdown(socket_, SHUT_RDWR);
+        ::close(socket_);
+        if (thread_.joinable())
+            thread_.join();
+        for (int c : accepted_)
+            ::close(c);
+    }
+    int port() const { return port_; }
+    std::size_t accepted() const { return accepted_.size(); }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+    std::vector<int> accepted_;
+};
+
+TEST(SilentServer, AttachGivesUpAfterTheConnectTimeoutWithAnEngineErrorEachTime) {
+    SilentListener listener;
+    ASSERT_GT(listener.port(), 0);
+    QTemporaryDir dir;
+    Database db;
+    db.setAliasName(QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
+    db.setConnectTimeoutSeconds(2);
+    RunLog log(dir.filePath("VLHDPH2013.log"));
+    StatementRunner runner(db, log);
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(runner.ExecSql("update pos_taxes set percentage = 15 where percentage = 14"));
+    EXPECT_EQ(runner.SelectValue("select count(*) from fbs_vat"), "~FAIL~");
+    EXPECT_LT(timer.elapsed(), 60000) << "an unanswered attach must give up by itself";
+    EXPECT_GE(listener.accepted(), 1u) << "the client never reached the listener";
+
+    const QStringList lines = logMessages(log.path());
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_TRUE(isStatementLine(lines[0]));
+    EXPECT_TRUE(isErrorLine(lines[1])) << lines[1].toStdString();
+    EXPECT_TRUE(isStatementLine(lines[2]));
+    EXPECT_TRUE(isErrorLine(lines[3])) << lines[3].toStdString();
+    EXPECT_FALSE(db.connected());
+}
+
+TEST(SilentServer, ProgramBoundsTheAttachByDefault) {
+    // The connection the program makes: the attach must be bounded without
+    // anyone setting a time-out.
+    SilentListener listener;
+    ASSERT_GT(listener.port(), 0);
+    Database db;
+    db.setAliasName(QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(db.open(), EngineError);
+    EXPECT_LT(timer.elapsed(), 120000);
+}
+
+// The program itself, as an operator's scheduled job runs it.
+class ProgramOnServer : public ServerFaults {
+protected:
+    void SetUp() override {
+        ServerFaults::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db_.close();
+        tool_ = dir_.filePath(QStringLiteral("tool"));
+        ASSERT_TRUE(QDir().mkpath(tool_));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VLH_PROGRAM), tool_ + QStringLiteral("/vlhdph2013")));
+        QFile::setPermissions(tool_ + QStringLiteral("/vlhdph2013"),
+                              QFile::permissions(QStringLiteral(VLH_PROGRAM)));
+        program_.setProgram(tool_ + QStringLiteral("/vlhdph2013"));
+        program_.setArguments({QStringLiteral("x")});
+        program_.setWorkingDirectory(QStringLiteral("/"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program_.setProcessEnvironment(env);
+    }
+    void writeFile(const QString& name, const QByteArray& content) {
+        QFile f(tool_ + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QString toolLog() const { return tool_ + QStringLiteral("/VLHDPH2013.log"); }
+
+    QString tool_;
+    QProcess program_;
+};
+
+TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunEndsNormallyWithExitCodeZero) {
+    writeFile("DPH.ini", "[Params]\r\nUser=SYSDBA\r\nPassword=" + server().password().toUtf8() + "\r\n");
+    writeFile("aliases.conf", "VLH = " + server().connectionString(dbPath()).toUtf8() + "\n");
+
+    // The program is held (SIGSTOP) while the server is stopped or started,
+    // so that the fault lands where the log says it is.
+    auto waitFor = [&](auto&& condition) {
+        const QDeadlineTimer deadline(120000);
+        while (!deadline.hasExpired() && program_.state() != QProcess::NotRunning) {
+            if (condition())
+                return true;
+            QThread::usleep(500);
+        }
+        return false;
+    };
+    program_.start();
+    ASSERT_TRUE(program_.waitForStarted(10000));
+    const pid_t pid = static_cast<pid_t>(program_.processId());
+
+    ASSERT_TRUE(waitFor([&] { return logLines(toolLog()).contains("KROK 1         | "); }))
+        << "the run did not reach step 1";
+    ::kill(pid, SIGSTOP);
+    server().stop(true);
+    ::kill(pid, SIGCONT);
+
+    ASSERT_TRUE(waitFor([&] { return !logLines(toolLog()).filter("ENGINE ERROR   | ").isEmpty(); }))
+        << "no statement failed while the server was down";
+    ::kill(pid, SIGSTOP);
+    const qsizetype restartedAt = logLines(toolLog()).size();
+    QString why;
+    const bool restarted = server().start(&why);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(restarted) << why.toStdString();
+
+    ASSERT_TRUE(program_.waitForFinished(300000)) << "the program did not end";
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program_.exitCode(), 0) << program_.readAll().toStdString();
+
+    const QStringList lines = logLines(toolLog());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), "KONEC          | ");
+    // Only the statement under way when the server came back may still
+    // fail; every later one reaches the restarted server.
+    int later = 0;
+    for (qsizetype i = restartedAt + 1; i < lines.size(); ++i) {
+        EXPECT_FALSE(isErrorLine(lines[i])) << i << ": " << lines[i].toStdString();
+        later += isStatementLine(lines[i]) ? 1 : 0;
+    }
+    EXPECT_GT(later, 0) << "the run ended before the server was back: " << lines.join('\n').toStdString();
+}
+
+TEST_F(ProgramOnServer, RefusedLoginShowsThePasswordNowhere) {
+    const QByteArray password = "Zz9-NotTheRightOne-5108";
+    writeFile("DPH.ini", "[Params]\r\nAlias=Hotel\r\nUser=SYSDBA\r\nPassword=" + password + "\r\n");
+    writeFile("aliases.conf", "Hotel = " + server().connectionString(dbPath()).toUtf8() + "\n");
+    program_.setProcessChannelMode(QProcess::SeparateChannels);
+    program_.start();
+    ASSERT_TRUE(program_.waitForFinished(300000));
+    EXPECT_EQ(program_.exitCode(), 0);
+    const QByteArray err = program_.readAllStandardError();
+    const QByteArray out = program_.readAllStandardOutput();
+    QFile f(toolLog());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray log = f.readAll();
+
+    // The settings box went to standard error, masked; the login failed for
+    // every statement, with the server's message.
+    EXPECT_TRUE(err.contains("AliasName = Hotel")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Password = ********")) << err.toStdString();
+    EXPECT_TRUE(log.contains("ENGINE ERROR   | ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("password")) << "the refusal should name the login: " << log.left(2000).toStdString();
+    for (const QByteArray& where : {err, out, log}) {
+        EXPECT_FALSE(where.contains(password));
+    }
+    // Nor any longer piece of it.
+    EXPECT_FALSE(log.contains(password.left(8)));
+}
+
+} // namespace
