@@ -172,7 +172,10 @@ CREATE TABLE REC_MM_REZERVACE (
   DatumPorizeni   TIMESTAMP DEFAULT 'NOW',
   CONSTRAINT PK_REC_MM_REZERVACE PRIMARY KEY (CisloRezervace)
 );
-CREATE INDEX IX_REC_MM_REZERVACE_SKUPINA ON REC_MM_REZERVACE (CisloSkupiny);
+/* A group's reservations in the order they were made: the engine walks this
+   index for the group's first reservation instead of walking the primary key
+   of every reservation in the house until it meets one of the group's. */
+CREATE INDEX IX_REC_MM_REZERVACE_SKUPINA ON REC_MM_REZERVACE (CisloSkupiny, CisloRezervace);
 CREATE INDEX IX_REC_MM_REZERVACE_POBYT ON REC_MM_REZERVACE (CisloPobytu);
 CREATE INDEX IX_REC_MM_REZERVACE_PRIJEZD ON REC_MM_REZERVACE (DatumPrijezd);
 CREATE INDEX IX_REC_MM_REZERVACE_ODJEZD ON REC_MM_REZERVACE (DatumOdjezd);
@@ -253,7 +256,10 @@ CREATE TABLE REC_CHECKHEAD (
   Usr             VARCHAR(31),
   CONSTRAINT PK_REC_CHECKHEAD PRIMARY KEY (CisloUctu)
 );
-CREATE INDEX IX_REC_CHECKHEAD_KLIENT ON REC_CHECKHEAD (CisloKlienta);
+/* A client's accounts in number order: finding the client's open account
+   (the lowest number) reads a few entries here instead of walking the
+   primary key over every account of the hotel. */
+CREATE INDEX IX_REC_CHECKHEAD_KLIENT ON REC_CHECKHEAD (CisloKlienta, CisloUctu);
 CREATE INDEX IX_REC_CHECKHEAD_STATUS ON REC_CHECKHEAD (Status);
 
 /* Account rows: Trzba in home currency, TrzbaGar in the account currency.

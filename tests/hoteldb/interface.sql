@@ -143,6 +143,31 @@ BEGIN
   END
 END^
 
+/* Indexes whose order the procedures walk: a client's accounts by number
+   (the client's open account is the lowest) and a group's reservations by
+   number (the group's first one). Without the second column the engine walks
+   the primary key of the whole table for each such look-up. */
+EXECUTE BLOCK AS
+  DECLARE ATable VARCHAR(31);
+  DECLARE AFirst VARCHAR(31);
+  DECLARE ASecond VARCHAR(31);
+BEGIN
+  FOR SELECT TRIM(T), TRIM(C1), TRIM(C2) FROM (
+    SELECT 'REC_CHECKHEAD' T, 'CISLOKLIENTA' C1, 'CISLOUCTU' C2 FROM RDB$DATABASE UNION ALL
+    SELECT 'REC_MM_REZERVACE', 'CISLOSKUPINY', 'CISLOREZERVACE' FROM RDB$DATABASE
+  ) INTO :ATable, :AFirst, :ASecond DO
+    EXECUTE PROCEDURE CHECK_TRUE('ascending index ' || ATable || '(' || AFirst || ', ' || ASecond || ')',
+      (SELECT IIF(COUNT(*) > 0, 1, 0) FROM RDB$INDICES I
+        WHERE I.RDB$RELATION_NAME = :ATable AND COALESCE(I.RDB$INDEX_TYPE, 0) = 0
+          AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0
+          AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S
+                       WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND S.RDB$FIELD_NAME = :AFirst
+                         AND S.RDB$FIELD_POSITION = 0)
+          AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S
+                       WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND S.RDB$FIELD_NAME = :ASecond
+                         AND S.RDB$FIELD_POSITION = 1)));
+END^
+
 /* Generators and the role. */
 EXECUTE BLOCK AS
   DECLARE AName VARCHAR(31);
