@@ -328,7 +328,7 @@ private slots:
         int moved = 0;
         for (int i = 0; i < int(std::size(tables)); ++i) {
             const QStringList after = snapshot(tables[i]);
-            QCOMPARE(after.size(), before[i].size());
+            QVERIFY2(after.size() == before[i].size(), tables[i].name);
             for (int r = 0; r < after.size(); ++r) {
                 const QStringList old = before[i][r].split(':');
                 QString rate = old[1];
