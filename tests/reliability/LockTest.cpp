@@ -31,6 +31,35 @@ const QString GroupLine = QStringLiteral("               | ");
 const QString ChargedLine = QStringLiteral("               | Namarkovani UB na ucet ");
 const QString ClosedLine = QStringLiteral("               | Uzavreni uctu, novy ucet ");
 
+// The sample hotel with the scripts loaded, a short lock wait, and two more
+// connections: one that reads and sets up, committing at once, and one that
+// holds a row and never commits.
+class HeldRowTest : public DatabaseTest {
+protected:
+    HeldRowTest() : DatabaseTest(Content::SampleHotel) {}
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        resetAutomaticModeForTesting();
+        db_.setLockTimeoutSeconds(1);
+        loadScripts(view);
+        other_.setAliasName(dbPath());
+        holder_.setAliasName(dbPath());
+    }
+    void TearDown() override {
+        held_.rollbackQuietly();
+        holder_.close();
+        other_.close();
+    }
+
+    RecordingView view;
+    QueryCursor groups{db_, QString::fromLatin1(StayingGuests::GroupQuerySql)};
+    Database other_;
+    Database holder_;
+    fb::Transaction held_;
+};
+
 enum class Held { Account, AccountRow };
 
 struct LockCase {
@@ -40,26 +69,14 @@ struct LockCase {
 };
 void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 
-class HeldRowAtClosing : public DatabaseTest, public ::testing::WithParamInterface<LockCase> {
+class HeldRowAtClosing : public HeldRowTest, public ::testing::WithParamInterface<LockCase> {
 protected:
-    HeldRowAtClosing() : DatabaseTest(Content::SampleHotel) {}
-
     void SetUp() override {
-        DatabaseTest::SetUp();
+        HeldRowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        resetAutomaticModeForTesting();
-        db_.setLockTimeoutSeconds(1);
-        loadScripts(view);
         hook_ = std::make_unique<LogHook>(logPath(), [this](const QString& previous) { beforeLine(previous); });
         runner_ = std::make_unique<StatementRunner>(db_, hook_->log());
-        other_.setAliasName(dbPath());
-        holder_.setAliasName(dbPath());
-    }
-    void TearDown() override {
-        held_.rollbackQuietly();
-        holder_.close();
-        other_.close();
     }
 
     void exec(Database& db, const QString& sql) {
@@ -117,12 +134,7 @@ protected:
         fb::Statement(holder_.attachment(), held_.get(), sql).execute();
     }
 
-    RecordingView view;
-    QueryCursor groups{db_, QString::fromLatin1(StayingGuests::GroupQuerySql)};
     std::unique_ptr<LogHook> hook_;
-    Database other_;  // reads and sets up, committing at once
-    Database holder_; // holds the row, never commits
-    fb::Transaction held_;
 
     QString group_;
     std::optional<QString> account_;
@@ -213,31 +225,7 @@ namespace {
 // The same while the stay is charged: the charge fails, its "~FAIL~" is no
 // account number, and step 7 ends with the conversion error, leaving the
 // database exactly as it was when the rows were taken.
-class HeldRowAtCharging : public DatabaseTest {
-protected:
-    HeldRowAtCharging() : DatabaseTest(Content::SampleHotel) {}
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        resetAutomaticModeForTesting();
-        db_.setLockTimeoutSeconds(1);
-        loadScripts(view);
-        other_.setAliasName(dbPath());
-        holder_.setAliasName(dbPath());
-    }
-    void TearDown() override {
-        held_.rollbackQuietly();
-        holder_.close();
-        other_.close();
-    }
-
-    RecordingView view;
-    QueryCursor groups{db_, QString::fromLatin1(StayingGuests::GroupQuerySql)};
-    Database other_;
-    Database holder_;
-    fb::Transaction held_;
-};
+class HeldRowAtCharging : public HeldRowTest {};
 
 TEST_F(HeldRowAtCharging, ChargeFailsWithinTheLockWaitAndStepSevenStopsWithNothingHalfDone) {
     TableSnapshot atHold;
