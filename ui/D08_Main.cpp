@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScreen>
 
 namespace {
@@ -138,8 +139,13 @@ void TFormD08Main::buildControls() {
                                13, false);
 
     // Designer tab order: main button, progress, option group, Konec, step 7, stock.
-    setTabOrder(AdvGlowButton1, AdvOfficeRadioGroup1);
-    setTabOrder(AdvOfficeRadioGroup1, AdvGlowButton2);
+    // The group takes the focus through its items.
+    QWidget* previous = AdvGlowButton1;
+    for (QRadioButton* item : AdvOfficeRadioGroup1->findChildren<QRadioButton*>()) {
+        setTabOrder(previous, item);
+        previous = item;
+    }
+    setTabOrder(previous, AdvGlowButton2);
     setTabOrder(AdvGlowButton2, AdvGlowButton3);
     setTabOrder(AdvGlowButton3, AdvGlowButton4);
 

@@ -108,12 +108,20 @@ private slots:
         useDatabase("none.fdb");
         RunLog log(logPath());
         TFormD08Main w(programDir(), log);
-        QCOMPARE(w.AdvGlowButton1->nextInFocusChain() != nullptr, true);
-        QWidget* afterKonec = w.AdvGlowButton2;
-        do
-            afterKonec = afterKonec->nextInFocusChain();
-        while (afterKonec->focusPolicy() == Qt::NoFocus || !afterKonec->isVisibleTo(&w));
-        QCOMPARE(afterKonec, static_cast<QWidget*>(w.AdvGlowButton3));
+        auto nextFocusable = [&w](QWidget* from) {
+            QWidget* next = from;
+            do
+                next = next->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus || !next->isVisibleTo(&w));
+            return next;
+        };
+        // Main button, then the option group (one of its items takes the focus),
+        // then Konec, the step-7 button and the stock button.
+        QWidget* afterMain = nextFocusable(w.AdvGlowButton1);
+        QVERIFY2(afterMain == w.AdvOfficeRadioGroup1 || w.AdvOfficeRadioGroup1->isAncestorOf(afterMain),
+                 qPrintable(afterMain->objectName()));
+        QCOMPARE(nextFocusable(w.AdvGlowButton2), static_cast<QWidget*>(w.AdvGlowButton3));
+        QCOMPARE(nextFocusable(w.AdvGlowButton3), static_cast<QWidget*>(w.AdvGlowButton4));
     }
 
     void connectionFailureShowsNoticeFourBeforeTheWindow() {
