@@ -53,4 +53,6 @@ QString AliasFile::resolve(const QString& alias) const {
     return entries_.value(alias.toLower(), alias);
 }
 
-bool AliasFile::contains(const QString& alias) const { return entries_.contains(alias.toLower()); }
+bool AliasFile::contains(const QString& alias) const {
+    return entries_.contains(alias.toLower());
+}

@@ -8,7 +8,7 @@
 // names match without regard to case, and a "{ ... }" block of per-database
 // settings after an alias is skipped. The first line of a name counts.
 class AliasFile {
-public:
+  public:
     static constexpr const char* FileName = "aliases.conf";
 
     static AliasFile load(const QString& path);
@@ -20,6 +20,6 @@ public:
     QString resolve(const QString& alias) const;
     bool contains(const QString& alias) const;
 
-private:
+  private:
     QHash<QString, QString> entries_; // keyed by lower-case name
 };

@@ -10,7 +10,7 @@
 // MaxValueLength characters. Any line end (CR LF, LF, CR) is accepted, a
 // UTF-8 byte-order mark is skipped, and a NUL byte ends its line.
 class IniFile {
-public:
+  public:
     static constexpr int MaxValueLength = 2047;
 
     // A missing or unreadable file reads as empty.
@@ -19,8 +19,9 @@ public:
 
     // The value of key in section, or defaultValue when either is missing.
     // A key present with an empty value yields the empty text.
-    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue) const;
 
-private:
+  private:
     QByteArray bytes_;
 };

@@ -15,7 +15,8 @@ bool displayAvailable() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty())
         return platform != "offscreen" && platform != "minimal";
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace
@@ -29,9 +30,10 @@ int main(int argc, char** argv) {
 
     const bool automatic = isAutomaticCommandLine(argc, argv);
     if (!display && !automatic) {
-        std::fputs("vlhdph2013: no display. The window needs one; any argument starts the unattended "
-                   "update instead.\n",
-                   stderr);
+        std::fputs(
+            "vlhdph2013: no display. The window needs one; any argument starts the unattended "
+            "update instead.\n",
+            stderr);
         return 1;
     }
     return runProgram(app, argc, argv);

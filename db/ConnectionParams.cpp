@@ -15,7 +15,9 @@ QString ConnectionParams::value(const QString& name) const {
     return i < 0 ? QString() : lines_[i].mid(lines_[i].indexOf(QLatin1Char('=')) + 1);
 }
 
-bool ConnectionParams::contains(const QString& name) const { return indexOf(name) >= 0; }
+bool ConnectionParams::contains(const QString& name) const {
+    return indexOf(name) >= 0;
+}
 
 void ConnectionParams::setValue(const QString& name, const QString& value) {
     const qsizetype i = indexOf(name);

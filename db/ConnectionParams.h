@@ -6,7 +6,7 @@
 // The connection's name=value parameter lines ("USER NAME", "PASSWORD").
 // Setting a parameter to the empty text removes its line altogether.
 class ConnectionParams {
-public:
+  public:
     ConnectionParams() = default;
     explicit ConnectionParams(QStringList lines) : lines_(std::move(lines)) {}
 
@@ -15,7 +15,7 @@ public:
     void setValue(const QString& name, const QString& value);
     const QStringList& lines() const { return lines_; }
 
-private:
+  private:
     qsizetype indexOf(const QString& name) const;
     QStringList lines_;
 };

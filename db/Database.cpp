@@ -13,16 +13,21 @@ Database::Database() : alias_(QStringLiteral(VLH_DEFAULT_ALIAS)) {
     params_.setValue(QLatin1String(PasswordParam), QStringLiteral(VLH_DEFAULT_PASSWORD));
 }
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
-QString Database::connectionString() const { return resolver_ ? resolver_(alias_) : alias_; }
+QString Database::connectionString() const {
+    return resolver_ ? resolver_(alias_) : alias_;
+}
 
 void Database::open() {
     if (connected())
         return;
     fb::guarded([&] {
         fb::Status status;
-        fb::Owned<IXpbBuilder> dpb(fb::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
+        fb::Owned<IXpbBuilder> dpb(
+            fb::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
         if (params_.contains(QLatin1String(UserNameParam)))
             dpb->insertString(&status, isc_dpb_user_name,
                               params_.value(QLatin1String(UserNameParam)).toUtf8().constData());
@@ -53,15 +58,22 @@ void Database::close() noexcept {
     }
 }
 
-void Database::dropBroken() noexcept { close(); }
+void Database::dropBroken() noexcept {
+    close();
+}
 
-fb::Transaction Database::startStatementTransaction() { return startTransaction(false); }
-fb::Transaction Database::startReadTransaction() { return startTransaction(true); }
+fb::Transaction Database::startStatementTransaction() {
+    return startTransaction(false);
+}
+fb::Transaction Database::startReadTransaction() {
+    return startTransaction(true);
+}
 
 fb::Transaction Database::startTransaction(bool readOnly) {
     return fb::guarded([&] {
         fb::Status status;
-        fb::Owned<IXpbBuilder> tpb(fb::util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0));
+        fb::Owned<IXpbBuilder> tpb(
+            fb::util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(&status, readOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(&status, isc_tpb_read_committed);
         tpb->insertTag(&status, isc_tpb_rec_version);

@@ -13,7 +13,7 @@
 // login. Statements run in short transactions of their own (see
 // startStatementTransaction); the connection itself holds no transaction.
 class Database {
-public:
+  public:
     static constexpr const char* UserNameParam = "USER NAME";
     static constexpr const char* PasswordParam = "PASSWORD";
     static constexpr int SqlDialect = 1;
@@ -59,7 +59,7 @@ public:
     // Read-committed, read-only: for a cursor held open across statements.
     fb::Transaction startReadTransaction();
 
-private:
+  private:
     fb::Transaction startTransaction(bool readOnly);
 
     QString alias_;

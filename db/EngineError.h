@@ -14,7 +14,7 @@
 // nativeCode is the server's SQLCODE; message is the whole status vector's text,
 // its lines joined by a blank.
 class EngineError : public std::runtime_error {
-public:
+  public:
     EngineError(std::uint16_t engineCode, std::int32_t nativeCode, const QString& message,
                 std::intptr_t firebirdCode = 0);
 
@@ -32,7 +32,7 @@ public:
 
     static std::uint16_t engineCodeOf(std::intptr_t firebirdCode);
 
-private:
+  private:
     std::uint16_t engineCode_;
     std::int32_t nativeCode_;
     QString message_;

@@ -11,19 +11,23 @@ Firebird::IMaster* master() {
     return m;
 }
 
-Firebird::IUtil* util() { return master()->getUtilInterface(); }
+Firebird::IUtil* util() {
+    return master()->getUtilInterface();
+}
 
 EngineError toEngineError(Firebird::IStatus* status) {
     const intptr_t* errors = status->getErrors();
     std::intptr_t firstCode = 0;
     if (errors && errors[0] == isc_arg_gds)
         firstCode = errors[1];
-    const auto sqlCode = static_cast<std::int32_t>(
-        isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(errors)));
+    const auto sqlCode =
+        static_cast<std::int32_t>(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(errors)));
 
     std::vector<char> buffer(8192);
-    const unsigned length = util()->formatStatus(buffer.data(), static_cast<unsigned>(buffer.size()), status);
-    QString text = QString::fromUtf8(buffer.data(), static_cast<qsizetype>(qMin<std::size_t>(length, buffer.size())));
+    const unsigned length =
+        util()->formatStatus(buffer.data(), static_cast<unsigned>(buffer.size()), status);
+    QString text = QString::fromUtf8(
+        buffer.data(), static_cast<qsizetype>(qMin<std::size_t>(length, buffer.size())));
     // One log line per error: the status vector's lines are joined by a blank.
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));

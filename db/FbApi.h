@@ -18,14 +18,14 @@ Firebird::IUtil* util();
 
 // A status object for one call sequence, throwing Firebird::FbException on error.
 class Status {
-public:
+  public:
     Status() : wrapper_(master()->getStatus()) {}
     ~Status() { wrapper_.dispose(); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
     Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
 
-private:
+  private:
     Firebird::ThrowStatusWrapper wrapper_;
 };
 
@@ -44,7 +44,7 @@ template <typename F> decltype(auto) guarded(F&& f) {
 // Owner of a reference-counted interface pointer that is released, never
 // committed or closed, when the owner goes away.
 template <typename T> class Ref {
-public:
+  public:
     Ref() = default;
     explicit Ref(T* p) : p_(p) {}
     ~Ref() { reset(); }
@@ -69,7 +69,7 @@ public:
             std::exchange(p_, nullptr)->release();
     }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
@@ -82,7 +82,7 @@ template <typename T> using Owned = std::unique_ptr<T, Disposer<T>>;
 
 // A transaction that is rolled back unless it was committed.
 class Transaction {
-public:
+  public:
     Transaction() = default;
     explicit Transaction(Firebird::ITransaction* t) : t_(t) {}
     Transaction(Transaction&&) noexcept = default;
@@ -94,7 +94,7 @@ public:
     void commit(); // throws EngineError
     void rollbackQuietly() noexcept;
 
-private:
+  private:
     Ref<Firebird::ITransaction> t_;
 };
 

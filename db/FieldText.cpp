@@ -29,8 +29,8 @@ QString scaledInteger(long long value, int scale) {
     }
     const bool negative = value < 0;
     // The absolute value, kept unsigned so that the most negative value survives.
-    const unsigned long long magnitude =
-        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                                  : static_cast<unsigned long long>(value);
     QString digits = QString::number(magnitude).rightJustified(-scale + 1, QLatin1Char('0'));
     QString whole = digits.left(digits.size() + scale);
     QString fraction = digits.right(-scale);

@@ -12,7 +12,9 @@
 QueryCursor::QueryCursor(Database& database, QString sql)
     : database_(database), sql_(std::move(sql)) {}
 
-QueryCursor::~QueryCursor() { close(); }
+QueryCursor::~QueryCursor() {
+    close();
+}
 
 void QueryCursor::open() {
     if (isOpen())
@@ -21,7 +23,8 @@ void QueryCursor::open() {
         if (!database_.connected())
             database_.open();
         transaction_ = database_.startReadTransaction();
-        statement_ = std::make_unique<fb::Statement>(database_.attachment(), transaction_.get(), sql_);
+        statement_ =
+            std::make_unique<fb::Statement>(database_.attachment(), transaction_.get(), sql_);
         cursor_ = statement_->openCursor();
         generation_ = database_.generation();
         eof_ = false;

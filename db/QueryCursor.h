@@ -17,7 +17,7 @@ class Statement;
 // Its SQL text is fixed when it is made. Engine errors are not caught here:
 // they reach the caller as EngineError.
 class QueryCursor {
-public:
+  public:
     QueryCursor(Database& database, QString sql);
     ~QueryCursor();
     QueryCursor(const QueryCursor&) = delete;
@@ -37,7 +37,7 @@ public:
     // Closes the query; errors are ignored.
     void close() noexcept;
 
-private:
+  private:
     void fetch();
     void checkAttachment();
 

@@ -59,7 +59,8 @@ bool RunLog::write(const QString& message) const noexcept {
         // nor make Qt print warnings, and a line that the disk cut short has
         // to be taken back.
         const QByteArray path = QFile::encodeName(path_);
-        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+        const int fd =
+            ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
         if (fd < 0)
             return false;
         struct stat info {};

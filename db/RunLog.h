@@ -10,7 +10,7 @@
 // every time so that a viewer may hold the file between lines. Writing never
 // raises; a line that cannot be written is lost and the caller goes on.
 class RunLog {
-public:
+  public:
     using Clock = std::function<QDateTime()>;
 
     static constexpr const char* FileName = "VLHDPH2013.log";
@@ -28,7 +28,7 @@ public:
     // The regional long time format without Qt's time-zone field.
     static QString longTimeFormat(const QLocale& locale);
 
-private:
+  private:
     QString path_;
     Clock clock_;
     QLocale locale_;

@@ -12,7 +12,7 @@ namespace fb {
 // given: nothing scans it for parameter markers, so ":AVar" references inside
 // a procedure body reach the server unchanged.
 class Statement {
-public:
+  public:
     Statement(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
               const QString& sql);
 
@@ -31,7 +31,7 @@ public:
     Firebird::IAttachment* attachment() const { return attachment_; }
     Firebird::ITransaction* transaction() const { return transaction_; }
 
-private:
+  private:
     Firebird::IAttachment* attachment_;
     Firebird::ITransaction* transaction_;
     Ref<Firebird::IStatement> statement_;

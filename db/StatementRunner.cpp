@@ -51,7 +51,8 @@ QString StatementRunner::SelectValue(const QString& sql) {
                 fb::Ref<Firebird::IResultSet> cursor = statement.openCursor();
                 fb::guarded([&] {
                     fb::Status status;
-                    if (cursor->fetchNext(&status, statement.row()) == Firebird::IStatus::RESULT_OK &&
+                    if (cursor->fetchNext(&status, statement.row()) ==
+                            Firebird::IStatus::RESULT_OK &&
                         statement.columnCount() > 0)
                         value = fieldText(database_.attachment(), transaction.get(),
                                           statement.outputMetadata(), 0, statement.row());
@@ -59,8 +60,8 @@ QString StatementRunner::SelectValue(const QString& sql) {
                     cursor.release();
                 });
             } else if (statement.executeWithOutput()) {
-                value = fieldText(database_.attachment(), transaction.get(), statement.outputMetadata(),
-                                  0, statement.row());
+                value = fieldText(database_.attachment(), transaction.get(),
+                                  statement.outputMetadata(), 0, statement.row());
             }
         }
         transaction.commit();

@@ -11,7 +11,7 @@ class RunLog;
 // committed straight after it. Engine errors are logged and swallowed so that
 // a run goes on with its next statement; any other error reaches the caller.
 class StatementRunner {
-public:
+  public:
     static constexpr const char* Fail = "~FAIL~";
     static constexpr const char* ExecLabel = "EXEC SQL       | ";
     static constexpr const char* SelectLabel = "SELECT SQL     | ";
@@ -28,7 +28,7 @@ public:
     Database& database() { return database_; }
     const RunLog& log() const { return log_; }
 
-private:
+  private:
     void attachIfNeeded();
     void logEngineError(const EngineError& error);
 

@@ -49,4 +49,6 @@ QString serverScriptMemoName(ServerScript script) {
     return {};
 }
 
-QString joinScriptLines(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
+QString joinScriptLines(const QStringList& lines) {
+    return lines.join(QStringLiteral("\r\n"));
+}

@@ -14,9 +14,8 @@ enum class ServerScript {
 
 // In the order they are installed: each after the procedures it calls.
 inline constexpr ServerScript InstallOrder[] = {
-    ServerScript::PoklDenikInsert2,  ServerScript::DeleniPobytu,
-    ServerScript::UzavreniUctu,      ServerScript::UzavreniVsechUctu,
-    ServerScript::CheckHeadDphTrigger,
+    ServerScript::PoklDenikInsert2,  ServerScript::DeleniPobytu,        ServerScript::UzavreniUctu,
+    ServerScript::UzavreniVsechUctu, ServerScript::CheckHeadDphTrigger,
 };
 
 // The script's lines, without line ends.

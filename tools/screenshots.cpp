@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     {
         QFile aliases(programDir.filePath("aliases.conf"));
         aliases.open(QIODevice::WriteOnly);
-        const QString target = argc > 2 ? QString::fromLocal8Bit(argv[2]) : programDir.filePath("missing.fdb");
+        const QString target =
+            argc > 2 ? QString::fromLocal8Bit(argv[2]) : programDir.filePath("missing.fdb");
         aliases.write("VLH = " + target.toUtf8() + "\n");
     }
     acknowledgeNotices();

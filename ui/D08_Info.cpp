@@ -4,9 +4,9 @@
 #include "RunMode.h"
 #include "UiFont.h"
 
+#include "glowbutton.h"
 #include "html_label.h"
 #include "html_paint.h"
-#include "glowbutton.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -39,7 +39,9 @@ TFormD08Info::TFormD08Info(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TFormD08Info::AdvGlowButton2Click() { close(); }
+void TFormD08Info::AdvGlowButton2Click() {
+    close();
+}
 
 namespace {
 

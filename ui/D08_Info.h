@@ -13,7 +13,7 @@ using vlh::HtmlLabel;
 // The notice dialog: one formatted text and an OK button.
 class TFormD08Info : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFormD08Info(QWidget* parent = nullptr);
 
     // Shows the notice's lines. Where the installed face is wider than the
@@ -24,7 +24,7 @@ public:
     HtmlLabel* DBHTMLabel1;
     GlowButton* AdvGlowButton2;
 
-private slots:
+  private slots:
     void AdvGlowButton2Click();
 };
 

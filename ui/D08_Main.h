@@ -28,7 +28,7 @@ class SmoothProgressBar;
 // script memos, and shows the update procedures' progress.
 class TFormD08Main : public QWidget, public UpdateView {
     Q_OBJECT
-public:
+  public:
     // Creating the window reads the settings (and may show the settings box).
     explicit TFormD08Main(const QString& programDir, const RunLog& log, QWidget* parent = nullptr);
     ~TFormD08Main() override;
@@ -88,16 +88,17 @@ public:
     GlowButton* button(Button button) const;
     QLabel* stepLabel(int step) const;
 
-public:
+  public:
     void setVisible(bool visible) override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void FormCreate(const QString& programDir);
     void buildControls();
-    QLabel* addLabel(const QString& name, const QString& text, const QRect& geometry, int pixelSize);
+    QLabel* addLabel(const QString& name, const QString& text, const QRect& geometry,
+                     int pixelSize);
     QPlainTextEdit* addMemo(ServerScript script);
     // Runs a handler's body: holds a close request until it ends, and shows
     // an escaping error in the error box as the event loop would.

@@ -19,8 +19,9 @@ void show(Kind kind, QWidget* parent, const QString& text) {
         return;
     }
     if (noDisplay) {
-        const QByteArray line = (kind == Kind::Error ? QStringLiteral("Error: ") : QString()).toUtf8() +
-                                QString(text).replace(QLatin1String("\n\r"), QLatin1String("\n")).toUtf8() + "\n";
+        const QByteArray line =
+            (kind == Kind::Error ? QStringLiteral("Error: ") : QString()).toUtf8() +
+            QString(text).replace(QLatin1String("\n\r"), QLatin1String("\n")).toUtf8() + "\n";
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
         std::fflush(stderr);
         return;
@@ -33,10 +34,20 @@ void show(Kind kind, QWidget* parent, const QString& text) {
 
 } // namespace
 
-void showSettingsBox(QWidget* parent, const QString& text) { show(Kind::Settings, parent, text); }
-void showErrorBox(QWidget* parent, const QString& text) { show(Kind::Error, parent, text); }
-bool headless() { return noDisplay; }
-void setHeadless(bool value) { noDisplay = value; }
-void setSinkForTesting(Sink s) { sink() = std::move(s); }
+void showSettingsBox(QWidget* parent, const QString& text) {
+    show(Kind::Settings, parent, text);
+}
+void showErrorBox(QWidget* parent, const QString& text) {
+    show(Kind::Error, parent, text);
+}
+bool headless() {
+    return noDisplay;
+}
+void setHeadless(bool value) {
+    noDisplay = value;
+}
+void setSinkForTesting(Sink s) {
+    sink() = std::move(s);
+}
 
 } // namespace Messages

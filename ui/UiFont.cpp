@@ -32,9 +32,9 @@ QString chooseFamily() {
     addPackagedTahoma();
     const QStringList installed = QFontDatabase::families();
     const QStringList preferred = {
-        QStringLiteral("Tahoma"),          QStringLiteral("Verdana"),
-        QStringLiteral("DejaVu Sans"),     QStringLiteral("Liberation Sans"),
-        QStringLiteral("Noto Sans"),       QStringLiteral("FreeSans"),
+        QStringLiteral("Tahoma"),      QStringLiteral("Verdana"),
+        QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+        QStringLiteral("Noto Sans"),   QStringLiteral("FreeSans"),
     };
     for (const QString& family : preferred)
         if (installed.contains(family, Qt::CaseInsensitive) && hasCzechLetters(family))

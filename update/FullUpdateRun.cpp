@@ -45,11 +45,11 @@ void FullUpdateRun::start() {
 
 void FullUpdateRun::step1() {
     context_.writeLog(QStringLiteral("KROK 1         | "));
-    context_.runner.ExecSql(
-        QStringLiteral("update pos_taxes set pos_taxes.percentage = 15 where pos_taxes.percentage = 14"));
+    context_.runner.ExecSql(QStringLiteral(
+        "update pos_taxes set pos_taxes.percentage = 15 where pos_taxes.percentage = 14"));
     context_.writeLog(QStringLiteral("KROK 1b        | "));
-    context_.runner.ExecSql(
-        QStringLiteral("update pos_taxes set pos_taxes.percentage = 21 where pos_taxes.percentage = 20"));
+    context_.runner.ExecSql(QStringLiteral(
+        "update pos_taxes set pos_taxes.percentage = 21 where pos_taxes.percentage = 20"));
     stepDone(1);
 }
 
@@ -57,18 +57,18 @@ void FullUpdateRun::step2() {
     // A failed count ("~FAIL~") is not "0": the rate is then taken as present
     // and nothing is inserted.
     context_.writeLog(QStringLiteral("KROK 2         | "));
-    if (context_.runner.SelectValue(QStringLiteral("select count(*) Pocet from fbs_vat where vat_rate = 15")) ==
-        QLatin1String("0"))
-        context_.runner.ExecSql(QStringLiteral(
-            "insert into fbs_vat (id_vat,vat_rate) values ((select Max(id_vat) from fbs_vat)+1 ,15)"));
+    if (context_.runner.SelectValue(QStringLiteral(
+            "select count(*) Pocet from fbs_vat where vat_rate = 15")) == QLatin1String("0"))
+        context_.runner.ExecSql(QStringLiteral("insert into fbs_vat (id_vat,vat_rate) values "
+                                               "((select Max(id_vat) from fbs_vat)+1 ,15)"));
     else
         context_.writeLog(QStringLiteral("KROK 2         | Sazba 15% jiz existuje."));
 
     context_.writeLog(QStringLiteral("KROK 2b        | "));
-    if (context_.runner.SelectValue(QStringLiteral("select count(*) Pocet from fbs_vat where vat_rate = 21")) ==
-        QLatin1String("0"))
-        context_.runner.ExecSql(QStringLiteral(
-            "insert into fbs_vat (id_vat,vat_rate) values ((select Max(id_vat) from fbs_vat)+1 ,21)"));
+    if (context_.runner.SelectValue(QStringLiteral(
+            "select count(*) Pocet from fbs_vat where vat_rate = 21")) == QLatin1String("0"))
+        context_.runner.ExecSql(QStringLiteral("insert into fbs_vat (id_vat,vat_rate) values "
+                                               "((select Max(id_vat) from fbs_vat)+1 ,21)"));
     else
         context_.writeLog(QStringLiteral("KROK 2b        | Sazba 21% jiz existuje."));
     stepDone(2);
@@ -86,14 +86,14 @@ void FullUpdateRun::step3() {
 
 void FullUpdateRun::step4() {
     context_.writeLog(QStringLiteral("KROK 4         | "));
-    context_.runner.ExecSql(QStringLiteral(
-        "update VLH_KONFIG set VLH_KONFIG.hodnotacz = \"15\" where VLH_KONFIG.hodnotacz = \"14\" and "
-        "VLH_KONFIG.Item like \"DPHSazba%\""));
+    context_.runner.ExecSql(QStringLiteral("update VLH_KONFIG set VLH_KONFIG.hodnotacz = \"15\" "
+                                           "where VLH_KONFIG.hodnotacz = \"14\" and "
+                                           "VLH_KONFIG.Item like \"DPHSazba%\""));
     // This label has always had one blank more than the others.
     context_.writeLog(QStringLiteral("KROK 4b         | "));
-    context_.runner.ExecSql(QStringLiteral(
-        "update VLH_KONFIG set VLH_KONFIG.hodnotacz = \"21\" where VLH_KONFIG.hodnotacz = \"20\" and "
-        "VLH_KONFIG.Item like \"DPHSazba%\""));
+    context_.runner.ExecSql(QStringLiteral("update VLH_KONFIG set VLH_KONFIG.hodnotacz = \"21\" "
+                                           "where VLH_KONFIG.hodnotacz = \"20\" and "
+                                           "VLH_KONFIG.Item like \"DPHSazba%\""));
     stepDone(4);
 }
 
@@ -113,7 +113,8 @@ void FullUpdateRun::step6() {
     context_.writeLog(QStringLiteral("KROK 6         | "));
     for (ServerScript script : InstallOrder)
         context_.runner.ExecSql(context_.view.scriptText(script));
-    context_.runner.ExecSql(QStringLiteral("execute PROCEDURE VLH_GENERAL_GRANT (\"VLW_APP_ROLE\")"));
+    context_.runner.ExecSql(
+        QStringLiteral("execute PROCEDURE VLH_GENERAL_GRANT (\"VLW_APP_ROLE\")"));
     stepDone(6);
 }
 

@@ -9,11 +9,11 @@ class QueryCursor;
 // an error from step 7 (the group query, a result that is no number) leaves
 // it, with the window left as it stood.
 class FullUpdateRun {
-public:
+  public:
     FullUpdateRun(const UpdateContext& context, QueryCursor& groups);
     void run();
 
-private:
+  private:
     void start();
     void step1();
     void step2();

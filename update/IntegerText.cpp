@@ -1,7 +1,8 @@
 #include "IntegerText.h"
 
 ConversionError::ConversionError(const QString& text)
-    : std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString()) {}
+    : std::runtime_error(
+          QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString()) {}
 
 std::optional<std::int32_t> parseInt32(const QString& text) {
     qsizetype i = 0;

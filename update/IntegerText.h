@@ -8,7 +8,7 @@
 
 // The error of a text that should have been a whole number.
 class ConversionError : public std::runtime_error {
-public:
+  public:
     explicit ConversionError(const QString& text);
 };
 

@@ -20,12 +20,15 @@ StayingGuests::StayingGuests(const UpdateContext& context, QueryCursor& groups)
     : context_(context), groups_(groups) {}
 
 QString StayingGuests::splitStatement(const QString& group) {
-    return QStringLiteral("execute procedure REC_DPH_DeleniPobytu(") + group + QStringLiteral(",\"31.12.2012\")");
+    return QStringLiteral("execute procedure REC_DPH_DeleniPobytu(") + group +
+           QStringLiteral(",\"31.12.2012\")");
 }
 
-QString StayingGuests::chargeStatement(const QString& group, const QString& limit, std::int32_t cashDesk) {
-    return QStringLiteral("select * from Rec_MM_MarkujUbytovaniKlienta(") + group + QStringLiteral(", \"") + limit +
-           QStringLiteral("\", ") + QString::number(cashDesk) + QStringLiteral(", \"Internal\")");
+QString StayingGuests::chargeStatement(const QString& group, const QString& limit,
+                                       std::int32_t cashDesk) {
+    return QStringLiteral("select * from Rec_MM_MarkujUbytovaniKlienta(") + group +
+           QStringLiteral(", \"") + limit + QStringLiteral("\", ") + QString::number(cashDesk) +
+           QStringLiteral(", \"Internal\")");
 }
 
 QString StayingGuests::closeStatement(std::int32_t account) {
@@ -75,8 +78,10 @@ void StayingGuests::chargeAndCloseEach(bool split, const QString& limit) {
         if (split)
             context_.runner.ExecSql(splitStatement(group));
         const std::int32_t cashDesk = findCashDesk(client);
-        const std::int32_t account = toInt32(context_.runner.SelectValue(chargeStatement(group, limit, cashDesk)));
-        context_.writeLog(Continuation + QStringLiteral("Namarkovani UB na ucet ") + QString::number(account));
+        const std::int32_t account =
+            toInt32(context_.runner.SelectValue(chargeStatement(group, limit, cashDesk)));
+        context_.writeLog(Continuation + QStringLiteral("Namarkovani UB na ucet ") +
+                          QString::number(account));
         const QString newAccount = context_.runner.SelectValue(closeStatement(account));
         context_.writeLog(Continuation + QStringLiteral("Uzavreni uctu, novy ucet ") + newAccount);
         groups_.next();
@@ -88,11 +93,14 @@ void StayingGuests::chargeAndCloseEach(bool split, const QString& limit) {
 std::int32_t StayingGuests::findCashDesk(std::int32_t client) {
     // Only an empty answer moves on; "~FAIL~" ends the chain and gives 1.
     QString value = context_.runner.SelectValue(
-        QStringLiteral("select CisloPokladny from REC_MM_KLIENT where CisloKlienta = ") + QString::number(client));
+        QStringLiteral("select CisloPokladny from REC_MM_KLIENT where CisloKlienta = ") +
+        QString::number(client));
     if (value.isEmpty())
-        value = context_.runner.SelectValue(QStringLiteral("select Min(REC_NUM) from VLH_BU where BU_TYPE = \"R\""));
+        value = context_.runner.SelectValue(
+            QStringLiteral("select Min(REC_NUM) from VLH_BU where BU_TYPE = \"R\""));
     if (value.isEmpty())
-        value = context_.runner.SelectValue(QStringLiteral("select Min(REC_NUM) from VLH_BU where REC_NUM > 0"));
+        value = context_.runner.SelectValue(
+            QStringLiteral("select Min(REC_NUM) from VLH_BU where REC_NUM > 0"));
     return parseInt32(value).value_or(1);
 }
 

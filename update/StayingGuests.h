@@ -13,7 +13,7 @@ class QueryCursor;
 // that leaves the loop leaves the query open on the failing group, so that
 // the next start resumes there.
 class StayingGuests {
-public:
+  public:
     enum Option { Nothing = 0, Split = 1, SplitAndClose = 2, CloseWhole = 3 };
 
     // The groups with a stay across the night of 31.12.2012 that is not yet
@@ -29,10 +29,11 @@ public:
     std::int32_t findCashDesk(std::int32_t client);
 
     static QString splitStatement(const QString& group);
-    static QString chargeStatement(const QString& group, const QString& limit, std::int32_t cashDesk);
+    static QString chargeStatement(const QString& group, const QString& limit,
+                                   std::int32_t cashDesk);
     static QString closeStatement(std::int32_t account);
 
-private:
+  private:
     void splitEach();
     void chargeAndCloseEach(bool split, const QString& limit);
 

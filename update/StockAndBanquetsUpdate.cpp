@@ -9,24 +9,30 @@ namespace {
 // guard makes the statement change nothing then, decided by the server in
 // the same statement.
 QString stockItemStatement(int oldRate, int newRate) {
-    return QStringLiteral("update FBS_STOCK_ITM set ID_VAT = (select first 1 ID_VAT from FBS_VAT where VAT_RATE = "
-                          "%2) where ID_VAT in (select ID_VAT from FBS_VAT where VAT_RATE = %1) and exists "
-                          "(select 1 from FBS_VAT where VAT_RATE = %2)")
+    return QStringLiteral(
+               "update FBS_STOCK_ITM set ID_VAT = (select first 1 ID_VAT from FBS_VAT where "
+               "VAT_RATE = "
+               "%2) where ID_VAT in (select ID_VAT from FBS_VAT where VAT_RATE = %1) and exists "
+               "(select 1 from FBS_VAT where VAT_RATE = %2)")
         .arg(oldRate)
         .arg(newRate);
 }
 
 QString documentStatement(const char* table, int oldRate, int newRate) {
-    return QStringLiteral("update %1 A set A.VAT = %3 where A.VAT is not null and A.VAT = %2 and (select B.STO_DATE "
-                          "from FBS_PROD_LISTS B where A.ID_VOUCHER = B.ID_VOUCHER) >= \"1.1.2013\"")
+    return QStringLiteral(
+               "update %1 A set A.VAT = %3 where A.VAT is not null and A.VAT = %2 and (select "
+               "B.STO_DATE "
+               "from FBS_PROD_LISTS B where A.ID_VOUCHER = B.ID_VOUCHER) >= \"1.1.2013\"")
         .arg(QLatin1String(table))
         .arg(oldRate)
         .arg(newRate);
 }
 
 QString processStatement(const char* table, int oldRate, int newRate) {
-    return QStringLiteral("update %1 A set A.VAT = %3 where A.VAT is not null and A.VAT = %2 and (select PROC_TYPE "
-                          "from FBS_PROD_PROCS B where A.ID_PRODUCTION_PROC = B.ID_PRODUCTION_PROC) in (20,21)")
+    return QStringLiteral("update %1 A set A.VAT = %3 where A.VAT is not null and A.VAT = %2 and "
+                          "(select PROC_TYPE "
+                          "from FBS_PROD_PROCS B where A.ID_PRODUCTION_PROC = "
+                          "B.ID_PRODUCTION_PROC) in (20,21)")
         .arg(QLatin1String(table))
         .arg(oldRate)
         .arg(newRate);

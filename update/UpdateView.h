@@ -8,7 +8,7 @@
 // What the update procedures need of the main window. The window implements
 // it; tests drive the procedures with a recording stand-in and no display.
 class UpdateView {
-public:
+  public:
     enum class Button {
         Main,      // "Spusť aktualizaci"
         Close,     // "Konec"

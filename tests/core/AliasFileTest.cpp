@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 TEST(AliasFile, ResolvesKnownNamesWithoutRegardToCase) {
-    const AliasFile aliases = AliasFile::fromText(
-        "# workstation aliases\n"
-        "VLH = /srv/hotel/hotel.fdb   # the live hotel\n"
-        "Test=localhost/3051:/tmp/test.fdb\n");
+    const AliasFile aliases = AliasFile::fromText("# workstation aliases\n"
+                                                  "VLH = /srv/hotel/hotel.fdb   # the live hotel\n"
+                                                  "Test=localhost/3051:/tmp/test.fdb\n");
     EXPECT_EQ(aliases.resolve("VLH"), "/srv/hotel/hotel.fdb");
     EXPECT_EQ(aliases.resolve("vlh"), "/srv/hotel/hotel.fdb");
     EXPECT_EQ(aliases.resolve("TEST"), "localhost/3051:/tmp/test.fdb");
@@ -20,14 +19,14 @@ TEST(AliasFile, UnknownNamesGoToFirebirdUnchanged) {
 }
 
 TEST(AliasFile, SkipsCommentsBlocksAndMalformedLines) {
-    const AliasFile aliases = AliasFile::fromText(
-        "#VLH = /commented.fdb\r\n"
-        "Hotel = /h.fdb\r\n"
-        "{\r\n  SecurityDatabase = /x.fdb\r\n}\r\n"
-        "Other = /o.fdb {\r\n  DefaultDbCachePages = 100\r\n}\r\n"
-        "= /nameless.fdb\r\n"
-        "no equals sign\r\n"
-        "hotel = /second.fdb\r\n");
+    const AliasFile aliases =
+        AliasFile::fromText("#VLH = /commented.fdb\r\n"
+                            "Hotel = /h.fdb\r\n"
+                            "{\r\n  SecurityDatabase = /x.fdb\r\n}\r\n"
+                            "Other = /o.fdb {\r\n  DefaultDbCachePages = 100\r\n}\r\n"
+                            "= /nameless.fdb\r\n"
+                            "no equals sign\r\n"
+                            "hotel = /second.fdb\r\n");
     EXPECT_FALSE(aliases.contains("VLH"));
     EXPECT_EQ(aliases.resolve("Hotel"), "/h.fdb");
     EXPECT_EQ(aliases.resolve("Other"), "/o.fdb");

@@ -11,7 +11,7 @@
 namespace {
 
 class Settings : public ::testing::Test {
-protected:
+  protected:
     QString dir() const { return tmp.path() + "/"; }
     void writeIni(const QByteArray& text) { write("DPH.ini", text); }
     void write(const QString& name, const QByteArray& text) {
@@ -34,7 +34,8 @@ TEST_F(Settings, NoFileGivesDefaultsAndNoBox) {
 TEST_F(Settings, OnlyAliasVlhGivesNoBoxAndDefaultLogin) {
     writeIni("[Params]\r\nAlias=VLH\r\n");
     EXPECT_EQ(LoadConnectionSettings(db, dir()), "");
-    EXPECT_EQ(db.params().lines(), QStringList({"USER NAME=SYSDBA", "PASSWORD=" VLH_DEFAULT_PASSWORD}));
+    EXPECT_EQ(db.params().lines(),
+              QStringList({"USER NAME=SYSDBA", "PASSWORD=" VLH_DEFAULT_PASSWORD}));
 }
 
 TEST_F(Settings, LowerCaseAliasShowsTheBoxWithMaskedPassword) {

@@ -10,12 +10,12 @@ TEST(EngineError, CodeCarriesFacilityAndNumber) {
         std::uint16_t engine;
     };
     const Case cases[] = {
-        {isc_lock_conflict, 25},                 // engine facility 0: number minus 335544320
+        {isc_lock_conflict, 25}, // engine facility 0: number minus 335544320
         {isc_network_error, 401},
         {isc_dsql_error, 249},
         {isc_no_dup, 29},
         {335544321, 1},
-        {336397208, (13 << 11) | 920},           // SQL error facility 13
+        {336397208, (13 << 11) | 920}, // SQL error facility 13
         {0, 0},
     };
     for (const Case& c : cases)

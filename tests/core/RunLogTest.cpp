@@ -53,7 +53,8 @@ TEST(RunLog, FollowsTheRegionalFormatsWithoutTimeZone) {
     const QString us = RunLog::timeStamp(when, QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_TRUE(us.startsWith("1/2/13 9:08:07")) << us.toStdString();
     EXPECT_FALSE(us.contains("UTC")) << us.toStdString();
-    EXPECT_EQ(RunLog::timeStamp(when, QLocale(QLocale::German, QLocale::Germany)), "02.01.13 09:08:07");
+    EXPECT_EQ(RunLog::timeStamp(when, QLocale(QLocale::German, QLocale::Germany)),
+              "02.01.13 09:08:07");
 }
 
 TEST(RunLog, AppendsBelowEarlierLinesAcrossInstances) {
@@ -76,8 +77,10 @@ TEST(RunLog, MessagesAreWrittenUnchangedInUtf8) {
     RunLog log(path, FixedClock{QDateTime(QDate(2013, 1, 1), QTime(0, 0))}, Czech);
     log.write(QStringLiteral("EXEC SQL       | CREATE\r\nBEGIN \"x\" :AVar\r\nEND\r\n"));
     log.write(QStringLiteral("Přechod"));
-    EXPECT_EQ(readAll(path), QByteArray("01.01.13 | EXEC SQL       | CREATE\r\nBEGIN \"x\" :AVar\r\nEND\r\n\r\n"
-                                        "01.01.13 | P\xC5\x99" "echod\r\n"));
+    EXPECT_EQ(readAll(path),
+              QByteArray("01.01.13 | EXEC SQL       | CREATE\r\nBEGIN \"x\" :AVar\r\nEND\r\n\r\n"
+                         "01.01.13 | P\xC5\x99"
+                         "echod\r\n"));
 }
 
 TEST(RunLog, UnwritableLogLosesTheLineSilentlyAndResumes) {

@@ -16,9 +16,10 @@ TEST_F(Connection, OpensInDialectOne) {
     // Double quotes delimit text in the first dialect.
     EXPECT_EQ(runner_->SelectValue("select \"text\" from rdb$database"), "text");
     EXPECT_EQ(runner_->SelectValue("select MON$SQL_DIALECT from MON$DATABASE"), "1");
-    EXPECT_EQ(runner_->SelectValue("select cast(\"1.1.2013\" as date) - cast(\"31.12.2012\" as date) "
-                                   "from rdb$database"),
-              "1");
+    EXPECT_EQ(
+        runner_->SelectValue("select cast(\"1.1.2013\" as date) - cast(\"31.12.2012\" as date) "
+                             "from rdb$database"),
+        "1");
 }
 
 TEST_F(Connection, FailedAttachIsAnEngineErrorForEveryStatementUntilItWorks) {
@@ -45,7 +46,8 @@ TEST_F(Connection, FailedAttachIsAnEngineErrorForEveryStatementUntilItWorks) {
 
 TEST_F(Connection, AliasFromTheResolverSelectsTheFile) {
     db_.setAliasName("HOTEL");
-    db_.setAliasResolver([this](const QString& alias) { return alias == "HOTEL" ? dbPath() : alias; });
+    db_.setAliasResolver(
+        [this](const QString& alias) { return alias == "HOTEL" ? dbPath() : alias; });
     EXPECT_NO_THROW(db_.open());
 }
 
@@ -57,7 +59,8 @@ TEST_F(Connection, ErrorMessageOfAFailedAttachNamesTheTarget) {
     } catch (const EngineError& e) {
         EXPECT_NE(e.engineCode(), 0);
         EXPECT_NE(e.nativeCode(), 0);
-        EXPECT_TRUE(e.message().contains("/nonexistent/dir/hotel.fdb")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("/nonexistent/dir/hotel.fdb"))
+            << e.message().toStdString();
     }
 }
 

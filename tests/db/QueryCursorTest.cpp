@@ -8,7 +8,7 @@
 namespace {
 
 class Cursor : public DatabaseTest {
-protected:
+  protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())

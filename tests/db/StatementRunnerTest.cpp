@@ -12,13 +12,14 @@
 namespace {
 
 class Runner : public DatabaseTest {
-protected:
+  protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(runner_->ExecSql("create table T (ID integer not null primary key, NAME varchar(20), "
-                                     "C char(5), AMOUNT numeric(12,2), SMALLAMOUNT numeric(4,2), D date)"));
+        ASSERT_TRUE(
+            runner_->ExecSql("create table T (ID integer not null primary key, NAME varchar(20), "
+                             "C char(5), AMOUNT numeric(12,2), SMALLAMOUNT numeric(4,2), D date)"));
     }
 };
 
@@ -27,14 +28,16 @@ TEST_F(Runner, UpdateIsLoggedBeforeItIsSentAndCommittedAtOnce) {
     EXPECT_TRUE(runner_->ExecSql("update T set NAME = \"uno\" where ID = 1"));
     // Another connection sees it: the statement was committed on its own.
     EXPECT_EQ(valueOutside("select NAME from T where ID = 1"), "uno");
-    EXPECT_EQ(log().mid(1), QStringList({"EXEC SQL       | insert into T (ID, NAME) values (1, \"one\")",
-                                         "EXEC SQL       | update T set NAME = \"uno\" where ID = 1"}));
+    EXPECT_EQ(log().mid(1),
+              QStringList({"EXEC SQL       | insert into T (ID, NAME) values (1, \"one\")",
+                           "EXEC SQL       | update T set NAME = \"uno\" where ID = 1"}));
 }
 
 TEST_F(Runner, UpdateMatchingNoRowsSucceedsWithOnlyItsLine) {
     const int before = log().size();
     EXPECT_TRUE(runner_->ExecSql("update T set NAME = \"x\" where ID = 99"));
-    EXPECT_EQ(log().mid(before), QStringList({"EXEC SQL       | update T set NAME = \"x\" where ID = 99"}));
+    EXPECT_EQ(log().mid(before),
+              QStringList({"EXEC SQL       | update T set NAME = \"x\" where ID = 99"}));
 }
 
 TEST_F(Runner, EngineErrorIsLoggedWithCodeSqlcodeAndServerTextAndSwallowed) {
@@ -59,7 +62,8 @@ TEST_F(Runner, ConstraintViolationLeavesEarlierStatementsInForce) {
     EXPECT_FALSE(runner_->ExecSql("insert into T (ID) values (1)"));
     EXPECT_EQ(runner_->SelectValue("select count(*) from T"), "1");
     const QStringList lines = log();
-    EXPECT_TRUE(lines.at(lines.size() - 2).startsWith("ENGINE ERROR   | 345 -803 violation of PRIMARY"))
+    EXPECT_TRUE(
+        lines.at(lines.size() - 2).startsWith("ENGINE ERROR   | 345 -803 violation of PRIMARY"))
         << lines.join('\n').toStdString();
 }
 
@@ -73,12 +77,12 @@ TEST_F(Runner, SelectValueGivesFirstFieldOfFirstRowAsText) {
     };
     const Case cases[] = {
         {"select NAME from T where ID = 1", QStringLiteral("Novák")},
-        {"select C from T where ID = 1", "ab"},            // CHAR padding dropped
-        {"select AMOUNT from T where ID = 1", "1000.5"},   // double in dialect 1
+        {"select C from T where ID = 1", "ab"},          // CHAR padding dropped
+        {"select AMOUNT from T where ID = 1", "1000.5"}, // double in dialect 1
         {"select SMALLAMOUNT from T where ID = 1", "-0.05"},
         {"select ID, NAME from T order by ID desc", "2"},
-        {"select NAME from T where ID = 2", ""},           // null
-        {"select NAME from T where ID = 99", ""},          // no row
+        {"select NAME from T where ID = 2", ""},  // null
+        {"select NAME from T where ID = 99", ""}, // no row
         {"select count(*) Pocet from T where ID = 99", "0"},
         {"select count(*) from T", "2"},
         {"select cast(\"0042\" as varchar(10)) from rdb$database", "0042"},
@@ -102,7 +106,8 @@ TEST_F(Runner, SelectValueFailureGivesSentinelAndErrorLine) {
     EXPECT_EQ(runner_->SelectValue("select X from MISSING"), "~FAIL~");
     const QStringList lines = log();
     EXPECT_EQ(lines[lines.size() - 2], "SELECT SQL     | select X from MISSING");
-    EXPECT_TRUE(lines.last().startsWith("ENGINE ERROR   | 249 -204 ")) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().startsWith("ENGINE ERROR   | 249 -204 "))
+        << lines.last().toStdString();
 }
 
 TEST_F(Runner, SelectValueFromAnUpdatingProcedureCommitsItsWork) {
@@ -115,14 +120,13 @@ TEST_F(Runner, SelectValueFromAnUpdatingProcedureCommitsItsWork) {
 }
 
 TEST_F(Runner, ScriptWithColonVariablesReachesTheServerUnchanged) {
-    const QString script =
-        "CREATE or ALTER PROCEDURE SETNAME (IID integer, INAME varchar(20))\r\n"
-        "AS\r\n"
-        "declare variable AVar varchar(20);\r\n"
-        "BEGIN\r\n"
-        "  AVar = :INAME || \"!\";\r\n"
-        "  update T set NAME = :AVar where ID = :IID;\r\n"
-        "END";
+    const QString script = "CREATE or ALTER PROCEDURE SETNAME (IID integer, INAME varchar(20))\r\n"
+                           "AS\r\n"
+                           "declare variable AVar varchar(20);\r\n"
+                           "BEGIN\r\n"
+                           "  AVar = :INAME || \"!\";\r\n"
+                           "  update T set NAME = :AVar where ID = :IID;\r\n"
+                           "END";
     ASSERT_TRUE(runner_->ExecSql(script));
     QFile logFile(logPath());
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
@@ -143,7 +147,8 @@ TEST_F(Runner, RowHeldByAnotherTransactionFailsWithinTheLockTimeout) {
     other.setAliasName(dbPath());
     other.open();
     fb::Transaction holder = other.startStatementTransaction();
-    fb::Statement(other.attachment(), holder.get(), "update T set NAME = \"held\" where ID = 1").execute();
+    fb::Statement(other.attachment(), holder.get(), "update T set NAME = \"held\" where ID = 1")
+        .execute();
 
     db_.setLockTimeoutSeconds(1);
     QElapsedTimer timer;

@@ -34,12 +34,14 @@ struct GroupRows {
             if (row->isEmpty())
                 continue;
             const QString& t = change.table;
-            if (t == QLatin1String("REC_CHECKHEAD") && groups.contains(table.value(*row, "CISLOKLIENTA")))
+            if (t == QLatin1String("REC_CHECKHEAD") &&
+                groups.contains(table.value(*row, "CISLOKLIENTA")))
                 return true;
             if ((t == QLatin1String("REC_CHECKDTL") || t == QLatin1String("REC_POKLDENIK")) &&
                 accounts.contains(table.value(*row, "CISLOUCTU")))
                 return true;
-            if (t == QLatin1String("REC_MM_REZERVACE") && groups.contains(table.value(*row, "CISLOSKUPINY")))
+            if (t == QLatin1String("REC_MM_REZERVACE") &&
+                groups.contains(table.value(*row, "CISLOSKUPINY")))
                 return true;
             if ((t == QLatin1String("REC_MM_REZDET") || t == QLatin1String("REC_MM_ROOMINGLIST")) &&
                 reservations.contains(table.value(*row, "CISLOREZERVACE")))

@@ -60,7 +60,8 @@ TableSnapshot expectedAfterStepSix(const TableSnapshot& before) {
     });
     each("REC_MM_REZDET", [](TableRows& t, QStringList& row) {
         const QString to = t.value(row, "DATUMDO");
-        if (t.value(row, "MARKOVANODO") == NullText && to != NullText && to >= QLatin1String("2013-01-01"))
+        if (t.value(row, "MARKOVANODO") == NullText && to != NullText &&
+            to >= QLatin1String("2013-01-01"))
             row[t.column("DPH")] = rate2013(t.value(row, "DPH"));
     });
     TableRows& vat = out[QStringLiteral("FBS_VAT")];
@@ -81,7 +82,8 @@ TableSnapshot expectedAfterStepSix(const TableSnapshot& before) {
     return out;
 }
 
-QString describeAll(const QList<RowChange>& changes, const TableSnapshot& snapshot, int limit = 25) {
+QString describeAll(const QList<RowChange>& changes, const TableSnapshot& snapshot,
+                    int limit = 25) {
     QStringList out;
     for (const RowChange& c : changes.mid(0, limit))
         out << c.describe(snapshot.value(c.table));
@@ -97,7 +99,7 @@ struct Balance {
 };
 
 class WholeRun : public DatabaseTest, public ::testing::WithParamInterface<int> {
-protected:
+  protected:
     WholeRun() : DatabaseTest(Content::SampleHotel) {}
 
     void SetUp() override {
@@ -115,7 +117,8 @@ protected:
         resetAutomaticModeForTesting();
         loadScripts(view);
         other_.setAliasName(dbPath());
-        hook_ = std::make_unique<LogHook>(logPath(), [this](const QString& previous) { beforeLine(previous); });
+        hook_ = std::make_unique<LogHook>(
+            logPath(), [this](const QString& previous) { beforeLine(previous); });
         runner_ = std::make_unique<StatementRunner>(db_, hook_->log());
     }
     void TearDown() override { other_.close(); }
@@ -127,16 +130,19 @@ protected:
         if (!other_.connected())
             other_.open();
         QMap<QString, Balance> out;
-        QueryCursor q(other_,
-                      QStringLiteral("select h.CisloKlienta, sum(g.OZustatek) InCurrency, sum(z.OZustatek) AtHome, "
-                                     "min(case when trim(coalesce(h.Mena, '')) = (select trim(HodnotaCZ) from "
-                                     "VLH_KONFIG where Item = 'ChangeNarMena') then 1 else 0 end) HomeOnly "
-                                     "from REC_CHECKHEAD h left join REC_ZustatekUctuG(h.CisloUctu) g on 1 = 1 "
-                                     "left join REC_ZustatekUctu(h.CisloUctu) z on 1 = 1 %1 group by 1")
-                          .arg(client.isEmpty() ? QString() : "where h.CisloKlienta = " + client));
+        QueryCursor q(
+            other_,
+            QStringLiteral(
+                "select h.CisloKlienta, sum(g.OZustatek) InCurrency, sum(z.OZustatek) AtHome, "
+                "min(case when trim(coalesce(h.Mena, '')) = (select trim(HodnotaCZ) from "
+                "VLH_KONFIG where Item = 'ChangeNarMena') then 1 else 0 end) HomeOnly "
+                "from REC_CHECKHEAD h left join REC_ZustatekUctuG(h.CisloUctu) g on 1 = 1 "
+                "left join REC_ZustatekUctu(h.CisloUctu) z on 1 = 1 %1 group by 1")
+                .arg(client.isEmpty() ? QString() : "where h.CisloKlienta = " + client));
         for (q.open(); !q.eof(); q.next())
             out.insert(q.fieldByName("CisloKlienta"),
-                       Balance{q.fieldByName("InCurrency").toDouble(), q.fieldByName("AtHome").toDouble(),
+                       Balance{q.fieldByName("InCurrency").toDouble(),
+                               q.fieldByName("AtHome").toDouble(),
                                q.fieldByName("HomeOnly") == QLatin1String("1")});
         q.close();
         return out;
@@ -151,7 +157,8 @@ protected:
         QString client;
         if (!other_.connected())
             other_.open();
-        QueryCursor q(other_, "select CisloKlienta from REC_CHECKHEAD where CisloUctu = " + account);
+        QueryCursor q(other_,
+                      "select CisloKlienta from REC_CHECKHEAD where CisloUctu = " + account);
         q.open();
         if (!q.eof())
             client = q.fieldByName("CisloKlienta");
@@ -203,7 +210,8 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
     }
     const QStringList lines = logLines(logPath());
     EXPECT_EQ(lines.last(), "KONEC          | ");
-    EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty()) << lines.filter("ENGINE ERROR").join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty())
+        << lines.filter("ENGINE ERROR").join('\n').toStdString();
     ASSERT_FALSE(atStepSeven_.isEmpty());
     const TableSnapshot after = takeSnapshot(other_);
 
@@ -218,7 +226,8 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
         std::set<QString> changed;
         for (const RowChange& c : diffSnapshots(before, expected))
             changed.insert(c.table);
-        EXPECT_EQ(changed, (std::set<QString>{"POS_TAXES", "FBS_VAT", "CISSLUZ", "VLH_KONFIG", "REC_MM_REZDET"}));
+        EXPECT_EQ(changed, (std::set<QString>{"POS_TAXES", "FBS_VAT", "CISSLUZ", "VLH_KONFIG",
+                                              "REC_MM_REZDET"}));
         ASSERT_GE(groupsAtStepSeven_.size(), 2);
     }
 
@@ -229,7 +238,8 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
     staying.collect(atStepSeven_);
     staying.collect(after);
     const bool splits = option == StayingGuests::Split || option == StayingGuests::SplitAndClose;
-    const bool closes = option == StayingGuests::SplitAndClose || option == StayingGuests::CloseWhole;
+    const bool closes =
+        option == StayingGuests::SplitAndClose || option == StayingGuests::CloseWhole;
     const bool charges = closes;
     const QList<RowChange> step7 = diffSnapshots(atStepSeven_, after);
     if (option == StayingGuests::Nothing) {
@@ -247,7 +257,8 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
         EXPECT_NE(c.kind, RowChange::Deleted) << what;
         auto onlyColumns = [&](std::set<QString> allowed) {
             for (const QString& column : c.columns) {
-                EXPECT_TRUE(allowed.count(column)) << "column " << column.toStdString() << ": " << what;
+                EXPECT_TRUE(allowed.count(column))
+                    << "column " << column.toStdString() << ": " << what;
             }
         };
         const QString& t = c.table;
@@ -255,10 +266,12 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
             EXPECT_TRUE(splits) << what;
             onlyColumns({"DATUMODJEZD", "STATUS"});
             if (c.kind == RowChange::Inserted) {
-                EXPECT_TRUE(table.value(c.after, "DATUMPRIJEZD").startsWith("2012-12-31 00:00:00")) << what;
+                EXPECT_TRUE(table.value(c.after, "DATUMPRIJEZD").startsWith("2012-12-31 00:00:00"))
+                    << what;
             }
             if (c.columns.contains("DATUMODJEZD")) {
-                EXPECT_TRUE(table.value(c.after, "DATUMODJEZD").startsWith("2012-12-31 00:00:00")) << what;
+                EXPECT_TRUE(table.value(c.after, "DATUMODJEZD").startsWith("2012-12-31 00:00:00"))
+                    << what;
             }
         } else if (t == QLatin1String("REC_MM_REZDET")) {
             std::set<QString> allowed;
@@ -268,13 +281,15 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
                 allowed.insert("MARKOVANODO");
             onlyColumns(allowed);
             if (c.columns.contains("DPH")) {
-                EXPECT_EQ(table.value(c.before, "DPH") + ">" + table.value(c.after, "DPH"), "15>14") << what;
+                EXPECT_EQ(table.value(c.before, "DPH") + ">" + table.value(c.after, "DPH"), "15>14")
+                    << what;
             }
             if (c.columns.contains("MARKOVANODO")) {
                 EXPECT_EQ(table.value(c.before, "MARKOVANODO"), NullText) << what;
             }
             if (c.kind == RowChange::Inserted) {
-                EXPECT_TRUE(newReservations.contains(table.value(c.after, "CISLOREZERVACE"))) << what;
+                EXPECT_TRUE(newReservations.contains(table.value(c.after, "CISLOREZERVACE")))
+                    << what;
             }
         } else if (t == QLatin1String("REC_MM_ROOMINGLIST")) {
             EXPECT_TRUE(splits && c.kind == RowChange::Inserted) << what;
@@ -282,8 +297,10 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
         } else if (t == QLatin1String("REC_CHECKHEAD")) {
             EXPECT_TRUE(closes) << what;
             // Closing, and the cash-journal insert's note of the last operation.
-            onlyColumns({"STATUS", "DATUM_UZAVRENI", "CISLOPOKLADNYUZ", "REC_DUZP", "DATUM_POSLOPER"});
-            if (c.kind != RowChange::Deleted && table.value(c.after, "STATUS") == QLatin1String("2")) {
+            onlyColumns(
+                {"STATUS", "DATUM_UZAVRENI", "CISLOPOKLADNYUZ", "REC_DUZP", "DATUM_POSLOPER"});
+            if (c.kind != RowChange::Deleted &&
+                table.value(c.after, "STATUS") == QLatin1String("2")) {
                 EXPECT_EQ(table.value(c.after, "REC_DUZP"), "-13515") << what;
                 closedClients.insert(table.value(c.after, "CISLOKLIENTA"));
             }
@@ -302,7 +319,8 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
         EXPECT_TRUE(stayingGroups().isEmpty());
     }
     if (closes) {
-        EXPECT_EQ(closedClients, (std::set<QString>(groupsAtStepSeven_.begin(), groupsAtStepSeven_.end())));
+        EXPECT_EQ(closedClients,
+                  (std::set<QString>(groupsAtStepSeven_.begin(), groupsAtStepSeven_.end())));
     }
 
     // Balances: closing moves a client's balance, it never makes or loses
@@ -316,12 +334,15 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
         const Balance was = treated ? beforeClose_[it.key()] : balancesAtStepSeven_.value(it.key());
         const std::string who = "client " + it.key().toStdString();
         EXPECT_LT(std::fabs(it->inCurrency - was.inCurrency), 0.005)
-            << who << " in the account currency: " << was.inCurrency << " before, " << it->inCurrency << " after";
+            << who << " in the account currency: " << was.inCurrency << " before, "
+            << it->inCurrency << " after";
         if (was.homeOnly && it->homeOnly) {
             EXPECT_LT(std::fabs(it->atHome - was.atHome), 0.005)
-                << who << " in home currency: " << was.atHome << " before, " << it->atHome << " after";
+                << who << " in home currency: " << was.atHome << " before, " << it->atHome
+                << " after";
         } else if (!treated) {
-            EXPECT_LT(std::fabs(it->atHome - was.atHome), 0.005) << who << " untreated, in home currency";
+            EXPECT_LT(std::fabs(it->atHome - was.atHome), 0.005)
+                << who << " untreated, in home currency";
         }
     }
     if (closes && sample_) {
@@ -339,7 +360,8 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
 
 INSTANTIATE_TEST_SUITE_P(StayingGuestOption, WholeRun,
                          ::testing::Values(int(StayingGuests::Nothing), int(StayingGuests::Split),
-                                           int(StayingGuests::SplitAndClose), int(StayingGuests::CloseWhole)),
+                                           int(StayingGuests::SplitAndClose),
+                                           int(StayingGuests::CloseWhole)),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string("option_") + char('a' + info.param);
                          });

@@ -35,7 +35,7 @@ const QString ClosedLine = QStringLiteral("               | Uzavreni uctu, novy 
 // connections: one that reads and sets up, committing at once, and one that
 // holds a row and never commits.
 class HeldRowTest : public DatabaseTest {
-protected:
+  protected:
     HeldRowTest() : DatabaseTest(Content::SampleHotel) {}
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -67,15 +67,18 @@ struct LockCase {
     int option;
     Held held;
 };
-void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HeldRowAtClosing : public HeldRowTest, public ::testing::WithParamInterface<LockCase> {
-protected:
+  protected:
     void SetUp() override {
         HeldRowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        hook_ = std::make_unique<LogHook>(logPath(), [this](const QString& previous) { beforeLine(previous); });
+        hook_ = std::make_unique<LogHook>(
+            logPath(), [this](const QString& previous) { beforeLine(previous); });
         runner_ = std::make_unique<StatementRunner>(db_, hook_->log());
     }
 
@@ -90,7 +93,8 @@ protected:
     // Between the log lines of the run: after the first group's charge line,
     // the row is taken; the close statement and its error line are timed.
     void beforeLine(const QString& previous) {
-        if (!account_ && previous.startsWith(GroupLine) && !previous.mid(GroupLine.size()).contains(' ')) {
+        if (!account_ && previous.startsWith(GroupLine) &&
+            !previous.mid(GroupLine.size()).contains(' ')) {
             group_ = previous.mid(GroupLine.size());
             return;
         }
@@ -108,7 +112,8 @@ protected:
         }
         // The line after the close statement's: the statement has returned.
         if (account_ && !closeSent_ &&
-            previous.startsWith("SELECT SQL     | select * from REC_DPH_UzavreniUctu(" + *account_ + ",")) {
+            previous.startsWith("SELECT SQL     | select * from REC_DPH_UzavreniUctu(" + *account_ +
+                                ",")) {
             closeSent_ = true;
             waitedMs_ = waited_.elapsed();
             return;
@@ -120,17 +125,22 @@ protected:
     void holdRow() {
         if (GetParam().held == Held::AccountRow)
             // A row at the 2013 rate that closing at 31.12.2012 takes back to 14 %.
-            exec(other_, QStringLiteral("insert into REC_CHECKDTL (ID, CisloUctu, CisloSluzby, CisloPokladny, Datum, "
-                                        "Pocet, Trzba, TrzbaGar, Mena, DPH, KODRASTRU, SysInfo, Usr) select 990001, "
-                                        "CisloUctu, (select min(CisloSluzby) from CISSLUZ), 2, '30.12.2012 10:00', 1, "
-                                        "100, 100, Mena, 15, 'UB', '', 'RECEPCE' from REC_CHECKHEAD where CisloUctu = %1")
-                                 .arg(*account_));
+            exec(other_,
+                 QStringLiteral(
+                     "insert into REC_CHECKDTL (ID, CisloUctu, CisloSluzby, CisloPokladny, Datum, "
+                     "Pocet, Trzba, TrzbaGar, Mena, DPH, KODRASTRU, SysInfo, Usr) select 990001, "
+                     "CisloUctu, (select min(CisloSluzby) from CISSLUZ), 2, '30.12.2012 10:00', 1, "
+                     "100, 100, Mena, 15, 'UB', '', 'RECEPCE' from REC_CHECKHEAD where CisloUctu = "
+                     "%1")
+                     .arg(*account_));
         atHold_ = takeSnapshot(other_);
         holder_.open();
         held_ = holder_.startStatementTransaction();
-        const QString sql = GetParam().held == Held::Account
-                                ? QStringLiteral("update REC_CHECKHEAD set Info = 'held' where CisloUctu = %1").arg(*account_)
-                                : QStringLiteral("update REC_CHECKDTL set Poznamka = 'held' where ID = 990001");
+        const QString sql =
+            GetParam().held == Held::Account
+                ? QStringLiteral("update REC_CHECKHEAD set Info = 'held' where CisloUctu = %1")
+                      .arg(*account_)
+                : QStringLiteral("update REC_CHECKDTL set Poznamka = 'held' where ID = 990001");
         fb::Statement(holder_.attachment(), held_.get(), sql).execute();
     }
 
@@ -158,7 +168,8 @@ TEST_P(HeldRowAtClosing, CloseFailsWithinTheLockWaitLeavesTheGroupAsItWasAndTheR
 
     ASSERT_TRUE(account_) << "no group was charged";
     ASSERT_TRUE(closeSent_);
-    ASSERT_TRUE(errorLine_) << "the close of account " << account_->toStdString() << " did not fail";
+    ASSERT_TRUE(errorLine_) << "the close of account " << account_->toStdString()
+                            << " did not fail";
     // Bounded: the lock wait is 1 s; anything near a minute is a hang.
     EXPECT_LT(waitedMs_, 60000);
     EXPECT_TRUE(errorLine_->contains("lock time-out") || errorLine_->contains("deadlock") ||
@@ -192,26 +203,31 @@ TEST_P(HeldRowAtClosing, CloseFailsWithinTheLockWaitLeavesTheGroupAsItWasAndTheR
     target.collect(after);
     GroupRows everyGroup;
     for (const QString& line : lines)
-        if (line.startsWith(GroupLine) && !line.mid(GroupLine.size()).contains(' ') && line.size() > GroupLine.size())
+        if (line.startsWith(GroupLine) && !line.mid(GroupLine.size()).contains(' ') &&
+            line.size() > GroupLine.size())
             everyGroup.groups.insert(line.mid(GroupLine.size()));
     everyGroup.collect(atHold_);
     everyGroup.collect(after);
     ASSERT_GE(everyGroup.groups.size(), 2);
     for (const RowChange& change : diffSnapshots(atHold_, after)) {
         const TableRows& table = after[change.table];
-        EXPECT_FALSE(target.owns(change, table)) << "left by the failed close: " << change.describe(table).toStdString();
-        EXPECT_TRUE(everyGroup.owns(change, table)) << "outside the groups: " << change.describe(table).toStdString();
+        EXPECT_FALSE(target.owns(change, table))
+            << "left by the failed close: " << change.describe(table).toStdString();
+        EXPECT_TRUE(everyGroup.owns(change, table))
+            << "outside the groups: " << change.describe(table).toStdString();
     }
-    EXPECT_EQ(after["REC_CHECKHEAD"].value(after["REC_CHECKHEAD"].rows.value(*account_), "STATUS"),
-              atHold_["REC_CHECKHEAD"].value(atHold_["REC_CHECKHEAD"].rows.value(*account_), "STATUS"));
+    EXPECT_EQ(
+        after["REC_CHECKHEAD"].value(after["REC_CHECKHEAD"].rows.value(*account_), "STATUS"),
+        atHold_["REC_CHECKHEAD"].value(atHold_["REC_CHECKHEAD"].rows.value(*account_), "STATUS"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StepSeven, HeldRowAtClosing,
-    ::testing::Values(LockCase{"option c, account held", StayingGuests::SplitAndClose, Held::Account},
-                      LockCase{"option c, account row held", StayingGuests::SplitAndClose, Held::AccountRow},
-                      LockCase{"option d, account held", StayingGuests::CloseWhole, Held::Account},
-                      LockCase{"option d, account row held", StayingGuests::CloseWhole, Held::AccountRow}),
+    ::testing::Values(
+        LockCase{"option c, account held", StayingGuests::SplitAndClose, Held::Account},
+        LockCase{"option c, account row held", StayingGuests::SplitAndClose, Held::AccountRow},
+        LockCase{"option d, account held", StayingGuests::CloseWhole, Held::Account},
+        LockCase{"option d, account row held", StayingGuests::CloseWhole, Held::AccountRow}),
     [](const ::testing::TestParamInfo<LockCase>& info) {
         QString name = QString::fromLatin1(info.param.name);
         name.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
@@ -237,10 +253,12 @@ TEST_F(HeldRowAtCharging, ChargeFailsWithinTheLockWaitAndStepSevenStopsWithNothi
         holder_.open();
         held_ = holder_.startStatementTransaction();
         // Every uncharged reservation row of every staying group.
-        fb::Statement(holder_.attachment(), held_.get(),
-                      "update REC_MM_REZDET set Nazev = Nazev where MarkovanoDo is null and CisloRezervace in "
-                      "(select CisloRezervace from REC_MM_REZERVACE where DatumPrijezd < '31.12.2012' and "
-                      "DatumOdjezd > '31.12.2012')")
+        fb::Statement(
+            holder_.attachment(), held_.get(),
+            "update REC_MM_REZDET set Nazev = Nazev where MarkovanoDo is null and CisloRezervace "
+            "in "
+            "(select CisloRezervace from REC_MM_REZERVACE where DatumPrijezd < '31.12.2012' and "
+            "DatumOdjezd > '31.12.2012')")
             .execute();
     };
     QElapsedTimer timer;
@@ -258,17 +276,19 @@ TEST_F(HeldRowAtCharging, ChargeFailsWithinTheLockWaitAndStepSevenStopsWithNothi
 
     const QStringList lines = logLines(logPath());
     ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines[lines.size() - 2].startsWith("SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta("))
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(
+        "SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta("))
         << lines[lines.size() - 2].toStdString();
     EXPECT_TRUE(lines.last().startsWith("ENGINE ERROR   | ")) << lines.last().toStdString();
-    EXPECT_TRUE(lines.last().contains("update conflicts") || lines.last().contains("lock time-out") ||
-                lines.last().contains("deadlock"))
+    EXPECT_TRUE(lines.last().contains("update conflicts") ||
+                lines.last().contains("lock time-out") || lines.last().contains("deadlock"))
         << lines.last().toStdString();
 
     const TableSnapshot after = takeSnapshot(other_);
     const QList<RowChange> changes = diffSnapshots(atHold, after);
     for (const RowChange& change : changes)
-        ADD_FAILURE() << "left by the failed charge: " << change.describe(after[change.table]).toStdString();
+        ADD_FAILURE() << "left by the failed charge: "
+                      << change.describe(after[change.table]).toStdString();
 }
 
 } // namespace

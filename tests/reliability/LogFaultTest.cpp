@@ -16,13 +16,13 @@
 #include <QDir>
 #include <QProcess>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -43,9 +43,13 @@ struct LogFault {
     std::function<void(const QString& dir, const QString& logPath)> heal;
     std::function<void(const QString& dir)> cleanUp = [](const QString&) {};
 };
-void PrintTo(const LogFault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const LogFault& f, std::ostream* os) {
+    *os << f.name;
+}
 
-bool chattr(const QString& flag, const QString& path) { return run("chattr", {flag, path}); }
+bool chattr(const QString& flag, const QString& path) {
+    return run("chattr", {flag, path});
+}
 
 // The lines logged so far wait beside the test while the log's place is
 // taken; putBack returns them with whatever got written in the meantime.
@@ -167,7 +171,8 @@ const LogFault Faults[] = {
     {"full disk (a small tmpfs, filled up)",
      [](const QString& dir, QString* log, QString* why) {
          QDir().mkdir(dir + "/disk");
-         if (::mount("tmpfs", (dir + "/disk").toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0) {
+         if (::mount("tmpfs", (dir + "/disk").toLocal8Bit().constData(), "tmpfs", 0, "size=64k") !=
+             0) {
              *why = QString("mounting a tmpfs is not permitted here: ") + std::strerror(errno);
              return false;
          }
@@ -192,7 +197,7 @@ const LogFault Faults[] = {
 };
 
 class UnwritableLog : public DatabaseTest, public ::testing::WithParamInterface<LogFault> {
-protected:
+  protected:
     UnwritableLog() : DatabaseTest(Content::HotelSchema) {}
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -204,7 +209,8 @@ protected:
               "insert into fbs_vat (id_vat, vat_rate) values (1, 14)",
               "insert into cissluz (CisloSluzby, dph, typsluzby) values (1, 20, 0)",
               "insert into VLH_KONFIG (Item, HodnotaCZ) values (\"DPHSazba1\", \"14\")",
-              "insert into REC_MM_REZDET (ID, CisloRezervace, DatumDO, DPH) values (1, 1, \"5.1.2013\", 20)"})
+              "insert into REC_MM_REZDET (ID, CisloRezervace, DatumDO, DPH) values (1, 1, "
+              "\"5.1.2013\", 20)"})
             ASSERT_TRUE(runner_->ExecSql(sql)) << sql;
         QFile::remove(logPath());
     }
@@ -248,7 +254,8 @@ TEST_P(UnwritableLog, LinesAreLostSilentlyTheWorkIsDoneAndLoggingResumes) {
 
     // The database work of every step, also of those whose lines were lost.
     EXPECT_EQ(value("select list(percentage) from pos_taxes"), "15");
-    EXPECT_EQ(value("select list(vat_rate) from (select vat_rate from fbs_vat order by id_vat)"), "14,15,21");
+    EXPECT_EQ(value("select list(vat_rate) from (select vat_rate from fbs_vat order by id_vat)"),
+              "14,15,21");
     EXPECT_EQ(value("select list(dph) from cissluz"), "21");
     EXPECT_EQ(value("select list(HodnotaCZ) from VLH_KONFIG"), "15");
     EXPECT_EQ(value("select list(DPH) from REC_MM_REZDET"), "21");

@@ -13,7 +13,7 @@
 // time stamp). So a test can act after "Namarkovani UB na ucet 7" and before
 // the close statement of that account is logged and sent.
 class LogHook {
-public:
+  public:
     using Callback = std::function<void(const QString& previousMessage)>;
 
     LogHook(const QString& path, Callback beforeLine) : state_(std::make_shared<State>()) {
@@ -28,7 +28,7 @@ public:
 
     RunLog& log() { return *log_; }
 
-private:
+  private:
     struct State {
         QString path;
         Callback beforeLine;

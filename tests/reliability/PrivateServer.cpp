@@ -4,10 +4,10 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
-#include <csignal>
 #include <unistd.h>
 
 bool loopbackPortOpen(int port) {
@@ -23,23 +23,29 @@ bool loopbackPortOpen(int port) {
     return open;
 }
 
-PrivateServer::~PrivateServer() { stop(true); }
+PrivateServer::~PrivateServer() {
+    stop(true);
+}
 
 bool PrivateServer::prepare(const QString& dir, QString* why) {
     dir_ = dir;
     QProcess setup;
     setup.start(QStringLiteral("bash"),
                 {QStringLiteral("-c"),
-                 QStringLiteral(". \"$0\" && prepare_private_server \"$1\" >&2 && echo \"$SERVER_PORT $SERVER_PASSWORD\""),
+                 QStringLiteral(". \"$0\" && prepare_private_server \"$1\" >&2 && echo "
+                                "\"$SERVER_PORT $SERVER_PASSWORD\""),
                  QStringLiteral(VLH_PRIVATE_SERVER_SCRIPT), dir});
-    if (!setup.waitForFinished(120000) || setup.exitStatus() != QProcess::NormalExit || setup.exitCode() != 0) {
+    if (!setup.waitForFinished(120000) || setup.exitStatus() != QProcess::NormalExit ||
+        setup.exitCode() != 0) {
         *why = QStringLiteral("cannot prepare the private server: ") +
                QString::fromUtf8(setup.readAllStandardError() + setup.readAllStandardOutput());
         return false;
     }
-    const QStringList answer = QString::fromUtf8(setup.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    const QStringList answer =
+        QString::fromUtf8(setup.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
     if (answer.size() != 2 || answer[0].toInt() <= 0) {
-        *why = QStringLiteral("unexpected answer of prepare_private_server: ") + answer.join(QLatin1Char(' '));
+        *why = QStringLiteral("unexpected answer of prepare_private_server: ") +
+               answer.join(QLatin1Char(' '));
         return false;
     }
     port_ = answer[0].toInt();
@@ -59,7 +65,8 @@ bool PrivateServer::start(QString* why) {
     process_->setStandardOutputFile(dir_ + QStringLiteral("/server.out"), QIODevice::Append);
     // A test that dies must not leave its server behind.
     process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process_->start(QStringLiteral("/usr/sbin/firebird"), {QStringLiteral("-p"), QString::number(port_)});
+    process_->start(QStringLiteral("/usr/sbin/firebird"),
+                    {QStringLiteral("-p"), QString::number(port_)});
     if (!process_->waitForStarted(10000)) {
         *why = QStringLiteral("cannot start /usr/sbin/firebird: ") + process_->errorString();
         return false;
@@ -92,7 +99,9 @@ void PrivateServer::stop(bool crash) {
     process_.reset();
 }
 
-bool PrivateServer::running() const { return process_ && process_->state() != QProcess::NotRunning; }
+bool PrivateServer::running() const {
+    return process_ && process_->state() != QProcess::NotRunning;
+}
 
 QString PrivateServer::connectionString(const QString& databasePath) const {
     return QStringLiteral("127.0.0.1/%1:%2").arg(port_).arg(databasePath);

@@ -10,7 +10,7 @@
 // up by tests/server/private-server.sh). Unlike the shell helper it can be
 // stopped and started again on the same port while a client stays alive.
 class PrivateServer {
-public:
+  public:
     PrivateServer() = default;
     ~PrivateServer();
     PrivateServer(const PrivateServer&) = delete;
@@ -30,7 +30,7 @@ public:
     const QString& password() const { return password_; }
     QString connectionString(const QString& databasePath) const;
 
-private:
+  private:
     QString dir_;
     int port_ = 0;
     QString password_;

@@ -27,7 +27,9 @@ inline bool isStatementLine(const QString& line) {
     return line.startsWith(QLatin1String("EXEC SQL       | ")) ||
            line.startsWith(QLatin1String("SELECT SQL     | "));
 }
-inline bool isErrorLine(const QString& line) { return line.startsWith(QLatin1String("ENGINE ERROR   | ")); }
+inline bool isErrorLine(const QString& line) {
+    return line.startsWith(QLatin1String("ENGINE ERROR   | "));
+}
 
 // The log's messages whose line begins with a time stamp: the continuation
 // lines of a multi-line script are left out.

@@ -26,8 +26,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,7 +44,7 @@ QTemporaryDir& serverDir() {
 }
 
 class ServerFaults : public DatabaseTest {
-protected:
+  protected:
     ServerFaults() : DatabaseTest(Content::SampleHotel) {}
 
     static void SetUpTestSuite() {
@@ -126,9 +126,10 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
             QFile::remove(logPath());
             view.events.clear();
         }
-        const int staying = serverValue(QStringLiteral("select count(*) from (") +
-                                        QString::fromLatin1(StayingGuests::GroupQuerySql) + QStringLiteral(")"))
-                                .toInt();
+        const int staying =
+            serverValue(QStringLiteral("select count(*) from (") +
+                        QString::fromLatin1(StayingGuests::GroupQuerySql) + QStringLiteral(")"))
+                .toInt();
         ASSERT_GE(staying, 1);
         view.option = StayingGuests::Split;
         QString restartError;
@@ -157,7 +158,8 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
                 continue;
             ++statements;
             ASSERT_LT(i + 1, down.size());
-            EXPECT_TRUE(isErrorLine(down[i + 1])) << down[i].toStdString() << "\nthen: " << down[i + 1].toStdString();
+            EXPECT_TRUE(isErrorLine(down[i + 1]))
+                << down[i].toStdString() << "\nthen: " << down[i + 1].toStdString();
         }
         EXPECT_EQ(statements, 4);
         // Up: no engine error before the stop nor after the restart.
@@ -172,17 +174,23 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
         // did not, 6 and 7 did after the restart.
         EXPECT_EQ(serverValue("select count(*) from pos_taxes where percentage in (14, 20)"), "0");
         EXPECT_EQ(serverValue("select count(*) from fbs_vat where vat_rate in (15, 21)"), "2");
-        EXPECT_NE(serverValue("select count(*) from cissluz where dph in (14, 20) and typsluzby <> 1"), "0");
-        EXPECT_NE(serverValue("select count(*) from VLH_KONFIG where Item like 'DPHSazba%' and HodnotaCZ in "
-                              "('14', '20')"),
-                  "0");
+        EXPECT_NE(
+            serverValue("select count(*) from cissluz where dph in (14, 20) and typsluzby <> 1"),
+            "0");
+        EXPECT_NE(
+            serverValue(
+                "select count(*) from VLH_KONFIG where Item like 'DPHSazba%' and HodnotaCZ in "
+                "('14', '20')"),
+            "0");
         EXPECT_EQ(serverValue("select count(*) from rdb$triggers where rdb$trigger_name = "
                               "'REC_CHECKHEAD_DPH_TRIGGER'"),
                   "1");
         EXPECT_EQ(serverValue(QStringLiteral("select count(*) from (") +
-                              QString::fromLatin1(StayingGuests::GroupQuerySql) + QStringLiteral(")")),
+                              QString::fromLatin1(StayingGuests::GroupQuerySql) +
+                              QStringLiteral(")")),
                   "0");
-        EXPECT_EQ(lines.filter("EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(").size(), staying);
+        EXPECT_EQ(lines.filter("EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(").size(),
+                  staying);
     }
 }
 
@@ -212,20 +220,22 @@ TEST_F(ServerFaults, ServerGoneAtTheGroupQueryEndsTheRunAndStepSevenAloneResumes
     ASSERT_NO_THROW(runStepSevenAlone(context, groups));
     lines = logLines(logPath());
     EXPECT_EQ(lines.last(), "END KROK 7     | ");
-    EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty()) << lines.filter("ENGINE ERROR").join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty())
+        << lines.filter("ENGINE ERROR").join('\n').toStdString();
     EXPECT_FALSE(lines.filter("REC_DPH_DeleniPobytu").isEmpty());
 }
 
 // Accepts TCP connections on a loopback port and never sends a byte.
 class SilentListener {
-public:
+  public:
     SilentListener() {
         socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0;
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        if (socket_ < 0 ||
+            ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(socket_, 16) != 0)
             return;
         socklen_t length = sizeof address;
@@ -252,7 +262,7 @@ public:
     int port() const { return port_; }
     std::size_t accepted() const { return accepted_.size(); }
 
-private:
+  private:
     int socket_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
@@ -301,7 +311,7 @@ TEST(SilentServer, ProgramBoundsTheAttachByDefault) {
 
 // The program itself, as an operator's scheduled job runs it.
 class ProgramOnServer : public ServerFaults {
-protected:
+  protected:
     void SetUp() override {
         ServerFaults::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -309,7 +319,8 @@ protected:
         db_.close();
         tool_ = dir_.filePath(QStringLiteral("tool"));
         ASSERT_TRUE(QDir().mkpath(tool_));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VLH_PROGRAM), tool_ + QStringLiteral("/vlhdph2013")));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(VLH_PROGRAM), tool_ + QStringLiteral("/vlhdph2013")));
         QFile::setPermissions(tool_ + QStringLiteral("/vlhdph2013"),
                               QFile::permissions(QStringLiteral(VLH_PROGRAM)));
         program_.setProgram(tool_ + QStringLiteral("/vlhdph2013"));
@@ -333,7 +344,8 @@ protected:
 };
 
 TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunEndsNormallyWithExitCodeZero) {
-    writeFile("DPH.ini", "[Params]\r\nUser=SYSDBA\r\nPassword=" + server().password().toUtf8() + "\r\n");
+    writeFile("DPH.ini",
+              "[Params]\r\nUser=SYSDBA\r\nPassword=" + server().password().toUtf8() + "\r\n");
     writeFile("aliases.conf", "VLH = " + server().connectionString(dbPath()).toUtf8() + "\n");
 
     // The program is held (SIGSTOP) while the server is stopped or started,
@@ -380,7 +392,8 @@ TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunEndsNormallyWithExitC
         EXPECT_FALSE(isErrorLine(lines[i])) << i << ": " << lines[i].toStdString();
         later += isStatementLine(lines[i]) ? 1 : 0;
     }
-    EXPECT_GT(later, 0) << "the run ended before the server was back: " << lines.join('\n').toStdString();
+    EXPECT_GT(later, 0) << "the run ended before the server was back: "
+                        << lines.join('\n').toStdString();
 }
 
 TEST_F(ProgramOnServer, RefusedLoginShowsThePasswordNowhere) {
@@ -402,7 +415,8 @@ TEST_F(ProgramOnServer, RefusedLoginShowsThePasswordNowhere) {
     EXPECT_TRUE(err.contains("AliasName = Hotel")) << err.toStdString();
     EXPECT_TRUE(err.contains("Password = ********")) << err.toStdString();
     EXPECT_TRUE(log.contains("ENGINE ERROR   | ")) << log.toStdString();
-    EXPECT_TRUE(log.contains("password")) << "the refusal should name the login: " << log.left(2000).toStdString();
+    EXPECT_TRUE(log.contains("password"))
+        << "the refusal should name the login: " << log.left(2000).toStdString();
     for (const QByteArray& where : {err, out, log}) {
         EXPECT_FALSE(where.contains(password));
     }

@@ -23,10 +23,13 @@ struct ResultCase {
     const char* value; // SQL for its value; null: the procedure returns no row
     const char* text;  // the text the step reads
 };
-void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class UnexpectedAccountNumber : public DatabaseTest, public ::testing::WithParamInterface<ResultCase> {
-protected:
+class UnexpectedAccountNumber : public DatabaseTest,
+                                public ::testing::WithParamInterface<ResultCase> {
+  protected:
     UnexpectedAccountNumber() : DatabaseTest(Content::SampleHotel) {}
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -38,11 +41,13 @@ protected:
         // The hotel's charging procedure, answering with the case's value.
         const QString body = c.value ? QStringLiteral("OCisloUctu = %1;\r\n  SUSPEND;").arg(c.value)
                                      : QStringLiteral("IF (1 = 0) THEN SUSPEND;");
-        const QString sql = QStringLiteral("CREATE OR ALTER PROCEDURE Rec_MM_MarkujUbytovaniKlienta (ICisloKlienta "
-                                           "INTEGER, ILimit TIMESTAMP, ICisloPokladny INTEGER, IInfo VARCHAR(250))\r\n"
-                                           "RETURNS (OCisloUctu %1, OPocetPolozek INTEGER, OCastka NUMERIC(15,2))\r\n"
-                                           "AS\r\nBEGIN\r\n  %2\r\nEND")
-                                .arg(c.type, body);
+        const QString sql =
+            QStringLiteral(
+                "CREATE OR ALTER PROCEDURE Rec_MM_MarkujUbytovaniKlienta (ICisloKlienta "
+                "INTEGER, ILimit TIMESTAMP, ICisloPokladny INTEGER, IInfo VARCHAR(250))\r\n"
+                "RETURNS (OCisloUctu %1, OPocetPolozek INTEGER, OCastka NUMERIC(15,2))\r\n"
+                "AS\r\nBEGIN\r\n  %2\r\nEND")
+                .arg(c.type, body);
         ASSERT_TRUE(runner_->ExecSql(sql)) << logMessages(logPath()).join('\n').toStdString();
         QFile::remove(logPath());
     }
@@ -53,14 +58,16 @@ protected:
 
 TEST_P(UnexpectedAccountNumber, RaisesTheConversionErrorAndNothingElse) {
     const ResultCase& c = GetParam();
-    const QString closedBefore = valueOutside("select count(*) from REC_CHECKHEAD where Status = 2");
+    const QString closedBefore =
+        valueOutside("select count(*) from REC_CHECKHEAD where Status = 2");
     view.option = StayingGuests::CloseWhole;
     UpdateContext context{*runner_, *runLog_, view};
     try {
         FullUpdateRun(context, groups).run();
         FAIL() << "the run should have ended with a conversion error";
     } catch (const ConversionError& e) {
-        EXPECT_EQ(std::string(e.what()), "'" + std::string(c.text) + "' is not a valid integer value");
+        EXPECT_EQ(std::string(e.what()),
+                  "'" + std::string(c.text) + "' is not a valid integer value");
     } catch (const std::exception& e) {
         FAIL() << "another error than the conversion error: " << e.what();
     }
@@ -69,9 +76,11 @@ TEST_P(UnexpectedAccountNumber, RaisesTheConversionErrorAndNothingElse) {
     ASSERT_FALSE(lines.isEmpty());
     // The charge was the last thing sent and logged: no account line, no
     // close, no end of the run; the server took it without an error.
-    EXPECT_TRUE(lines.last().startsWith("SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta("))
+    EXPECT_TRUE(
+        lines.last().startsWith("SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta("))
         << lines.last().toStdString();
-    EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty()) << lines.filter("ENGINE ERROR").join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty())
+        << lines.filter("ENGINE ERROR").join('\n').toStdString();
     EXPECT_TRUE(lines.filter("REC_DPH_UzavreniUctu(").isEmpty());
     EXPECT_TRUE(lines.filter("Namarkovani UB").isEmpty());
     EXPECT_EQ(valueOutside("select count(*) from REC_CHECKHEAD where Status = 2"), closedBefore);
@@ -84,20 +93,20 @@ TEST_P(UnexpectedAccountNumber, RaisesTheConversionErrorAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     ChargeAnswers, UnexpectedAccountNumber,
-    ::testing::Values(ResultCase{"letters", "VARCHAR(20)", "\"12a\"", "12a"},
-                      ResultCase{"hexadecimal", "VARCHAR(20)", "\"0x10\"", "0x10"},
-                      ResultCase{"blank inside", "VARCHAR(20)", "\"1 2\"", "1 2"},
-                      ResultCase{"empty text", "VARCHAR(20)", "\"\"", ""},
-                      ResultCase{"null", "INTEGER", "null", ""},
-                      ResultCase{"no row", "INTEGER", nullptr, ""},
-                      // Dialect 1 has no 64-bit integer: a wider number
-                      // arrives as a double or as text.
-                      ResultCase{"just beyond 32 bits", "NUMERIC(18,0)", "2147483648", "2147483648"},
-                      ResultCase{"just below 32 bits", "NUMERIC(18,0)", "-2147483649", "-2147483649"},
-                      ResultCase{"2 to the 32", "DOUBLE PRECISION", "4294967296", "4294967296"},
-                      ResultCase{"beyond 32 bits as text", "VARCHAR(30)", "\"99999999999\"", "99999999999"},
-                      ResultCase{"a fraction", "NUMERIC(15,2)", "7.25", "7.25"},
-                      ResultCase{"a floating value", "DOUBLE PRECISION", "1.5", "1.5"}),
+    ::testing::Values(
+        ResultCase{"letters", "VARCHAR(20)", "\"12a\"", "12a"},
+        ResultCase{"hexadecimal", "VARCHAR(20)", "\"0x10\"", "0x10"},
+        ResultCase{"blank inside", "VARCHAR(20)", "\"1 2\"", "1 2"},
+        ResultCase{"empty text", "VARCHAR(20)", "\"\"", ""},
+        ResultCase{"null", "INTEGER", "null", ""}, ResultCase{"no row", "INTEGER", nullptr, ""},
+        // Dialect 1 has no 64-bit integer: a wider number
+        // arrives as a double or as text.
+        ResultCase{"just beyond 32 bits", "NUMERIC(18,0)", "2147483648", "2147483648"},
+        ResultCase{"just below 32 bits", "NUMERIC(18,0)", "-2147483649", "-2147483649"},
+        ResultCase{"2 to the 32", "DOUBLE PRECISION", "4294967296", "4294967296"},
+        ResultCase{"beyond 32 bits as text", "VARCHAR(30)", "\"99999999999\"", "99999999999"},
+        ResultCase{"a fraction", "NUMERIC(15,2)", "7.25", "7.25"},
+        ResultCase{"a floating value", "DOUBLE PRECISION", "1.5", "1.5"}),
     [](const ::testing::TestParamInfo<ResultCase>& info) {
         std::string name;
         for (const char* p = info.param.name; *p; ++p)

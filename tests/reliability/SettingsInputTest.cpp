@@ -29,7 +29,9 @@ QByteArray garbage(int size, quint32 seed) {
 }
 
 // A literal with its NUL bytes kept.
-template <std::size_t N> QByteArray bytes(const char (&text)[N]) { return QByteArray(text, N - 1); }
+template <std::size_t N> QByteArray bytes(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
 
 const QByteArray Megabyte(1 << 20, 'm');
 const QByteArray Bom = "\xEF\xBB\xBF";
@@ -43,7 +45,9 @@ struct InputCase {
     QString user;       // "" when the parameter is removed
     bool box;           // the settings box is due (alias other than VLH)
 };
-void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InputCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const QByteArray Dir = "<dir>";
 const QByteArray VlhAlias = "VLH = /srv/vlh.fdb\n";
@@ -51,13 +55,15 @@ const QByteArray VlhAlias = "VLH = /srv/vlh.fdb\n";
 const InputCase Cases[] = {
     {"ini of random bytes", garbage(4096, 1), VlhAlias, "/srv/vlh.fdb", VLH_DEFAULT_USER, false},
     {"ini of random bytes around a valid section",
-     garbage(2048, 2) + "\n[Params]\nAlias=Hotel\n" + garbage(2048, 3), "Hotel=/srv/h.fdb", "/srv/h.fdb",
-     VLH_DEFAULT_USER, true},
-    {"ini of NUL bytes", QByteArray(65536, '\0'), VlhAlias, "/srv/vlh.fdb", VLH_DEFAULT_USER, false},
+     garbage(2048, 2) + "\n[Params]\nAlias=Hotel\n" + garbage(2048, 3), "Hotel=/srv/h.fdb",
+     "/srv/h.fdb", VLH_DEFAULT_USER, true},
+    {"ini of NUL bytes", QByteArray(65536, '\0'), VlhAlias, "/srv/vlh.fdb", VLH_DEFAULT_USER,
+     false},
     {"NUL inside a value ends it", bytes("[Params]\nAlias=Ho\0tel\nUser=U\n"), "ho = /srv/ho.fdb\n",
      "/srv/ho.fdb", "U", true},
-    {"byte-order mark, CR-only line ends, no final line end", Bom + "[Params]\rUser=Recepce\rAlias=Hotel",
-     Bom + "Hotel = /srv/h.fdb\rVLH = /srv/vlh.fdb", "/srv/h.fdb", "Recepce", true},
+    {"byte-order mark, CR-only line ends, no final line end",
+     Bom + "[Params]\rUser=Recepce\rAlias=Hotel", Bom + "Hotel = /srv/h.fdb\rVLH = /srv/vlh.fdb",
+     "/srv/h.fdb", "Recepce", true},
     {"a line of a megabyte before the keys", "[Params]\r\nJunk=" + Megabyte + "\r\nAlias=Hotel\r\n",
      "# " + Megabyte + "\nHotel = /srv/h.fdb\n", "/srv/h.fdb", VLH_DEFAULT_USER, true},
     {"a megabyte value is cut to 2047 characters", "[Params]\nAlias=" + Megabyte + "\n", VlhAlias,
@@ -71,14 +77,14 @@ const InputCase Cases[] = {
     {"aliases.conf of random bytes", "", garbage(8192, 4), "VLH", VLH_DEFAULT_USER, false},
     {"aliases.conf with a NUL inside a line", "", bytes("VLH = /srv/vlh.fdb\0 trailing junk = x\n"),
      "/srv/vlh.fdb", VLH_DEFAULT_USER, false},
-    {"aliases.conf block left open hides what follows", "", "Other = /o.fdb {\nVLH = /srv/vlh.fdb\n", "VLH",
-     VLH_DEFAULT_USER, false},
-    {"aliases.conf comment after the target", "", "VLH = /srv/vlh.fdb   # the hotel\n", "/srv/vlh.fdb",
-     VLH_DEFAULT_USER, false},
+    {"aliases.conf block left open hides what follows", "",
+     "Other = /o.fdb {\nVLH = /srv/vlh.fdb\n", "VLH", VLH_DEFAULT_USER, false},
+    {"aliases.conf comment after the target", "", "VLH = /srv/vlh.fdb   # the hotel\n",
+     "/srv/vlh.fdb", VLH_DEFAULT_USER, false},
 };
 
 class SettingsInput : public ::testing::TestWithParam<InputCase> {
-protected:
+  protected:
     void place(const QString& name, const QByteArray& content) {
         const QString path = dir.filePath(name);
         if (content == Dir) {

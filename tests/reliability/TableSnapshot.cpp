@@ -27,9 +27,11 @@ QList<QStringList> readRows(Database& database, fb::Transaction& transaction, co
             QStringList fields;
             for (unsigned i = 0; i < count; ++i) {
                 short isNull = 0;
-                std::memcpy(&isNull, statement.row() + meta->getNullOffset(&status, i), sizeof isNull);
+                std::memcpy(&isNull, statement.row() + meta->getNullOffset(&status, i),
+                            sizeof isNull);
                 fields << (isNull ? NullText
-                                  : fieldText(database.attachment(), transaction.get(), meta, i, statement.row()));
+                                  : fieldText(database.attachment(), transaction.get(), meta, i,
+                                              statement.row()));
             }
             out << fields;
         }
@@ -39,7 +41,9 @@ QList<QStringList> readRows(Database& database, fb::Transaction& transaction, co
     return out;
 }
 
-QString quoted(const QString& name) { return QLatin1Char('\'') + name + QLatin1Char('\''); }
+QString quoted(const QString& name) {
+    return QLatin1Char('\'') + name + QLatin1Char('\'');
+}
 
 } // namespace
 
@@ -57,7 +61,8 @@ TableSnapshot takeSnapshot(Database& database) {
     TableSnapshot snapshot;
     const QList<QStringList> tables = readRows(
         database, transaction,
-        QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+        QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where "
+                       "coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
                        "and RDB$VIEW_BLR is null and RDB$RELATION_TYPE in (0, 1) order by 1"));
     for (const QStringList& t : tables) {
         const QString name = t.first();
@@ -65,9 +70,11 @@ TableSnapshot takeSnapshot(Database& database) {
         QStringList select;
         const QList<QStringList> fields = readRows(
             database, transaction,
-            QStringLiteral("select trim(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE from RDB$RELATION_FIELDS RF join "
-                           "RDB$FIELDS F on F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE where RF.RDB$RELATION_NAME = %1 "
-                           "and F.RDB$COMPUTED_BLR is null order by RF.RDB$FIELD_POSITION")
+            QStringLiteral(
+                "select trim(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE from RDB$RELATION_FIELDS RF join "
+                "RDB$FIELDS F on F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE where RF.RDB$RELATION_NAME "
+                "= %1 "
+                "and F.RDB$COMPUTED_BLR is null order by RF.RDB$FIELD_POSITION")
                 .arg(quoted(name)));
         for (const QStringList& f : fields) {
             table.columns << f[0];
@@ -75,12 +82,15 @@ TableSnapshot takeSnapshot(Database& database) {
             // Dates and times as ISO text ("2013-01-05 00:00:00.0000"): the
             // full value, independent of the locale, ordered as text.
             const QString c = f[0];
-            const QString date = QStringLiteral("extract(year from %1) || '-' || lpad(extract(month from %1), 2, '0') "
-                                                "|| '-' || lpad(extract(day from %1), 2, '0')")
-                                     .arg(c);
-            const QString time = QStringLiteral("lpad(extract(hour from %1), 2, '0') || ':' || lpad(extract(minute "
-                                                "from %1), 2, '0') || ':' || lpad(extract(second from %1), 7, '0')")
-                                     .arg(c);
+            const QString date =
+                QStringLiteral(
+                    "extract(year from %1) || '-' || lpad(extract(month from %1), 2, '0') "
+                    "|| '-' || lpad(extract(day from %1), 2, '0')")
+                    .arg(c);
+            const QString time =
+                QStringLiteral("lpad(extract(hour from %1), 2, '0') || ':' || lpad(extract(minute "
+                               "from %1), 2, '0') || ':' || lpad(extract(second from %1), 7, '0')")
+                    .arg(c);
             if (type == TypeTimestamp)
                 select << date + QStringLiteral(" || ' ' || ") + time;
             else if (type == TypeDate)
@@ -92,17 +102,20 @@ TableSnapshot takeSnapshot(Database& database) {
         }
         for (const QStringList& k : readRows(
                  database, transaction,
-                 QStringLiteral("select trim(S.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS C join RDB$INDEX_SEGMENTS "
-                                "S on S.RDB$INDEX_NAME = C.RDB$INDEX_NAME where C.RDB$RELATION_NAME = %1 and "
-                                "C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' order by S.RDB$FIELD_POSITION")
+                 QStringLiteral(
+                     "select trim(S.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS C join "
+                     "RDB$INDEX_SEGMENTS "
+                     "S on S.RDB$INDEX_NAME = C.RDB$INDEX_NAME where C.RDB$RELATION_NAME = %1 and "
+                     "C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' order by S.RDB$FIELD_POSITION")
                      .arg(quoted(name))))
             table.keyColumns << k[0];
 
         QList<int> keyIndexes;
         for (const QString& k : table.keyColumns)
             keyIndexes << table.column(k);
-        for (const QStringList& row :
-             readRows(database, transaction, QStringLiteral("select %1 from %2").arg(select.join(QStringLiteral(", ")), name))) {
+        for (const QStringList& row : readRows(database, transaction,
+                                               QStringLiteral("select %1 from %2")
+                                                   .arg(select.join(QStringLiteral(", ")), name))) {
             QString key;
             if (keyIndexes.isEmpty()) {
                 key = row.join(QStringLiteral(" | "));
@@ -168,8 +181,10 @@ QString RowChange::describe(const TableRows& table) const {
     case Changed: {
         QStringList parts;
         for (const QString& c : columns)
-            parts << QStringLiteral("%1 %2 -> %3").arg(c, table.value(before, c), table.value(after, c));
-        return QStringLiteral("%1 changed [%2]: %3").arg(this->table, key, parts.join(QStringLiteral(", ")));
+            parts << QStringLiteral("%1 %2 -> %3")
+                         .arg(c, table.value(before, c), table.value(after, c));
+        return QStringLiteral("%1 changed [%2]: %3")
+            .arg(this->table, key, parts.join(QStringLiteral(", ")));
     }
     }
     return {};

@@ -19,7 +19,9 @@ struct TableRows {
 
     int column(const QString& name) const;
     // The value of a named column in one row of this table.
-    QString value(const QStringList& row, const QString& name) const { return row.value(column(name)); }
+    QString value(const QStringList& row, const QString& name) const {
+        return row.value(column(name));
+    }
 };
 
 using TableSnapshot = QMap<QString, TableRows>;

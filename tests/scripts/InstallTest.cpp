@@ -18,8 +18,10 @@ const ScriptHead heads[] = {
     {ServerScript::PoklDenikInsert2, "CREATE or ALTER PROCEDURE REC_PoklDenikInsert2", nullptr},
     {ServerScript::DeleniPobytu, "CREATE or ALTER PROCEDURE REC_DPH_DeleniPobytu", nullptr},
     {ServerScript::UzavreniUctu, "CREATE or ALTER PROCEDURE REC_DPH_UzavreniUctu", nullptr},
-    {ServerScript::UzavreniVsechUctu, "CREATE OR ALTER PROCEDURE REC_DPH_UZAVRENIVSECHUCTU", nullptr},
-    {ServerScript::CheckHeadDphTrigger, "CREATE or ALTER TRIGGER REC_CHECKHEAD_DPH_TRIGGER FOR REC_CHECKHEAD",
+    {ServerScript::UzavreniVsechUctu, "CREATE OR ALTER PROCEDURE REC_DPH_UZAVRENIVSECHUCTU",
+     nullptr},
+    {ServerScript::CheckHeadDphTrigger,
+     "CREATE or ALTER TRIGGER REC_CHECKHEAD_DPH_TRIGGER FOR REC_CHECKHEAD",
      "active BEFORE UPDATE POSITION 0"},
 };
 
@@ -47,7 +49,8 @@ TEST_F(Install, ObjectsExistWithTheirParametersInOrder) {
     };
     const Procedure procedures[] = {
         {"REC_POKLDENIKINSERT2",
-         "ICISLOSLUZBY,ICISLOUCTU,ICISLOPOKLADNY,ICASTKA,ICASTKACIZI,IMENA,ISYSINFO,IINFO,IUSR,IKODRASTRU,ITYPFIN,"
+         "ICISLOSLUZBY,ICISLOUCTU,ICISLOPOKLADNY,ICASTKA,ICASTKACIZI,IMENA,ISYSINFO,IINFO,IUSR,"
+         "IKODRASTRU,ITYPFIN,"
          "IDATUMPRVNIOPERACE",
          "ORESULTID"},
         {"REC_DPH_DELENIPOBYTU", "ICISLOKLIENTA,IDATUM", ""},
@@ -57,7 +60,8 @@ TEST_F(Install, ObjectsExistWithTheirParametersInOrder) {
     for (const Procedure& p : procedures) {
         SCOPED_TRACE(p.name);
         const QString params = QStringLiteral(
-            "select coalesce(list(trim(RDB$PARAMETER_NAME), ','), '') from (select RDB$PARAMETER_NAME from "
+            "select coalesce(list(trim(RDB$PARAMETER_NAME), ','), '') from (select "
+            "RDB$PARAMETER_NAME from "
             "RDB$PROCEDURE_PARAMETERS where RDB$PROCEDURE_NAME = '%1' and RDB$PARAMETER_TYPE = %2 "
             "order by RDB$PARAMETER_NUMBER)");
         EXPECT_EQ(value(params.arg(QLatin1String(p.name)).arg(0)), QLatin1String(p.inputs));
@@ -71,23 +75,27 @@ TEST_F(Install, ObjectsExistWithTheirParametersInOrder) {
 }
 
 TEST_F(Install, GrantGivesTheApplicationRoleTheNewProcedures) {
-    EXPECT_EQ(value("select list(trim(RDB$RELATION_NAME), ',') from (select RDB$RELATION_NAME from "
-                    "RDB$USER_PRIVILEGES where RDB$USER = 'VLW_APP_ROLE' and RDB$PRIVILEGE = 'X' and "
-                    "RDB$RELATION_NAME in ('REC_POKLDENIKINSERT2', 'REC_DPH_DELENIPOBYTU', "
-                    "'REC_DPH_UZAVRENIUCTU', 'REC_DPH_UZAVRENIVSECHUCTU') order by RDB$RELATION_NAME)"),
-              "REC_DPH_DELENIPOBYTU,REC_DPH_UZAVRENIUCTU,REC_DPH_UZAVRENIVSECHUCTU,REC_POKLDENIKINSERT2");
+    EXPECT_EQ(
+        value("select list(trim(RDB$RELATION_NAME), ',') from (select RDB$RELATION_NAME from "
+              "RDB$USER_PRIVILEGES where RDB$USER = 'VLW_APP_ROLE' and RDB$PRIVILEGE = 'X' and "
+              "RDB$RELATION_NAME in ('REC_POKLDENIKINSERT2', 'REC_DPH_DELENIPOBYTU', "
+              "'REC_DPH_UZAVRENIUCTU', 'REC_DPH_UZAVRENIVSECHUCTU') order by RDB$RELATION_NAME)"),
+        "REC_DPH_DELENIPOBYTU,REC_DPH_UZAVRENIUCTU,REC_DPH_UZAVRENIVSECHUCTU,REC_POKLDENIKINSERT2");
 }
 
 TEST_F(Install, WholeStepRepeatsAndTheReplacedObjectsStillWork) {
     // The fixture has run step 6 once; a second run replaces every object.
     ASSERT_NO_FATAL_FAILURE(installScripts());
-    EXPECT_EQ(number("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'REC_CHECKHEAD_DPH_TRIGGER'"), 1);
+    EXPECT_EQ(number("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = "
+                     "'REC_CHECKHEAD_DPH_TRIGGER'"),
+              1);
 
     // The trigger still re-rates on closing, and the closing procedure with
     // the cash-journal procedure under it still carries a debit over.
     openAccount(5201, 1013, "'CZK'", QString::number(Day31Dec2012));
     accountRow(61001, 5201, 1, 100, 100, "'CZK'", "15", "'UB'");
-    const int newAccount = number("select OCisloUctu from REC_DPH_UzavreniUctu(5201, '31.12.2012')");
+    const int newAccount =
+        number("select OCisloUctu from REC_DPH_UzavreniUctu(5201, '31.12.2012')");
     EXPECT_EQ(number("select DPH from REC_CHECKDTL where ID = 61001"), 14);
     EXPECT_EQ(balance(5201), 0);
     EXPECT_EQ(balance(newAccount), 100);

@@ -19,10 +19,11 @@ void ScriptsTest::installScripts() {
     for (ServerScript script : InstallOrder) {
         const QString text = joinScriptLines(serverScriptLines(script));
         ASSERT_FALSE(text.isEmpty()) << serverScriptMemoName(script).toStdString();
-        ASSERT_TRUE(runner_->ExecSql(text)) << serverScriptMemoName(script).toStdString() << ": "
-                                            << lastEngineError();
+        ASSERT_TRUE(runner_->ExecSql(text))
+            << serverScriptMemoName(script).toStdString() << ": " << lastEngineError();
     }
-    ASSERT_TRUE(runner_->ExecSql(QStringLiteral("execute PROCEDURE VLH_GENERAL_GRANT (\"VLW_APP_ROLE\")")))
+    ASSERT_TRUE(
+        runner_->ExecSql(QStringLiteral("execute PROCEDURE VLH_GENERAL_GRANT (\"VLW_APP_ROLE\")")))
         << lastEngineError();
 }
 
@@ -40,7 +41,8 @@ void ScriptsTest::exec(const QString& sql) {
 
 QString ScriptsTest::value(const QString& sql) {
     const QString v = runner_->SelectValue(sql);
-    EXPECT_NE(v, QLatin1String(StatementRunner::Fail)) << sql.toStdString() << "\n" << lastEngineError();
+    EXPECT_NE(v, QLatin1String(StatementRunner::Fail)) << sql.toStdString() << "\n"
+                                                       << lastEngineError();
     return v;
 }
 
@@ -76,9 +78,11 @@ QStringList ScriptsTest::rows(const QString& sql) {
                 QStringList fields;
                 for (unsigned i = 0; i < columns; ++i) {
                     short isNull = 0;
-                    std::memcpy(&isNull, statement.row() + meta->getNullOffset(&status, i), sizeof isNull);
+                    std::memcpy(&isNull, statement.row() + meta->getNullOffset(&status, i),
+                                sizeof isNull);
                     fields << (isNull ? QStringLiteral("<null>")
-                                      : fieldText(db_.attachment(), transaction.get(), meta, i, statement.row()));
+                                      : fieldText(db_.attachment(), transaction.get(), meta, i,
+                                                  statement.row()));
                 }
                 out << fields.join(QStringLiteral(" | "));
             }
@@ -92,29 +96,34 @@ QStringList ScriptsTest::rows(const QString& sql) {
 }
 
 int ScriptsTest::generator(const char* name) {
-    return number(QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(QLatin1String(name)));
+    return number(
+        QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(QLatin1String(name)));
 }
 
 void ScriptsTest::setTriggerActive(bool active) {
-    exec(QStringLiteral("alter trigger REC_CHECKHEAD_DPH_TRIGGER %1").arg(active ? "active" : "inactive"));
+    exec(QStringLiteral("alter trigger REC_CHECKHEAD_DPH_TRIGGER %1")
+             .arg(active ? "active" : "inactive"));
 }
 
 void ScriptsTest::openAccount(int number, int client, const QString& mena, const QString& duzp,
                               const QString& status) {
-    exec(QStringLiteral("insert into REC_CHECKHEAD (CisloUctu, CisloKlienta, JmenoKlienta, Status, Mena, "
-                        "CisloPokladny, REC_DUZP, Datum_PoslOper, Usr) "
-                        "select %1, %2, JmenoKlienta, %3, %4, 2, %5, '30.12.2012 10:00', 'RECEPCE' "
-                        "from rdb$database left join REC_MM_KLIENT on CisloKlienta = %2")
+    exec(QStringLiteral(
+             "insert into REC_CHECKHEAD (CisloUctu, CisloKlienta, JmenoKlienta, Status, Mena, "
+             "CisloPokladny, REC_DUZP, Datum_PoslOper, Usr) "
+             "select %1, %2, JmenoKlienta, %3, %4, 2, %5, '30.12.2012 10:00', 'RECEPCE' "
+             "from rdb$database left join REC_MM_KLIENT on CisloKlienta = %2")
              .arg(number)
              .arg(client)
              .arg(status, mena, duzp));
 }
 
-void ScriptsTest::accountRow(int id, int account, int service, double trzba, double trzbaGar, const QString& mena,
-                             const QString& dph, const QString& kodRastru, const QString& sysInfo) {
-    exec(QStringLiteral("insert into REC_CHECKDTL (ID, CisloUctu, CisloSluzby, CisloPokladny, Datum, Pocet, "
-                        "Trzba, TrzbaGar, Mena, DPH, KODRASTRU, SysInfo, Usr) "
-                        "values (%1, %2, %3, 2, '30.12.2012 10:00', 1, %4, %5, %6, %7, %8, %9, 'RECEPCE')")
+void ScriptsTest::accountRow(int id, int account, int service, double trzba, double trzbaGar,
+                             const QString& mena, const QString& dph, const QString& kodRastru,
+                             const QString& sysInfo) {
+    exec(QStringLiteral(
+             "insert into REC_CHECKDTL (ID, CisloUctu, CisloSluzby, CisloPokladny, Datum, Pocet, "
+             "Trzba, TrzbaGar, Mena, DPH, KODRASTRU, SysInfo, Usr) "
+             "values (%1, %2, %3, 2, '30.12.2012 10:00', 1, %4, %5, %6, %7, %8, %9, 'RECEPCE')")
              .arg(id)
              .arg(account)
              .arg(service)
@@ -123,11 +132,15 @@ void ScriptsTest::accountRow(int id, int account, int service, double trzba, dou
              .arg(mena, dph, kodRastru, sysInfo));
 }
 
-void ScriptsTest::payment(int id, int account, double castka, double castkaCizi, const QString& mena) {
-    exec(QStringLiteral("insert into REC_PoklDenik (ID, CisloPokladny, Poradi, Status, DatumOperace, Mena, TypFin, "
-                        "CisloSluzby, KodOperace, CisloUctu, Castka, CastkaCizi, Usr, Rastr, SysInfo, "
-                        "CisloPokladnyPrvni) values (%1, 2, %1, 0, '29.12.2012 10:00', %2, 1, 343, 'R', %3, %4, %5, "
-                        "'RECEPCE', 'ZZ', '', 2)")
+void ScriptsTest::payment(int id, int account, double castka, double castkaCizi,
+                          const QString& mena) {
+    exec(QStringLiteral(
+             "insert into REC_PoklDenik (ID, CisloPokladny, Poradi, Status, DatumOperace, Mena, "
+             "TypFin, "
+             "CisloSluzby, KodOperace, CisloUctu, Castka, CastkaCizi, Usr, Rastr, SysInfo, "
+             "CisloPokladnyPrvni) values (%1, 2, %1, 0, '29.12.2012 10:00', %2, 1, 343, 'R', %3, "
+             "%4, %5, "
+             "'RECEPCE', 'ZZ', '', 2)")
              .arg(id)
              .arg(mena)
              .arg(account)
@@ -136,19 +149,23 @@ void ScriptsTest::payment(int id, int account, double castka, double castkaCizi,
 }
 
 void ScriptsTest::grantEverythingTo(const QString& user) {
-    exec(QStringLiteral(
-             "execute block as declare n varchar(31); begin "
-             "for select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
-             "  execute statement 'grant all on ' || n || ' to %1'; "
-             "for select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
-             "  execute statement 'grant execute on procedure ' || n || ' to %1'; "
-             "for select trim(RDB$FUNCTION_NAME) from RDB$FUNCTIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
-             "  execute statement 'grant execute on function ' || n || ' to %1'; "
-             "for select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
-             "  execute statement 'grant usage on generator ' || n || ' to %1'; "
-             "for select trim(RDB$EXCEPTION_NAME) from RDB$EXCEPTIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
-             "  execute statement 'grant usage on exception ' || n || ' to %1'; "
-             "end")
+    exec(QStringLiteral("execute block as declare n varchar(31); begin "
+                        "for select trim(RDB$RELATION_NAME) from RDB$RELATIONS where "
+                        "coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
+                        "  execute statement 'grant all on ' || n || ' to %1'; "
+                        "for select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where "
+                        "coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
+                        "  execute statement 'grant execute on procedure ' || n || ' to %1'; "
+                        "for select trim(RDB$FUNCTION_NAME) from RDB$FUNCTIONS where "
+                        "coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
+                        "  execute statement 'grant execute on function ' || n || ' to %1'; "
+                        "for select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where "
+                        "coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
+                        "  execute statement 'grant usage on generator ' || n || ' to %1'; "
+                        "for select trim(RDB$EXCEPTION_NAME) from RDB$EXCEPTIONS where "
+                        "coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
+                        "  execute statement 'grant usage on exception ' || n || ' to %1'; "
+                        "end")
              .arg(user));
 }
 
@@ -161,7 +178,8 @@ bool ScriptsTest::execAs(const QString& user, const QString& sql) {
     StatementRunner runner(other, otherLog);
     const bool done = runner.ExecSql(sql);
     if (!done)
-        ADD_FAILURE() << user.toStdString() << ": " << logMessages(otherLog.path()).join('\n').toStdString();
+        ADD_FAILURE() << user.toStdString() << ": "
+                      << logMessages(otherLog.path()).join('\n').toStdString();
     return done;
 }
 

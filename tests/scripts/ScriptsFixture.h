@@ -11,7 +11,7 @@
 // installed exactly as step 6 sends them: each script's lines joined by CR LF
 // and sent whole through the statement runner.
 class ScriptsTest : public DatabaseTest {
-protected:
+  protected:
     ScriptsTest() : DatabaseTest(Content::SampleHotel) {}
 
     void SetUp() override;
@@ -42,8 +42,9 @@ protected:
     // controls every column that matters to the scripts. Literals are SQL.
     void openAccount(int number, int client, const QString& mena, const QString& duzp,
                      const QString& status = QStringLiteral("1"));
-    void accountRow(int id, int account, int service, double trzba, double trzbaGar, const QString& mena,
-                    const QString& dph, const QString& kodRastru, const QString& sysInfo = QStringLiteral("''"));
+    void accountRow(int id, int account, int service, double trzba, double trzbaGar,
+                    const QString& mena, const QString& dph, const QString& kodRastru,
+                    const QString& sysInfo = QStringLiteral("''"));
     // A valid cash-journal entry on the account (a payment of amount).
     void payment(int id, int account, double castka, double castkaCizi, const QString& mena);
 

@@ -12,7 +12,7 @@ namespace {
 
 // Step 7 on the sample hotel with the real server scripts installed.
 class StayingGuestsOnHotel : public ScriptsTest {
-protected:
+  protected:
     void process(int option) {
         QFile::remove(logPath());
         view.option = option;
@@ -61,7 +61,8 @@ TEST_F(StayingGuestsOnHotel, OptionCLeavesTheExactLinesPerGroupAndClosesAtTheYea
         "^               \\| (\\d+)\n"
         "EXEC SQL       \\| execute procedure REC_DPH_DeleniPobytu\\(\\1,\"31\\.12\\.2012\"\\)\n"
         "(SELECT SQL     \\| select (CisloPokladny|Min\\(REC_NUM\\)) from [^\n]*\n){1,3}"
-        "SELECT SQL     \\| select \\* from Rec_MM_MarkujUbytovaniKlienta\\(\\1, \"31\\.12\\.2012\", -?\\d+, "
+        "SELECT SQL     \\| select \\* from Rec_MM_MarkujUbytovaniKlienta\\(\\1, "
+        "\"31\\.12\\.2012\", -?\\d+, "
         "\"Internal\"\\)\n"
         "               \\| Namarkovani UB na ucet (\\d+)\n"
         "SELECT SQL     \\| select \\* from REC_DPH_UzavreniUctu\\(\\4, \"31\\.12\\.2012\"\\)\n"
@@ -71,8 +72,9 @@ TEST_F(StayingGuestsOnHotel, OptionCLeavesTheExactLinesPerGroupAndClosesAtTheYea
     QStringList treated;
     QList<QPair<int, int>> accounts;
     while (!rest.isEmpty()) {
-        const QRegularExpressionMatch m = perGroup.match(rest, 0, QRegularExpression::NormalMatch,
-                                                         QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch m =
+            perGroup.match(rest, 0, QRegularExpression::NormalMatch,
+                           QRegularExpression::AnchorAtOffsetMatchOption);
         ASSERT_TRUE(m.hasMatch()) << rest.left(600).toStdString();
         treated << m.captured(1);
         accounts << qMakePair(m.captured(4).toInt(), m.captured(5).toInt());
@@ -82,9 +84,11 @@ TEST_F(StayingGuestsOnHotel, OptionCLeavesTheExactLinesPerGroupAndClosesAtTheYea
     EXPECT_TRUE(stayingGroups().isEmpty());
     for (const auto& [old, fresh] : accounts) {
         EXPECT_NE(old, fresh);
-        EXPECT_EQ(rows(QString("select Status, REC_DUZP from REC_CHECKHEAD where CisloUctu = %1").arg(old)),
+        EXPECT_EQ(rows(QString("select Status, REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
+                           .arg(old)),
                   QStringList({QString("2 | %1").arg(Day31Dec2012)}));
-        EXPECT_EQ(rows(QString("select Status, REC_DUZP from REC_CHECKHEAD where CisloUctu = %1").arg(fresh)),
+        EXPECT_EQ(rows(QString("select Status, REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
+                           .arg(fresh)),
                   QStringList({QString("1 | %1").arg(Day1Jan2013)}));
     }
 }
@@ -102,9 +106,12 @@ TEST_F(StayingGuestsOnHotel, OptionDChargesTheWholeStayWithoutSplitting) {
     EXPECT_TRUE(stayingGroups().isEmpty());
     for (const QString& line : lines.filter("Namarkovani UB na ucet ")) {
         const int account = line.section(' ', -1).toInt();
-        EXPECT_EQ(number(QString("select Status from REC_CHECKHEAD where CisloUctu = %1").arg(account)), 2);
-        EXPECT_EQ(number(QString("select REC_DUZP from REC_CHECKHEAD where CisloUctu = %1").arg(account)),
-                  Day31Dec2012);
+        EXPECT_EQ(
+            number(QString("select Status from REC_CHECKHEAD where CisloUctu = %1").arg(account)),
+            2);
+        EXPECT_EQ(
+            number(QString("select REC_DUZP from REC_CHECKHEAD where CisloUctu = %1").arg(account)),
+            Day31Dec2012);
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 // The procedure alone: the account VAT trigger is switched off, so that the
 // rows and entries are exactly those the procedure books.
 class AccountClosing : public ScriptsTest {
-protected:
+  protected:
     void SetUp() override {
         ScriptsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -21,28 +21,35 @@ protected:
     }
 
     int close(int account) {
-        return number(QStringLiteral("select * from REC_DPH_UzavreniUctu(%1, \"31.12.2012\")").arg(account));
+        return number(
+            QStringLiteral("select * from REC_DPH_UzavreniUctu(%1, \"31.12.2012\")").arg(account));
     }
 
     // The account rows the procedure added: the generator stands at 60100, the
     // fixtures here use 61000 and above.
     QStringList bookedRows(int account) {
-        return rows(QStringLiteral("select CisloSluzby, CisloPokladny, Trzba, TrzbaGar, trim(Mena), DPH, SysInfo, Usr "
-                                   "from REC_CHECKDTL where CisloUctu = %1 and ID between 60101 and 60999 order by ID")
-                        .arg(account));
+        return rows(
+            QStringLiteral(
+                "select CisloSluzby, CisloPokladny, Trzba, TrzbaGar, trim(Mena), DPH, SysInfo, Usr "
+                "from REC_CHECKDTL where CisloUctu = %1 and ID between 60101 and 60999 order by ID")
+                .arg(account));
     }
     // The cash-journal entries the procedure added (generator at 80100).
     QStringList entries(int account) {
-        return rows(QStringLiteral("select CisloSluzby, CisloPokladny, Castka, CastkaCizi, trim(Mena), Rastr, TypFin, "
-                                   "KodOperace, DatumPrvniOperace - cast('31.12.2012' as timestamp), Usr "
-                                   "from REC_PoklDenik where CisloUctu = %1 and ID between 80101 and 80999 order by ID")
-                        .arg(account));
+        return rows(
+            QStringLiteral(
+                "select CisloSluzby, CisloPokladny, Castka, CastkaCizi, trim(Mena), Rastr, TypFin, "
+                "KodOperace, DatumPrvniOperace - cast('31.12.2012' as timestamp), Usr "
+                "from REC_PoklDenik where CisloUctu = %1 and ID between 80101 and 80999 order by "
+                "ID")
+                .arg(account));
     }
     QString header(int account) {
-        return rows(QStringLiteral("select CisloKlienta, Status, REC_DUZP, coalesce(CisloPokladnyUZ, -1), "
-                                   "iif(abs(DATUM_UZAVRENI - cast('NOW' as timestamp)) < 0.01, 'now', "
-                                   "coalesce(cast(DATUM_UZAVRENI as varchar(30)), '-')) "
-                                   "from REC_CHECKHEAD where CisloUctu = %1")
+        return rows(QStringLiteral(
+                        "select CisloKlienta, Status, REC_DUZP, coalesce(CisloPokladnyUZ, -1), "
+                        "iif(abs(DATUM_UZAVRENI - cast('NOW' as timestamp)) < 0.01, 'now', "
+                        "coalesce(cast(DATUM_UZAVRENI as varchar(30)), '-')) "
+                        "from REC_CHECKHEAD where CisloUctu = %1")
                         .arg(account))
             .join(QLatin1Char('\n'));
     }
@@ -104,67 +111,89 @@ struct DebitCase {
     double home, foreign; // the balance
     const char* service;  // of the payments
     const char* raster;
-    const char* mena;     // of the entries, trimmed
+    const char* mena; // of the entries, trimmed
 };
 
 TEST_F(AccountClosing, DebitIsPaidOnTheOldAccountAndPutOnTheNewOne) {
     const DebitCase cases[] = {
         {"home currency",
-         {"insert into REC_CHECKHEAD (CisloUctu, CisloKlienta, Status, Mena) values (5201, 1008, 1, 'CZK')",
-          "insert into REC_CHECKDTL (ID, CisloUctu, CisloSluzby, Trzba, TrzbaGar, Mena, DPH, KODRASTRU) "
+         {"insert into REC_CHECKHEAD (CisloUctu, CisloKlienta, Status, Mena) values (5201, 1008, "
+          "1, 'CZK')",
+          "insert into REC_CHECKDTL (ID, CisloUctu, CisloSluzby, Trzba, TrzbaGar, Mena, DPH, "
+          "KODRASTRU) "
           "values (61001, 5201, 10, 925.5, 925.5, 'CZK', 20, 'MB')"},
-         5201, 925.5, 925.5, "101", "PH", "CZK"},
+         5201,
+         925.5,
+         925.5,
+         "101",
+         "PH",
+         "CZK"},
         {"euro account 5003", {}, 5003, 1005.6, 40, "150", "PV", "EUR"},
         {"account 5001 without currency", {}, 5001, 925.5, 925.5, "150", "PV", "<null>"},
-        {"account with empty currency", {"update REC_CHECKHEAD set Mena = '' where CisloUctu = 5005"}, 5005, 3650,
-         3650, "150", "PV", ""},
+        {"account with empty currency",
+         {"update REC_CHECKHEAD set Mena = '' where CisloUctu = 5005"},
+         5005,
+         3650,
+         3650,
+         "150",
+         "PV",
+         ""},
     };
     for (const DebitCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* sql : c.setup)
             exec(sql);
         ASSERT_EQ(balanceInAccountCurrency(c.account), c.foreign);
-        const int desk = number(QStringLiteral("select CisloPokladny from REC_MM_KLIENT K join REC_CHECKHEAD H on "
-                                               "H.CisloKlienta = K.CisloKlienta where CisloUctu = %1")
-                                    .arg(c.account));
+        const int desk = number(
+            QStringLiteral("select CisloPokladny from REC_MM_KLIENT K join REC_CHECKHEAD H on "
+                           "H.CisloKlienta = K.CisloKlienta where CisloUctu = %1")
+                .arg(c.account));
 
         const int newAccount = close(c.account);
 
         // Paid at noon of the closing day; owed again from noon of the next.
         const QString entry = QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | 1 | R | %7 | SYSDBA");
-        EXPECT_EQ(entries(c.account), QStringList({entry.arg(c.service)
-                                                       .arg(desk)
-                                                       .arg(c.home)
-                                                       .arg(c.foreign)
-                                                       .arg(QLatin1String(c.mena), QLatin1String(c.raster), "0.5")}));
-        EXPECT_EQ(entries(newAccount), QStringList({entry.arg(c.service)
-                                                        .arg(desk)
-                                                        .arg(-c.home)
-                                                        .arg(-c.foreign)
-                                                        .arg(QLatin1String(c.mena), QLatin1String(c.raster), "1.5")}));
+        EXPECT_EQ(entries(c.account),
+                  QStringList({entry.arg(c.service).arg(desk).arg(c.home).arg(c.foreign).arg(
+                      QLatin1String(c.mena), QLatin1String(c.raster), "0.5")}));
+        EXPECT_EQ(entries(newAccount),
+                  QStringList({entry.arg(c.service)
+                                   .arg(desk)
+                                   .arg(-c.home)
+                                   .arg(-c.foreign)
+                                   .arg(QLatin1String(c.mena), QLatin1String(c.raster), "1.5")}));
         // The carry-over tag, then the account-currency tag of the entry.
         for (int account : {c.account, newAccount}) {
             const QStringList texts =
-                rows(QStringLiteral("select SysInfo from REC_PoklDenik where CisloUctu = %1 and ID between 80101 and 80999").arg(account));
+                rows(QStringLiteral("select SysInfo from REC_PoklDenik where CisloUctu = %1 and ID "
+                                    "between 80101 and 80999")
+                         .arg(account));
             ASSERT_EQ(texts.size(), 1);
-            EXPECT_EQ(withoutAccountCurrencyTag(texts[0]), QStringLiteral("DPH 2012/2013 #D1415(%1#D1415)").arg(c.account));
-            EXPECT_NEAR(accountCurrencyTag(texts[0]).value_or(-1e9), account == c.account ? c.foreign : -c.foreign, 1e-9);
+            EXPECT_EQ(withoutAccountCurrencyTag(texts[0]),
+                      QStringLiteral("DPH 2012/2013 #D1415(%1#D1415)").arg(c.account));
+            EXPECT_NEAR(accountCurrencyTag(texts[0]).value_or(-1e9),
+                        account == c.account ? c.foreign : -c.foreign, 1e-9);
         }
         EXPECT_EQ(bookedRows(newAccount), QStringList());
         EXPECT_EQ(balance(c.account), 0);
         EXPECT_EQ(balanceInAccountCurrency(c.account), 0);
         EXPECT_NEAR(balance(newAccount), c.home, 1e-9);
         EXPECT_NEAR(balanceInAccountCurrency(newAccount), c.foreign, 1e-9);
-        EXPECT_EQ(value(QStringLiteral("select Status || ' ' || REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
-                            .arg(c.account)),
-                  "2 -13515");
-        EXPECT_EQ(value(QStringLiteral("select Status || ' ' || REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
-                            .arg(newAccount)),
-                  "1 -13514");
+        EXPECT_EQ(
+            value(QStringLiteral(
+                      "select Status || ' ' || REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
+                      .arg(c.account)),
+            "2 -13515");
+        EXPECT_EQ(
+            value(QStringLiteral(
+                      "select Status || ' ' || REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
+                      .arg(newAccount)),
+            "1 -13514");
     }
     // The euro account's exchange-rate difference stays on it (1007.20 CZK
     // booked, 1005.60 paid).
-    EXPECT_EQ(bookedRows(5003), QStringList({"160 | 3 | -1.6 | 0 | EUR | 0 | KURZOVY ROZDIL#TP(TUZ) | SYSDBA"}));
+    EXPECT_EQ(bookedRows(5003),
+              QStringList({"160 | 3 | -1.6 | 0 | EUR | 0 | KURZOVY ROZDIL#TP(TUZ) | SYSDBA"}));
 }
 
 TEST_F(AccountClosing, ZeroBalanceCarriesNothingButClosesAndOpens) {
@@ -209,8 +238,8 @@ TEST_F(AccountClosing, ResidueIsClearedWithTheConfiguredService) {
         {"home currency: rounding service", "'CZK'", nullptr, "171"},
         {"home currency, rounding service empty", "'CZK'",
          "update VLH_KONFIG set HodnotaCZ = null where Item = 'REC_ZO_Polozka'", "170"},
-        {"home currency without rounding service", "'CZK'", "delete from VLH_KONFIG where Item = 'REC_ZO_Polozka'",
-         "170"},
+        {"home currency without rounding service", "'CZK'",
+         "delete from VLH_KONFIG where Item = 'REC_ZO_Polozka'", "170"},
         {"no currency: balancing service", "null", nullptr, "170"},
         {"empty currency: balancing service", "''", nullptr, "170"},
     };
@@ -224,10 +253,13 @@ TEST_F(AccountClosing, ResidueIsClearedWithTheConfiguredService) {
         accountRow(61000 + account, account, 10, 100, 100.01, c.mena, "20", "'MB'");
 
         EXPECT_NE(close(account), 0);
-        EXPECT_EQ(bookedRows(account),
-                  QStringList({QStringLiteral("%1 | 2 | 0.01 | 0 | %2 | 14 | DPH ~DH~ 2012/2013 #TP(TUZ) | SYSDBA")
-                                   .arg(QLatin1String(c.service),
-                                        QString(c.mena) == "null" ? "<null>" : QString(c.mena).remove('\''))}));
+        EXPECT_EQ(
+            bookedRows(account),
+            QStringList(
+                {QStringLiteral(
+                     "%1 | 2 | 0.01 | 0 | %2 | 14 | DPH ~DH~ 2012/2013 #TP(TUZ) | SYSDBA")
+                     .arg(QLatin1String(c.service),
+                          QString(c.mena) == "null" ? "<null>" : QString(c.mena).remove('\''))}));
         EXPECT_EQ(balance(account), 0);
         // The bookings of this closing are done; the next case starts anew.
         exec(QStringLiteral("update REC_CHECKHEAD set Status = 2 where CisloKlienta = 1013"));
@@ -239,22 +271,30 @@ TEST_F(AccountClosing, ResidueIsClearedWithTheConfiguredService) {
 // exactly the residue planned for the account once its exchange-rate
 // difference has been booked.
 class ClosingResidue : public AccountClosing {
-protected:
+  protected:
     void SetUp() override {
         AccountClosing::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         for (const char* sql : {
-                 "create table TEST_PLAN (CisloUctu integer, Domaci double precision, Cizi double precision)",
-                 "create table TEST_ZBYTEK (CisloUctu integer, Domaci double precision, Cizi double precision)",
-                 "CREATE OR ALTER PROCEDURE REC_KurzovyRozdil (ICisloUctu INTEGER, IUsr VARCHAR(31))\r\nAS\r\nBEGIN\r\n"
-                 "  insert into TEST_ZBYTEK select CisloUctu, Domaci, Cizi from TEST_PLAN where CisloUctu = :ICisloUctu;"
+                 "create table TEST_PLAN (CisloUctu integer, Domaci double precision, Cizi double "
+                 "precision)",
+                 "create table TEST_ZBYTEK (CisloUctu integer, Domaci double precision, Cizi "
+                 "double precision)",
+                 "CREATE OR ALTER PROCEDURE REC_KurzovyRozdil (ICisloUctu INTEGER, IUsr "
+                 "VARCHAR(31))\r\nAS\r\nBEGIN\r\n"
+                 "  insert into TEST_ZBYTEK select CisloUctu, Domaci, Cizi from TEST_PLAN where "
+                 "CisloUctu = :ICisloUctu;"
                  "\r\nEND",
-                 "CREATE OR ALTER PROCEDURE REC_ZustatekUctu (ICisloUctu INTEGER) RETURNS (OZustatek NUMERIC(15,2))\r\n"
-                 "AS\r\nBEGIN\r\n  select coalesce(sum(Domaci), 0) from TEST_ZBYTEK where CisloUctu = :ICisloUctu "
+                 "CREATE OR ALTER PROCEDURE REC_ZustatekUctu (ICisloUctu INTEGER) RETURNS "
+                 "(OZustatek NUMERIC(15,2))\r\n"
+                 "AS\r\nBEGIN\r\n  select coalesce(sum(Domaci), 0) from TEST_ZBYTEK where "
+                 "CisloUctu = :ICisloUctu "
                  "into :OZustatek;\r\n  SUSPEND;\r\nEND",
-                 "CREATE OR ALTER PROCEDURE REC_ZustatekUctuG (ICisloUctu INTEGER) RETURNS (OZustatek NUMERIC(15,2))\r\n"
-                 "AS\r\nBEGIN\r\n  select coalesce(sum(Cizi), 0) from TEST_ZBYTEK where CisloUctu = :ICisloUctu "
+                 "CREATE OR ALTER PROCEDURE REC_ZustatekUctuG (ICisloUctu INTEGER) RETURNS "
+                 "(OZustatek NUMERIC(15,2))\r\n"
+                 "AS\r\nBEGIN\r\n  select coalesce(sum(Cizi), 0) from TEST_ZBYTEK where CisloUctu "
+                 "= :ICisloUctu "
                  "into :OZustatek;\r\n  SUSPEND;\r\nEND",
              })
             ASSERT_TRUE(runner_->ExecSql(sql)) << sql << "\n" << lastEngineError();
@@ -270,11 +310,11 @@ struct ResidueCase {
 
 TEST_F(ClosingResidue, AboveHalfAHellerInEitherCurrencyIsBooked) {
     const ResidueCase cases[] = {
-        {"'CZK'", 0.005, 0, false, nullptr},   {"'CZK'", -0.005, 0, false, nullptr},
-        {"'CZK'", 0, 0.005, false, nullptr},   {"'CZK'", 0.005, -0.005, false, nullptr},
-        {"'CZK'", 0.0051, 0, true, "171"},     {"'CZK'", -0.0051, 0, true, "171"},
-        {"'CZK'", 0, 0.0051, true, "171"},     {"'CZK'", 0, -0.0051, true, "171"},
-        {"'EUR'", 0.006, 0.004, true, "170"},  {"'EUR'", 0.004, 0.004, false, nullptr},
+        {"'CZK'", 0.005, 0, false, nullptr},  {"'CZK'", -0.005, 0, false, nullptr},
+        {"'CZK'", 0, 0.005, false, nullptr},  {"'CZK'", 0.005, -0.005, false, nullptr},
+        {"'CZK'", 0.0051, 0, true, "171"},    {"'CZK'", -0.0051, 0, true, "171"},
+        {"'CZK'", 0, 0.0051, true, "171"},    {"'CZK'", 0, -0.0051, true, "171"},
+        {"'EUR'", 0.006, 0.004, true, "170"}, {"'EUR'", 0.004, 0.004, false, nullptr},
     };
     int account = 5200;
     for (const ResidueCase& c : cases) {
@@ -290,9 +330,10 @@ TEST_F(ClosingResidue, AboveHalfAHellerInEitherCurrencyIsBooked) {
 
         close(account);
 
-        const QStringList booked = rows(
-            QStringLiteral("select CisloSluzby, Trzba, TrzbaGar, DPH, SysInfo from REC_CHECKDTL where CisloUctu = %1")
-                .arg(account));
+        const QStringList booked =
+            rows(QStringLiteral("select CisloSluzby, Trzba, TrzbaGar, DPH, SysInfo from "
+                                "REC_CHECKDTL where CisloUctu = %1")
+                     .arg(account));
         if (!c.booked) {
             EXPECT_EQ(booked, QStringList());
             continue;
@@ -313,13 +354,16 @@ struct DeskCase {
 
 TEST_F(AccountClosing, CashDeskIsTheClientsIfItExistsElseReceptionElseAnyPositive) {
     const DeskCase cases[] = {
-        {"client's desk", "update REC_MM_KLIENT set CisloPokladny = 3 where CisloKlienta = 1013", "3"},
-        {"client's desk 0 exists", "update REC_MM_KLIENT set CisloPokladny = 0 where CisloKlienta = 1013", "0"},
-        {"unknown desk: lowest reception desk", "update REC_MM_KLIENT set CisloPokladny = 7 where CisloKlienta = 1013",
-         "2"},
-        {"no desk: lowest reception desk", "update REC_MM_KLIENT set CisloPokladny = null where CisloKlienta = 1013",
-         "2"},
-        {"no reception desk: lowest positive desk", "update VLH_BU set BU_TYPE = 'P' where BU_TYPE = 'R'", "1"},
+        {"client's desk", "update REC_MM_KLIENT set CisloPokladny = 3 where CisloKlienta = 1013",
+         "3"},
+        {"client's desk 0 exists",
+         "update REC_MM_KLIENT set CisloPokladny = 0 where CisloKlienta = 1013", "0"},
+        {"unknown desk: lowest reception desk",
+         "update REC_MM_KLIENT set CisloPokladny = 7 where CisloKlienta = 1013", "2"},
+        {"no desk: lowest reception desk",
+         "update REC_MM_KLIENT set CisloPokladny = null where CisloKlienta = 1013", "2"},
+        {"no reception desk: lowest positive desk",
+         "update VLH_BU set BU_TYPE = 'P' where BU_TYPE = 'R'", "1"},
         {"no desk at all", "delete from VLH_BU", "<null>"},
     };
     int account = 5200;
@@ -332,13 +376,17 @@ TEST_F(AccountClosing, CashDeskIsTheClientsIfItExistsElseReceptionElseAnyPositiv
 
         const int newAccount = close(account);
 
-        EXPECT_EQ(rows(QStringLiteral("select CisloPokladnyUZ from REC_CHECKHEAD where CisloUctu = %1").arg(account)),
-                  QStringList({c.desk}));
-        EXPECT_EQ(rows(QStringLiteral("select CisloPokladny from REC_CHECKDTL where CisloUctu in (%1, %2) and ID > 60100")
+        EXPECT_EQ(
+            rows(QStringLiteral("select CisloPokladnyUZ from REC_CHECKHEAD where CisloUctu = %1")
+                     .arg(account)),
+            QStringList({c.desk}));
+        EXPECT_EQ(rows(QStringLiteral("select CisloPokladny from REC_CHECKDTL where CisloUctu in "
+                                      "(%1, %2) and ID > 60100")
                            .arg(account)
                            .arg(newAccount)),
                   QStringList({c.desk, c.desk}));
-        exec(QStringLiteral("update REC_CHECKHEAD set Status = 2 where CisloUctu = %1").arg(newAccount));
+        exec(QStringLiteral("update REC_CHECKHEAD set Status = 2 where CisloUctu = %1")
+                 .arg(newAccount));
     }
 }
 
@@ -387,41 +435,54 @@ TEST_F(AccountClosingWithTrigger, OldAccountEndsAt2012RatesAndTheNewOneReratesIt
         accountRow(first + 5, account, 12, 100, 100, "'CZK'", "20", "'WE'");
         payment(80200 + account, account, 5000, 5000, "'CZK'");
 
-        const int newAccount =
-            number(QStringLiteral("select * from REC_DPH_UzavreniUctu(%1, \"31.12.2012\")").arg(account));
+        const int newAccount = number(
+            QStringLiteral("select * from REC_DPH_UzavreniUctu(%1, \"31.12.2012\")").arg(account));
 
         // Old account: the rates of 2012, advance rows (ZZ) untouched, the
         // carried credit at 14, and no re-rating rows left behind.
         // (The carried row's ID comes from the generator, below the fixture's.)
-        EXPECT_EQ(rows(QStringLiteral("select iif(ID > %2, ID - %2, 0), Trzba, DPH, SysInfo from REC_CHECKDTL "
-                                      "where CisloUctu = %1 order by ID")
-                           .arg(account)
-                           .arg(first)),
-                  QStringList({QStringLiteral("0 | 4500 | 14 | DPH 2012/2013 #D1415(%1#D1415)#TP(TUZ)").arg(account),
-                               "1 | 100 | 14 | ", "2 | 100 | 20 | ", "3 | 100 | 14 | ", "4 | 100 | 15 | ",
-                               "5 | 100 | 20 | "}));
-        EXPECT_EQ(value(QStringLiteral("select Status || ' ' || REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
-                            .arg(account)),
-                  "2 -13515");
+        EXPECT_EQ(
+            rows(QStringLiteral(
+                     "select iif(ID > %2, ID - %2, 0), Trzba, DPH, SysInfo from REC_CHECKDTL "
+                     "where CisloUctu = %1 order by ID")
+                     .arg(account)
+                     .arg(first)),
+            QStringList({QStringLiteral("0 | 4500 | 14 | DPH 2012/2013 #D1415(%1#D1415)#TP(TUZ)")
+                             .arg(account),
+                         "1 | 100 | 14 | ", "2 | 100 | 20 | ", "3 | 100 | 14 | ", "4 | 100 | 15 | ",
+                         "5 | 100 | 20 | "}));
+        EXPECT_EQ(
+            value(QStringLiteral(
+                      "select Status || ' ' || REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
+                      .arg(account)),
+            "2 -13515");
         EXPECT_EQ(balance(account), 0);
 
         // New account: the carried credit at 14, reversed at 14 and booked
         // again at 15, the pair tagged with the carried row's ID.
-        const int carried = number(QStringLiteral("select ID from REC_CHECKDTL where CisloUctu = %1 and SysInfo like "
-                                                  "'DPH 2012/2013 #D1415(%%'")
-                                       .arg(newAccount));
-        const QString rerating = QStringLiteral("DPH 2012/2013 #Pz1415(%1#Pz1415)#TP(TUZ)").arg(carried);
-        EXPECT_EQ(rows(QStringLiteral("select CisloSluzby, Trzba, DPH, KODRASTRU, SysInfo from REC_CHECKDTL "
-                                      "where CisloUctu = %1 order by ID")
-                           .arg(newAccount)),
-                  QStringList({QStringLiteral("343 | -4500 | 14 | ZZ | DPH 2012/2013 #D1415(%1#D1415)#TP(TUZ)")
-                                   .arg(account),
-                               "343 | 4500 | 14 | ZZ | " + rerating, "343 | -4500 | 15 | ZZ | " + rerating}));
-        EXPECT_EQ(value(QStringLiteral("select Status || ' ' || REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
-                            .arg(newAccount)),
-                  "1 -13514");
+        const int carried = number(
+            QStringLiteral("select ID from REC_CHECKDTL where CisloUctu = %1 and SysInfo like "
+                           "'DPH 2012/2013 #D1415(%%'")
+                .arg(newAccount));
+        const QString rerating =
+            QStringLiteral("DPH 2012/2013 #Pz1415(%1#Pz1415)#TP(TUZ)").arg(carried);
+        EXPECT_EQ(
+            rows(QStringLiteral(
+                     "select CisloSluzby, Trzba, DPH, KODRASTRU, SysInfo from REC_CHECKDTL "
+                     "where CisloUctu = %1 order by ID")
+                     .arg(newAccount)),
+            QStringList(
+                {QStringLiteral("343 | -4500 | 14 | ZZ | DPH 2012/2013 #D1415(%1#D1415)#TP(TUZ)")
+                     .arg(account),
+                 "343 | 4500 | 14 | ZZ | " + rerating, "343 | -4500 | 15 | ZZ | " + rerating}));
+        EXPECT_EQ(
+            value(QStringLiteral(
+                      "select Status || ' ' || REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
+                      .arg(newAccount)),
+            "1 -13514");
         EXPECT_EQ(balance(newAccount), -4500);
-        exec(QStringLiteral("update REC_CHECKHEAD set Status = 2 where CisloUctu = %1").arg(newAccount));
+        exec(QStringLiteral("update REC_CHECKHEAD set Status = 2 where CisloUctu = %1")
+                 .arg(newAccount));
     }
 }
 

@@ -10,29 +10,33 @@
 namespace {
 
 class CloseAllAccounts : public ScriptsTest {
-protected:
+  protected:
     void closeAll() { exec("execute procedure REC_DPH_UZAVRENIVSECHUCTU (\"31.12.2012\")"); }
 
     // Everything about the accounts that a closing could change.
     QStringList accounts() {
-        return rows("select CisloUctu, CisloKlienta, coalesce(Status, -1), coalesce(REC_DUZP, 0), "
-                    "coalesce(cast(DATUM_UZAVRENI as varchar(30)), '-'), coalesce(CisloPokladnyUZ, -1) "
-                    "from REC_CHECKHEAD order by CisloUctu");
+        return rows(
+            "select CisloUctu, CisloKlienta, coalesce(Status, -1), coalesce(REC_DUZP, 0), "
+            "coalesce(cast(DATUM_UZAVRENI as varchar(30)), '-'), coalesce(CisloPokladnyUZ, -1) "
+            "from REC_CHECKHEAD order by CisloUctu");
     }
     QStringList accountRows() {
-        return rows("select ID, CisloUctu, DPH, Trzba, TrzbaGar, coalesce(SysInfo, '-') from REC_CHECKDTL order by ID");
+        return rows("select ID, CisloUctu, DPH, Trzba, TrzbaGar, coalesce(SysInfo, '-') from "
+                    "REC_CHECKDTL order by ID");
     }
     QStringList entries() {
-        return rows("select ID, CisloUctu, Status, Castka, CastkaCizi from REC_PoklDenik order by ID");
+        return rows(
+            "select ID, CisloUctu, Status, Castka, CastkaCizi from REC_PoklDenik order by ID");
     }
 
     // A client's balance over all of its accounts, in the accounts' currency
     // and in home currency.
     double clientBalance(int client, bool accountCurrency) {
-        return amount(QStringLiteral("select coalesce(sum(Z.OZustatek), 0) from REC_CHECKHEAD H "
-                                     "left join %1(H.CisloUctu) Z on 1 = 1 where H.CisloKlienta = %2")
-                          .arg(accountCurrency ? "REC_ZustatekUctuG" : "REC_ZustatekUctu")
-                          .arg(client));
+        return amount(
+            QStringLiteral("select coalesce(sum(Z.OZustatek), 0) from REC_CHECKHEAD H "
+                           "left join %1(H.CisloUctu) Z on 1 = 1 where H.CisloKlienta = %2")
+                .arg(accountCurrency ? "REC_ZustatekUctuG" : "REC_ZustatekUctu")
+                .arg(client));
     }
 };
 
@@ -63,26 +67,32 @@ TEST_F(CloseAllAccounts, EveryOpenAccountIsClosedAndItsBalanceCarriedToANewOne) 
     openAccount(5202, 1014, "'CZK'", "null", "3");
     accountRow(61002, 5202, 10, 90, 90, "'CZK'", "20", "'MB'");
 
-    const std::map<int, int> oldAccountOf = {{1001, 5001}, {1002, 5002}, {1003, 5003}, {1006, 5005}};
+    const std::map<int, int> oldAccountOf = {
+        {1001, 5001}, {1002, 5002}, {1003, 5003}, {1006, 5005}};
     std::map<int, double> before, beforeHome;
     for (int client : {1001, 1002, 1003, 1004, 1006, 1013, 1014}) {
         before[client] = clientBalance(client, true);
         beforeHome[client] = clientBalance(client, false);
     }
-    const QStringList untouched = rows("select * from REC_CHECKHEAD where CisloUctu in (5004, 5201, 5202)");
-    const QStringList untouchedRows = rows("select * from REC_CHECKDTL where CisloUctu in (5004, 5201, 5202)");
+    const QStringList untouched =
+        rows("select * from REC_CHECKHEAD where CisloUctu in (5004, 5201, 5202)");
+    const QStringList untouchedRows =
+        rows("select * from REC_CHECKDTL where CisloUctu in (5004, 5201, 5202)");
 
     closeAll();
 
     for (const auto& [client, old] : oldAccountOf) {
         SCOPED_TRACE(client);
-        EXPECT_EQ(value(QStringLiteral("select Status || ' ' || REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
-                            .arg(old)),
-                  "2 -13515");
+        EXPECT_EQ(
+            value(QStringLiteral(
+                      "select Status || ' ' || REC_DUZP from REC_CHECKHEAD where CisloUctu = %1")
+                      .arg(old)),
+            "2 -13515");
         // One new account per client, open, in 2013, holding the balance.
-        const QStringList opened = rows(QStringLiteral("select CisloUctu, Status, REC_DUZP from REC_CHECKHEAD "
-                                                       "where CisloKlienta = %1 and CisloUctu between 5101 and 5199")
-                                            .arg(client));
+        const QStringList opened =
+            rows(QStringLiteral("select CisloUctu, Status, REC_DUZP from REC_CHECKHEAD "
+                                "where CisloKlienta = %1 and CisloUctu between 5101 and 5199")
+                     .arg(client));
         ASSERT_EQ(opened.size(), 1);
         EXPECT_TRUE(opened[0].endsWith(" | 1 | -13514")) << opened[0].toStdString();
         const int newAccount = opened[0].section(" | ", 0, 0).toInt();
@@ -101,9 +111,11 @@ TEST_F(CloseAllAccounts, EveryOpenAccountIsClosedAndItsBalanceCarriedToANewOne) 
     EXPECT_NEAR(clientBalance(1003, false), beforeHome[1003] - 1.6, 1e-9);
 
     EXPECT_EQ(rows("select * from REC_CHECKHEAD where CisloUctu in (5004, 5201, 5202)"), untouched);
-    EXPECT_EQ(rows("select * from REC_CHECKDTL where CisloUctu in (5004, 5201, 5202)"), untouchedRows);
+    EXPECT_EQ(rows("select * from REC_CHECKDTL where CisloUctu in (5004, 5201, 5202)"),
+              untouchedRows);
     // Exactly four accounts were opened, and none of them was closed again.
-    EXPECT_EQ(number("select count(*) from REC_CHECKHEAD where CisloUctu between 5101 and 5199"), 4);
+    EXPECT_EQ(number("select count(*) from REC_CHECKHEAD where CisloUctu between 5101 and 5199"),
+              4);
     EXPECT_EQ(number("select count(*) from REC_CHECKHEAD where Status < 2"), 4);
 }
 

@@ -23,12 +23,20 @@ void RecordingView::setButtonTextColor(Button button, const QColor& color) {
 void RecordingView::setStepColor(int step, const QColor& color) {
     events << QString("step %1 %2").arg(step).arg(color.name());
 }
-void RecordingView::setProgressMaximum(int maximum) { events << QString("maximum %1").arg(maximum); }
-void RecordingView::setProgressPosition(int position) { events << QString("progress %1").arg(position); }
-void RecordingView::setBusy(bool busy) { events << (busy ? "busy" : "idle"); }
+void RecordingView::setProgressMaximum(int maximum) {
+    events << QString("maximum %1").arg(maximum);
+}
+void RecordingView::setProgressPosition(int position) {
+    events << QString("progress %1").arg(position);
+}
+void RecordingView::setBusy(bool busy) {
+    events << (busy ? "busy" : "idle");
+}
 void RecordingView::processPendingEvents() {
     events << "events";
     if (onEvents)
         onEvents();
 }
-void RecordingView::showNotice(int kind) { events << QString("notice %1").arg(kind); }
+void RecordingView::showNotice(int kind) {
+    events << QString("notice %1").arg(kind);
+}

@@ -10,7 +10,7 @@
 // order, as short texts ("disable Main", "notice 1", "green 3", "events",
 // "progress 3", ...).
 class RecordingView : public UpdateView {
-public:
+  public:
     QStringList events;
     int option = 0;
     QString scripts[5];
@@ -26,7 +26,9 @@ public:
     void processPendingEvents() override;
     void showNotice(int kind) override;
     int stayingGuestOption() const override { return option; }
-    QString scriptText(ServerScript script) const override { return scripts[static_cast<int>(script)]; }
+    QString scriptText(ServerScript script) const override {
+        return scripts[static_cast<int>(script)];
+    }
 
     static QString name(Button button);
 };

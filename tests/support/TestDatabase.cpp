@@ -16,7 +16,8 @@ bool createEmptyDatabase(const QString& path, QString* why) {
     try {
         fb::guarded([&] {
             fb::Status status;
-            fb::Owned<IXpbBuilder> dpb(fb::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
+            fb::Owned<IXpbBuilder> dpb(
+                fb::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
             dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
             dpb->insertInt(&status, isc_dpb_sql_dialect, 1);
             dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
@@ -25,8 +26,9 @@ bool createEmptyDatabase(const QString& path, QString* why) {
             dpb->insertInt(&status, isc_dpb_force_write, 0);
             fb::Ref<IProvider> provider(fb::master()->getDispatcher());
             const QByteArray target = path.toUtf8();
-            IAttachment* att = provider->createDatabase(&status, target.constData(),
-                                                        dpb->getBufferLength(&status), dpb->getBuffer(&status));
+            IAttachment* att =
+                provider->createDatabase(&status, target.constData(), dpb->getBufferLength(&status),
+                                         dpb->getBuffer(&status));
             att->detach(&status);
         });
         return true;
@@ -64,7 +66,8 @@ bool copyHotelDatabase(const QString& path, bool withSampleData, QString* why) {
         if (!withSampleData)
             args << QStringLiteral("--empty");
         p.start(QStringLiteral("bash"), args);
-        if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0)
             t.error[i] = QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
         else
             t.path[i] = target;

@@ -13,7 +13,9 @@
 #include <ostream>
 
 // Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& list, std::ostream* os) {
     *os << "{\n";
     for (const QString& s : list)
@@ -35,7 +37,7 @@ QStringList logMessages(const QString& logPath);
 // A throwaway database in a temporary directory, a connection to it, a log
 // and a statement runner. Skips the test when the engine is missing.
 class DatabaseTest : public ::testing::Test {
-protected:
+  protected:
     enum class Content { Empty, HotelSchema, SampleHotel };
     explicit DatabaseTest(Content content = Content::Empty) : content_(content) {}
 
@@ -53,6 +55,6 @@ protected:
     std::unique_ptr<RunLog> runLog_;
     std::unique_ptr<StatementRunner> runner_;
 
-private:
+  private:
     Content content_;
 };

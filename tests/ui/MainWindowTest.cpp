@@ -21,7 +21,9 @@ namespace {
 
 const QColor Green(0, 128, 0);
 
-QColor textColor(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+QColor textColor(const QWidget* w) {
+    return w->palette().color(QPalette::WindowText);
+}
 
 // A main window shown on a database that cannot be reached, with the notice
 // of the failed connection already acknowledged.
@@ -50,15 +52,19 @@ class MainWindowTest : public QObject {
         f.write(text);
     }
     // Points the default alias at a database file of the test's directory.
-    void useDatabase(const QString& file) { writeFile("aliases.conf", "VLH = " + dir.filePath(file).toUtf8() + "\n"); }
+    void useDatabase(const QString& file) {
+        writeFile("aliases.conf", "VLH = " + dir.filePath(file).toUtf8() + "\n");
+    }
     QList<QPair<Messages::Kind, QString>> boxes;
 
-private slots:
+  private slots:
     void init() {
         QFile::remove(dir.filePath("DPH.ini"));
         QFile::remove(logPath());
         boxes.clear();
-        Messages::setSinkForTesting([this](Messages::Kind k, const QString& t) { boxes.append({k, t}); });
+        Messages::setSinkForTesting([this](Messages::Kind k, const QString& t) {
+            boxes.append({k, t});
+        });
         resetAutomaticModeForTesting();
     }
     void cleanup() { Messages::setSinkForTesting({}); }
@@ -72,7 +78,8 @@ private slots:
         QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.AdvGlowButton2));
         QCOMPARE(w.AdvGlowButton1->textColor(), QColor(255, 0, 0));
         QCOMPARE(w.AdvGlowButton1->text(), QStringLiteral("Spusť aktualizaci"));
-        QCOMPARE(w.AdvGlowButton3->text(), QStringLiteral("Spusť pouze krok 7 (lze kdykoli  předem)"));
+        QCOMPARE(w.AdvGlowButton3->text(),
+                 QStringLiteral("Spusť pouze krok 7 (lze kdykoli  předem)"));
         QCOMPARE(w.AdvGlowButton2->text(), QStringLiteral("Konec"));
         QVERIFY(w.AdvCircularProgress1->isHidden());
         QVERIFY(!w.AdvCircularProgress1->isEnabled());
@@ -81,8 +88,8 @@ private slots:
         QCOMPARE(w.AdvOfficeRadioGroup1->itemIndex(), 0);
         QCOMPARE(w.AdvOfficeRadioGroup1->items().size(), 4);
         QCOMPARE(w.AdvGlowButton1->geometry(), QRect(52, 361, 481, 41));
-        QCOMPARE(w.Label7->text(),
-                 QStringLiteral("6. Aktualizace zpracování hotelových účtů - zajištění správné sazby DPH 2012 / 2013"));
+        QCOMPARE(w.Label7->text(), QStringLiteral("6. Aktualizace zpracování hotelových účtů - "
+                                                  "zajištění správné sazby DPH 2012 / 2013"));
         for (int step = 1; step <= 8; ++step) {
             QLabel* label = w.stepLabel(step);
             QCOMPARE(textColor(label), w.palette().color(QPalette::WindowText));
@@ -94,8 +101,9 @@ private slots:
         QVERIFY(w.Label10->alignment() & Qt::AlignRight);
         for (auto* b : {w.AdvGlowButton1, w.AdvGlowButton2, w.AdvGlowButton3, w.AdvGlowButton4})
             QVERIFY(b->isEnabled());
-        for (const char* memo : {"MemoREC_PoklDenikInsert2", "MemoREC_DPH_UzavreniUctu", "MemoREC_DPH_UZAVRENIVSECHUCTU",
-                                 "MemoREC_DPH_DeleniPobytu", "MemoREC_CHECKHEAD_DPH_TRIGGER"}) {
+        for (const char* memo : {"MemoREC_PoklDenikInsert2", "MemoREC_DPH_UzavreniUctu",
+                                 "MemoREC_DPH_UZAVRENIVSECHUCTU", "MemoREC_DPH_DeleniPobytu",
+                                 "MemoREC_CHECKHEAD_DPH_TRIGGER"}) {
             auto* m = w.findChild<QPlainTextEdit*>(memo);
             QVERIFY2(m != nullptr, memo);
             QVERIFY(m->isHidden());
@@ -118,7 +126,8 @@ private slots:
         // Main button, then the option group (one of its items takes the focus),
         // then Konec, the step-7 button and the stock button.
         QWidget* afterMain = nextFocusable(w.AdvGlowButton1);
-        QVERIFY2(afterMain == w.AdvOfficeRadioGroup1 || w.AdvOfficeRadioGroup1->isAncestorOf(afterMain),
+        QVERIFY2(afterMain == w.AdvOfficeRadioGroup1 ||
+                     w.AdvOfficeRadioGroup1->isAncestorOf(afterMain),
                  qPrintable(afterMain->objectName()));
         QCOMPARE(nextFocusable(w.AdvGlowButton2), static_cast<QWidget*>(w.AdvGlowButton3));
         QCOMPARE(nextFocusable(w.AdvGlowButton3), static_cast<QWidget*>(w.AdvGlowButton4));
@@ -132,7 +141,8 @@ private slots:
         w.show();
         QCOMPARE(noticeKinds(watcher.seen), QList<int>({4}));
         QVERIFY(!watcher.seen[0].mainWindowVisible);
-        QVERIFY(watcher.seen[0].plainText.contains(QStringLiteral("Chyba při pokusu o připojení k serveru!")));
+        QVERIFY(watcher.seen[0].plainText.contains(
+            QStringLiteral("Chyba při pokusu o připojení k serveru!")));
         QCOMPARE(w.Label10->text(), QStringLiteral("Database connect ERROR"));
         QVERIFY(w.isVisible());
         QVERIFY(w.AdvGlowButton1->isEnabled());
@@ -158,7 +168,8 @@ private slots:
         TFormD08Main w(programDir(), log);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].first, Messages::Kind::Settings);
-        QCOMPARE(boxes[0].second, QStringLiteral("AliasName = vlh\n\rUser name = SYSDBA\n\rPassword = ********"));
+        QCOMPARE(boxes[0].second,
+                 QStringLiteral("AliasName = vlh\n\rUser name = SYSDBA\n\rPassword = ********"));
         QCOMPARE(w.Database1.aliasName(), QStringLiteral("vlh"));
     }
 
@@ -191,7 +202,8 @@ private slots:
         QCOMPARE(lines[lines.size() - 3], QStringLiteral("     volba a   | "));
         QCOMPARE(lines[lines.size() - 2], QStringLiteral("KROK 8         | "));
         // Every statement shows with an engine error after it.
-        const auto statements = lines.filter(QRegularExpression("^(EXEC SQL {7}|SELECT SQL {5})\\| ")).size();
+        const auto statements =
+            lines.filter(QRegularExpression("^(EXEC SQL {7}|SELECT SQL {5})\\| ")).size();
         QCOMPARE(statements, 16); // steps 1 to 6; the inserts of step 2 are skipped
         QCOMPARE(lines.filter(QRegularExpression("^ENGINE ERROR   \\| ")).size(), statements);
 
@@ -295,12 +307,15 @@ private slots:
         };
         const Table tables[] = {
             {"pos_taxes", "select id_tax || ':' || percentage || ':1' as R from pos_taxes"},
-            {"cissluz", "select CisloSluzby || ':' || coalesce(dph, -1) || ':' || iif(typsluzby <> 1, 1, 0) as R "
+            {"cissluz", "select CisloSluzby || ':' || coalesce(dph, -1) || ':' || iif(typsluzby <> "
+                        "1, 1, 0) as R "
                         "from cissluz"},
-            {"VLH_KONFIG", "select Item || ':' || coalesce(HodnotaCZ, '-') || ':' || iif(Item like 'DPHSazba%', 1, 0) "
+            {"VLH_KONFIG", "select Item || ':' || coalesce(HodnotaCZ, '-') || ':' || iif(Item like "
+                           "'DPHSazba%', 1, 0) "
                            "as R from VLH_KONFIG"},
-            {"rec_mm_rezdet", "select ID || ':' || coalesce(DPH, -1) || ':' || iif(MarkovanoDo is null and "
-                              "DatumDO >= '1.1.2013', 1, 0) as R from rec_mm_rezdet"},
+            {"rec_mm_rezdet",
+             "select ID || ':' || coalesce(DPH, -1) || ':' || iif(MarkovanoDo is null and "
+             "DatumDO >= '1.1.2013', 1, 0) as R from rec_mm_rezdet"},
         };
         auto snapshot = [&](const Table& t) {
             QStringList rows;
@@ -331,7 +346,8 @@ private slots:
             const QStringList lines = logMessages(logPath());
             const int step6 = lines.indexOf("KROK 6         | ");
             QVERIFY(step6 > 0);
-            QVERIFY2(lines.mid(0, step6).filter("ENGINE ERROR").isEmpty(), qPrintable(lines.join('\n')));
+            QVERIFY2(lines.mid(0, step6).filter("ENGINE ERROR").isEmpty(),
+                     qPrintable(lines.join('\n')));
         }
         int moved = 0;
         for (int i = 0; i < int(std::size(tables)); ++i) {
@@ -425,9 +441,10 @@ private slots:
         db.setAliasName(dir.filePath("hotel.fdb"));
         RunLog quiet(dir.filePath("install.log"));
         StatementRunner runner(db, quiet);
-        QVERIFY(runner.ExecSql("CREATE or ALTER PROCEDURE Rec_MM_MarkujUbytovaniKlienta (ICisloKlienta integer, "
-                               "ILimit date, ICisloPokladny integer, IInfo varchar(250)) RETURNS (OCisloUctu integer) "
-                               "AS BEGIN IF (1 = 0) THEN SUSPEND; END"));
+        QVERIFY(runner.ExecSql(
+            "CREATE or ALTER PROCEDURE Rec_MM_MarkujUbytovaniKlienta (ICisloKlienta integer, "
+            "ILimit date, ICisloPokladny integer, IInfo varchar(250)) RETURNS (OCisloUctu integer) "
+            "AS BEGIN IF (1 = 0) THEN SUSPEND; END"));
         db.close();
         ShownWindow shown(programDir(), logPath());
         auto& w = shown.w;

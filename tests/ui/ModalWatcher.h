@@ -10,7 +10,7 @@
 // what it showed, and closes it with its OK button as an operator would.
 class ModalWatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Seen {
         QStringList lines;
         QString plainText;
@@ -22,7 +22,7 @@ public:
     // Called with each notice before it is closed.
     std::function<void()> onNotice;
 
-private:
+  private:
     void poll();
     QWidget* main_;
     QTimer timer_;

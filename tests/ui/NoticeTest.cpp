@@ -22,7 +22,7 @@ class NoticeTest : public QObject {
         return n;
     }
 
-private slots:
+  private slots:
     void init() { resetAutomaticModeForTesting(); }
 
     void dialogMatchesTheDesign() {
@@ -43,7 +43,9 @@ private slots:
         QTest::newRow("2") << 2 << QStringLiteral("vypnutu aplikaci Velmora");
         QTest::newRow("3") << 3 << QStringLiteral("Aktualizace byla dokončena.");
         QTest::newRow("4") << 4 << QStringLiteral("Restartujte počítač a spusťte aplikaci znovu!");
-        QTest::newRow("5") << 5 << QStringLiteral("Aktualizace skladových položek a rautů byla dokončena.");
+        QTest::newRow("5") << 5
+                           << QStringLiteral(
+                                  "Aktualizace skladových položek a rautů byla dokončena.");
     }
     void eachKindShowsItsLinesAndWaitsForOk() {
         QFETCH(int, kind);
@@ -52,7 +54,8 @@ private slots:
         ShowNotice(unsigned(kind));
         QCOMPARE(watcher.seen.size(), 1);
         QCOMPARE(watcher.seen[0].lines, noticeLines(unsigned(kind)));
-        QVERIFY2(watcher.seen[0].plainText.simplified().contains(phrase), qPrintable(watcher.seen[0].plainText));
+        QVERIFY2(watcher.seen[0].plainText.simplified().contains(phrase),
+                 qPrintable(watcher.seen[0].plainText));
         QVERIFY(!watcher.seen[0].plainText.contains("<"));
         // Released after closing, once pending events are handled.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -74,12 +77,14 @@ private slots:
             // The last words of the last line are drawn: nothing was cut at the bottom.
             QString last = noticeLines(kind).last();
             last.remove(QRegularExpression("<[^>]*>"));
-            QVERIFY2(drawn.endsWith(last.simplified()), qPrintable(QString("%1: %2").arg(kind).arg(drawn)));
+            QVERIFY2(drawn.endsWith(last.simplified()),
+                     qPrintable(QString("%1: %2").arg(kind).arg(drawn)));
         }
         TFormD08Info d;
         d.setNoticeLines(noticeLines(4), family);
 
-        QVERIFY2(d.DBHTMLabel1->plainText().contains("!\n\nAplikace"), qPrintable(d.DBHTMLabel1->plainText()));
+        QVERIFY2(d.DBHTMLabel1->plainText().contains("!\n\nAplikace"),
+                 qPrintable(d.DBHTMLabel1->plainText()));
     }
 
     void boldTextOfTheWindowFaceIsHeavier() {

@@ -12,7 +12,7 @@ namespace {
 const char* const Groups = "select distinct CisloSkupiny from rec_mm_rezervace where 1 = 0";
 
 class FullRun : public DatabaseTest {
-protected:
+  protected:
     FullRun() : DatabaseTest(Content::HotelSchema) {}
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -39,8 +39,11 @@ TEST_F(FullRun, FbsVatRatesAreAddedOnlyWhenMissing) {
     };
     const Case cases[] = {
         {{"1 14", "7 20"}, "1:14,7:20,8:15,9:21", {}},
-        {{"1 14", "7 20", "3 15"}, "1:14,3:15,7:20,8:21", {"KROK 2         | Sazba 15% jiz existuje."}},
-        {{"1 14", "2 15", "3 21"}, "1:14,2:15,3:21",
+        {{"1 14", "7 20", "3 15"},
+         "1:14,3:15,7:20,8:21",
+         {"KROK 2         | Sazba 15% jiz existuje."}},
+        {{"1 14", "2 15", "3 21"},
+         "1:14,2:15,3:21",
          {"KROK 2         | Sazba 15% jiz existuje.", "KROK 2b        | Sazba 21% jiz existuje."}},
     };
     for (const Case& c : cases) {
@@ -50,7 +53,8 @@ TEST_F(FullRun, FbsVatRatesAreAddedOnlyWhenMissing) {
                  row.section(' ', 1, 1) + ")");
         QFile::remove(logPath());
         run();
-        EXPECT_EQ(value("select list(id_vat || ':' || vat_rate, ',') from (select * from fbs_vat order by id_vat)"),
+        EXPECT_EQ(value("select list(id_vat || ':' || vat_rate, ',') from (select * from fbs_vat "
+                        "order by id_vat)"),
                   c.after);
         const QStringList existing = log().filter("jiz existuje");
         EXPECT_EQ(existing, c.lines);
@@ -63,20 +67,28 @@ TEST_F(FullRun, RateStatementsChangeOnlyTheTargetedRows) {
     exec("insert into pos_taxes (id_tax, percentage) values (3, 0)");
     exec("insert into cissluz (CisloSluzby, dph, typsluzby) values (1, 14, 0)");
     exec("insert into cissluz (CisloSluzby, dph, typsluzby) values (2, 20, 2)");
-    exec("insert into cissluz (CisloSluzby, dph, typsluzby) values (3, 14, 1)"); // advance keeps its rate
+    exec("insert into cissluz (CisloSluzby, dph, typsluzby) values (3, 14, 1)"); // advance keeps
+                                                                                 // its rate
     exec("insert into VLH_KONFIG (Item, HodnotaCZ) values (\"DPHSazba1\", \"14\")");
     exec("insert into VLH_KONFIG (Item, HodnotaCZ) values (\"DPHSazba2\", \"20\")");
     exec("insert into VLH_KONFIG (Item, HodnotaCZ) values (\"JinaSazba\", \"14\")");
-    exec("insert into REC_MM_REZDET (ID, CisloRezervace, DatumDO, DPH) values (1, 1, \"1.1.2013\", 14)");
-    exec("insert into REC_MM_REZDET (ID, CisloRezervace, DatumDO, DPH) values (2, 1, \"31.12.2012 23:00\", 14)");
+    exec("insert into REC_MM_REZDET (ID, CisloRezervace, DatumDO, DPH) values (1, 1, \"1.1.2013\", "
+         "14)");
+    exec("insert into REC_MM_REZDET (ID, CisloRezervace, DatumDO, DPH) values (2, 1, \"31.12.2012 "
+         "23:00\", 14)");
     exec("insert into REC_MM_REZDET (ID, CisloRezervace, DatumDO, DPH, MarkovanoDo) values "
          "(3, 1, \"5.1.2013\", 20, \"2.1.2013\")");
-    exec("insert into REC_MM_REZDET (ID, CisloRezervace, DatumDO, DPH) values (4, 1, \"5.1.2013\", 20)");
+    exec("insert into REC_MM_REZDET (ID, CisloRezervace, DatumDO, DPH) values (4, 1, \"5.1.2013\", "
+         "20)");
     run();
-    EXPECT_EQ(value("select list(percentage, ',') from (select * from pos_taxes order by id_tax)"), "15,21,0");
-    EXPECT_EQ(value("select list(dph, ',') from (select * from cissluz order by CisloSluzby)"), "15,21,14");
-    EXPECT_EQ(value("select list(HodnotaCZ, ',') from (select * from VLH_KONFIG order by Item)"), "15,21,14");
-    EXPECT_EQ(value("select list(DPH, ',') from (select * from REC_MM_REZDET order by ID)"), "15,14,20,21");
+    EXPECT_EQ(value("select list(percentage, ',') from (select * from pos_taxes order by id_tax)"),
+              "15,21,0");
+    EXPECT_EQ(value("select list(dph, ',') from (select * from cissluz order by CisloSluzby)"),
+              "15,21,14");
+    EXPECT_EQ(value("select list(HodnotaCZ, ',') from (select * from VLH_KONFIG order by Item)"),
+              "15,21,14");
+    EXPECT_EQ(value("select list(DPH, ',') from (select * from REC_MM_REZDET order by ID)"),
+              "15,14,20,21");
 }
 
 TEST_F(FullRun, LogReadsAsTheStepsInOrderInAutomaticMode) {
@@ -84,14 +96,16 @@ TEST_F(FullRun, LogReadsAsTheStepsInOrderInAutomaticMode) {
     run();
     QStringList labels;
     for (const QString& line : log())
-        if (!line.startsWith("EXEC SQL") && !line.startsWith("SELECT SQL") && !line.startsWith("ENGINE ERROR"))
+        if (!line.startsWith("EXEC SQL") && !line.startsWith("SELECT SQL") &&
+            !line.startsWith("ENGINE ERROR"))
             labels << line;
-    EXPECT_EQ(labels, QStringList({QString(63, '-'), "SPUSTENI AKT.  | ", "               | Automaticky mod",
-                                   "KROK 1         | ", "KROK 1b        | ", "KROK 2         | ",
-                                   "KROK 2b        | ", "KROK 3         | ", "KROK 3b        | ",
-                                   "KROK 4         | ", "KROK 4b         | ", "KROK 5         | ",
-                                   "KROK 5b        | ", "KROK 6         | ", "KROK 7         | ",
-                                   "     volba a   | ", "KROK 8         | ", "KONEC          | "}));
+    EXPECT_EQ(labels, QStringList({QString(63, '-'), "SPUSTENI AKT.  | ",
+                                   "               | Automaticky mod", "KROK 1         | ",
+                                   "KROK 1b        | ", "KROK 2         | ", "KROK 2b        | ",
+                                   "KROK 3         | ", "KROK 3b        | ", "KROK 4         | ",
+                                   "KROK 4b         | ", "KROK 5         | ", "KROK 5b        | ",
+                                   "KROK 6         | ", "KROK 7         | ", "     volba a   | ",
+                                   "KROK 8         | ", "KONEC          | "}));
     EXPECT_EQ(QString("KROK 4b         | ").size(), 18);
 }
 
@@ -100,9 +114,15 @@ TEST_F(FullRun, WindowSeesTheButtonsNoticesAndClosingSequenceOfEachStep) {
     QStringList expected = {"disable Main", "disable StepSeven", "disable Close", "disable Stock",
                             "notice 1",     "notice 2",          "maximum 8",     "busy"};
     for (int step = 1; step <= 8; ++step)
-        expected << QString("step %1 #008000").arg(step) << "events" << QString("progress %1").arg(step);
-    expected << "idle" << "notice 3" << "color Main #000000" << "color Close #ff0000" << "enable Main"
-             << "enable StepSeven" << "enable Close";
+        expected << QString("step %1 #008000").arg(step) << "events"
+                 << QString("progress %1").arg(step);
+    expected << "idle"
+             << "notice 3"
+             << "color Main #000000"
+             << "color Close #ff0000"
+             << "enable Main"
+             << "enable StepSeven"
+             << "enable Close";
     EXPECT_EQ(view.events, expected);
 }
 
@@ -114,7 +134,8 @@ TEST_F(FullRun, StepSixSendsTheFiveMemosInInstallOrderThenTheGrant) {
     const int step6 = lines.indexOf("KROK 6         | ");
     ASSERT_GE(step6, 0);
     const QStringList sent = lines.mid(step6 + 1, 6);
-    const int order[] = {0, 1, 2, 3, 4}; // PoklDenikInsert2, DeleniPobytu, UzavreniUctu, vsech, trigger
+    const int order[] = {0, 1, 2, 3,
+                         4}; // PoklDenikInsert2, DeleniPobytu, UzavreniUctu, vsech, trigger
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(sent[i], QString("EXEC SQL       | select %1 from rdb$database").arg(order[i]));
     EXPECT_EQ(sent[5], "EXEC SQL       | execute PROCEDURE VLH_GENERAL_GRANT (\"VLW_APP_ROLE\")");

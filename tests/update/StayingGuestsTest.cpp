@@ -12,31 +12,39 @@ namespace {
 // A small house of its own: reservations, clients, cash desks, and procedures
 // that record each call in CALLS so that the step's own logic shows.
 class StayingGuestsTest : public DatabaseTest {
-protected:
+  protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         for (const char* sql : {
-                 "create table rec_mm_rezervace (CisloRezervace integer, CisloSkupiny integer, DatumPrijezd date, "
+                 "create table rec_mm_rezervace (CisloRezervace integer, CisloSkupiny integer, "
+                 "DatumPrijezd date, "
                  "DatumOdjezd date, Status integer)",
                  "create table rec_mm_rezdet (CisloRezervace integer, MarkovanoDo date)",
                  "create table REC_MM_KLIENT (CisloKlienta integer, CisloPokladny integer)",
                  "create table VLH_BU (REC_NUM integer, BU_TYPE varchar(2))",
-                 "create table CALLS (N integer, KIND varchar(10), CLIENT integer, DESK integer, D date)",
+                 "create table CALLS (N integer, KIND varchar(10), CLIENT integer, DESK integer, D "
+                 "date)",
                  "create generator CALL_NO",
                  "create table FAILING (CLIENT integer)",
-                 "CREATE PROCEDURE REC_DPH_DeleniPobytu (ICisloKlienta integer, IDatum date) AS\r\nBEGIN\r\n"
-                 "  insert into CALLS values (gen_id(CALL_NO, 1), \"split\", :ICisloKlienta, null, :IDatum);\r\n"
+                 "CREATE PROCEDURE REC_DPH_DeleniPobytu (ICisloKlienta integer, IDatum date) "
+                 "AS\r\nBEGIN\r\n"
+                 "  insert into CALLS values (gen_id(CALL_NO, 1), \"split\", :ICisloKlienta, null, "
+                 ":IDatum);\r\n"
                  "  SUSPEND;\r\nEND",
-                 "CREATE PROCEDURE Rec_MM_MarkujUbytovaniKlienta (IKlient integer, IDo date, IPokladna integer, "
+                 "CREATE PROCEDURE Rec_MM_MarkujUbytovaniKlienta (IKlient integer, IDo date, "
+                 "IPokladna integer, "
                  "IText varchar(20)) RETURNS (OCisloUctu varchar(20)) AS\r\nBEGIN\r\n"
-                 "  insert into CALLS values (gen_id(CALL_NO, 1), \"charge\", :IKlient, :IPokladna, :IDo);\r\n"
+                 "  insert into CALLS values (gen_id(CALL_NO, 1), \"charge\", :IKlient, "
+                 ":IPokladna, :IDo);\r\n"
                  "  if (exists (select 1 from FAILING where CLIENT = :IKlient)) then exit;\r\n"
                  "  OCisloUctu = \"00\" || :IKlient;\r\n  SUSPEND;\r\nEND",
-                 "CREATE PROCEDURE REC_DPH_UzavreniUctu (ICisloUctu integer, IDatum date) RETURNS (OCisloUctu "
+                 "CREATE PROCEDURE REC_DPH_UzavreniUctu (ICisloUctu integer, IDatum date) RETURNS "
+                 "(OCisloUctu "
                  "integer) AS\r\nBEGIN\r\n"
-                 "  insert into CALLS values (gen_id(CALL_NO, 1), \"close\", :ICisloUctu, null, :IDatum);\r\n"
+                 "  insert into CALLS values (gen_id(CALL_NO, 1), \"close\", :ICisloUctu, null, "
+                 ":IDatum);\r\n"
                  "  OCisloUctu = :ICisloUctu + 1000;\r\n  SUSPEND;\r\nEND",
              })
             ASSERT_TRUE(runner_->ExecSql(sql)) << sql << "\n" << log().last().toStdString();
@@ -46,11 +54,17 @@ protected:
     void exec(const QString& sql) { ASSERT_TRUE(runner_->ExecSql(sql)) << sql.toStdString(); }
 
     // A reservation of group with its detail rows (one charged, if asked).
-    void reservation(int number, const QString& group, const char* from, const char* to, int status = 0,
-                     bool charged = false) {
+    void reservation(int number, const QString& group, const char* from, const char* to,
+                     int status = 0, bool charged = false) {
         exec(QString("insert into rec_mm_rezervace values (%1, %2, \"%3\", \"%4\", %5)")
-                 .arg(number).arg(group).arg(from).arg(to).arg(status));
-        exec(QString("insert into rec_mm_rezdet values (%1, %2)").arg(number).arg(charged ? "\"30.12.2012\"" : "null"));
+                 .arg(number)
+                 .arg(group)
+                 .arg(from)
+                 .arg(to)
+                 .arg(status));
+        exec(QString("insert into rec_mm_rezdet values (%1, %2)")
+                 .arg(number)
+                 .arg(charged ? "\"30.12.2012\"" : "null"));
     }
     void spanningGroups(std::initializer_list<int> groups) {
         int n = 100;
@@ -66,8 +80,9 @@ protected:
     }
 
     QString calls() {
-        return valueOutside("select list(KIND || ' ' || CLIENT || coalesce(' ' || DESK, ''), ', ') from "
-                            "(select * from CALLS order by N)");
+        return valueOutside(
+            "select list(KIND || ' ' || CLIENT || coalesce(' ' || DESK, ''), ', ') from "
+            "(select * from CALLS order by N)");
     }
 
     RecordingView view;
@@ -84,16 +99,18 @@ TEST_F(StayingGuestsTest, OptionANeitherSelectsNorSends) {
 
 TEST_F(StayingGuestsTest, OnlyGroupsStayingOverTheNightWithUnchargedRowsAreSplit) {
     spanningGroups({10, 42});
-    reservation(201, "20", "31.12.2012", "3.1.2013");         // arrives on the date
-    reservation(202, "50", "28.12.2012", "31.12.2012");       // departs on it
-    reservation(203, "30", "28.12.2012", "3.1.2013", 8);      // status 8
+    reservation(201, "20", "31.12.2012", "3.1.2013");          // arrives on the date
+    reservation(202, "50", "28.12.2012", "31.12.2012");        // departs on it
+    reservation(203, "30", "28.12.2012", "3.1.2013", 8);       // status 8
     reservation(204, "40", "28.12.2012", "3.1.2013", 0, true); // already charged
-    reservation(205, "10", "29.12.2012", "2.1.2013");         // a second stay of group 10
+    reservation(205, "10", "29.12.2012", "2.1.2013");          // a second stay of group 10
     process(1);
     EXPECT_EQ(calls(), "split 10, split 42");
-    EXPECT_EQ(log(), QStringList({"     volba b   | ",
-                                  "EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(10,\"31.12.2012\")",
-                                  "EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(42,\"31.12.2012\")"}));
+    EXPECT_EQ(log(),
+              QStringList(
+                  {"     volba b   | ",
+                   "EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(10,\"31.12.2012\")",
+                   "EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(42,\"31.12.2012\")"}));
     EXPECT_EQ(view.events, QStringList({"events", "events"}));
     EXPECT_FALSE(groups.isOpen());
 }
@@ -112,19 +129,22 @@ TEST_F(StayingGuestsTest, OptionCSplitsChargesToTheYearEndAndClosesEachGroup) {
     spanningGroups({42});
     exec("insert into REC_MM_KLIENT values (42, 7)");
     process(2);
-    EXPECT_EQ(log(), QStringList({
-                         "     volba c   | ",
-                         "               | 42",
-                         "EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(42,\"31.12.2012\")",
-                         "SELECT SQL     | select CisloPokladny from REC_MM_KLIENT where CisloKlienta = 42",
-                         "SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta(42, \"31.12.2012\", 7, "
-                         "\"Internal\")",
-                         "               | Namarkovani UB na ucet 42", // the text 0042 as a number
-                         "SELECT SQL     | select * from REC_DPH_UzavreniUctu(42, \"31.12.2012\")",
-                         "               | Uzavreni uctu, novy ucet 1042",
-                     }));
+    EXPECT_EQ(
+        log(),
+        QStringList({
+            "     volba c   | ",
+            "               | 42",
+            "EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(42,\"31.12.2012\")",
+            "SELECT SQL     | select CisloPokladny from REC_MM_KLIENT where CisloKlienta = 42",
+            "SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta(42, \"31.12.2012\", 7, "
+            "\"Internal\")",
+            "               | Namarkovani UB na ucet 42", // the text 0042 as a number
+            "SELECT SQL     | select * from REC_DPH_UzavreniUctu(42, \"31.12.2012\")",
+            "               | Uzavreni uctu, novy ucet 1042",
+        }));
     EXPECT_EQ(calls(), "split 42, charge 42 7, close 42");
-    EXPECT_EQ(valueOutside("select count(*) from CALLS where KIND = 'charge' and D = '31.12.2012'"), "1");
+    EXPECT_EQ(valueOutside("select count(*) from CALLS where KIND = 'charge' and D = '31.12.2012'"),
+              "1");
 }
 
 TEST_F(StayingGuestsTest, OptionDChargesTheWholeStayWithoutSplitting) {
@@ -134,9 +154,11 @@ TEST_F(StayingGuestsTest, OptionDChargesTheWholeStayWithoutSplitting) {
     const QStringList lines = log();
     EXPECT_EQ(lines[0], "     volba d   | ");
     EXPECT_TRUE(lines.filter("REC_DPH_DeleniPobytu").isEmpty());
-    EXPECT_TRUE(lines.contains("SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta(42, \"1.1.3000\", 3, "
-                               "\"Internal\")"));
-    EXPECT_TRUE(lines.contains("SELECT SQL     | select * from REC_DPH_UzavreniUctu(42, \"31.12.2012\")"));
+    EXPECT_TRUE(lines.contains(
+        "SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta(42, \"1.1.3000\", 3, "
+        "\"Internal\")"));
+    EXPECT_TRUE(
+        lines.contains("SELECT SQL     | select * from REC_DPH_UzavreniUctu(42, \"31.12.2012\")"));
     EXPECT_EQ(calls(), "charge 42 3, close 42");
 }
 
@@ -148,17 +170,25 @@ TEST_F(StayingGuestsTest, CashDeskFallsBackFromClientToReceptionToAnyDeskToOne) 
         int queries;
     };
     const Case cases[] = {
-        {"client's own desk", {"insert into REC_MM_KLIENT values (5, 9)", "insert into VLH_BU values (2, \"R\")"}, 9, 1},
-        {"stored desk 0", {"insert into REC_MM_KLIENT values (5, 0)", "insert into VLH_BU values (2, \"R\")"}, 0, 1},
+        {"client's own desk",
+         {"insert into REC_MM_KLIENT values (5, 9)", "insert into VLH_BU values (2, \"R\")"},
+         9,
+         1},
+        {"stored desk 0",
+         {"insert into REC_MM_KLIENT values (5, 0)", "insert into VLH_BU values (2, \"R\")"},
+         0,
+         1},
         {"null desk: lowest reception",
          {"insert into REC_MM_KLIENT values (5, null)", "insert into VLH_BU values (4, \"R\")",
           "insert into VLH_BU values (3, \"R\")", "insert into VLH_BU values (1, \"P\")"},
-         3, 2},
+         3,
+         2},
         {"no client row: lowest reception", {"insert into VLH_BU values (6, \"R\")"}, 6, 2},
         {"no reception: lowest positive",
          {"insert into VLH_BU values (-1, \"P\")", "insert into VLH_BU values (8, \"P\")",
           "insert into VLH_BU values (5, \"S\")"},
-         5, 3},
+         5,
+         3},
         {"nothing at all", {}, 1, 3},
     };
     UpdateContext context{*runner_, *runLog_, view};
@@ -196,16 +226,20 @@ TEST_F(StayingGuestsTest, ChargeFailingForTheThirdGroupStopsThereAndTheNextStart
     } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(), "'' is not a valid integer value");
     }
-    EXPECT_EQ(calls(), "split 1, charge 1 1, close 1, split 2, charge 2 1, close 2, split 3, charge 3 1");
+    EXPECT_EQ(calls(),
+              "split 1, charge 1 1, close 1, split 2, charge 2 1, close 2, split 3, charge 3 1");
     EXPECT_TRUE(groups.isOpen());
-    EXPECT_EQ(log().last(), "SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta(3, \"31.12.2012\", 1, "
-                            "\"Internal\")");
+    EXPECT_EQ(log().last(),
+              "SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta(3, \"31.12.2012\", 1, "
+              "\"Internal\")");
 
     // The next start goes on with the failing group, without selecting afresh.
     exec("delete from FAILING");
     exec("delete from CALLS");
     StayingGuests(context, groups).process();
-    EXPECT_EQ(calls(), "split 3, charge 3 1, close 3, split 4, charge 4 1, close 4, split 5, charge 5 1, close 5");
+    EXPECT_EQ(
+        calls(),
+        "split 3, charge 3 1, close 3, split 4, charge 4 1, close 4, split 5, charge 5 1, close 5");
     EXPECT_FALSE(groups.isOpen());
 }
 
@@ -214,7 +248,8 @@ TEST_F(StayingGuestsTest, NullGroupNumberFailsOnTheServerAndOptionBGoesOn) {
     spanningGroups({7});
     process(1);
     const QStringList lines = log();
-    EXPECT_TRUE(lines.contains("EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(,\"31.12.2012\")"));
+    EXPECT_TRUE(
+        lines.contains("EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(,\"31.12.2012\")"));
     EXPECT_EQ(lines.filter("ENGINE ERROR").size(), 1);
     EXPECT_EQ(calls(), "split 7");
 }

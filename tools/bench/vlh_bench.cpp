@@ -36,7 +36,7 @@ namespace {
 // The window's side of the procedures, minus the window: the option is c,
 // the scripts are the ones the program carries, and nothing is shown.
 class BenchView : public UpdateView {
-public:
+  public:
     int option = StayingGuests::SplitAndClose;
     long eventRounds = 0;
 
@@ -49,7 +49,9 @@ public:
     void processPendingEvents() override { ++eventRounds; }
     void showNotice(int) override {}
     int stayingGuestOption() const override { return option; }
-    QString scriptText(ServerScript script) const override { return joinScriptLines(serverScriptLines(script)); }
+    QString scriptText(ServerScript script) const override {
+        return joinScriptLines(serverScriptLines(script));
+    }
 };
 
 struct Options {
@@ -62,7 +64,8 @@ struct Options {
 };
 
 int usage() {
-    std::fputs("usage: vlh_bench step7|closeall|install DATABASE [--user NAME] [--password TEXT] [--log PATH] "
+    std::fputs("usage: vlh_bench step7|closeall|install DATABASE [--user NAME] [--password TEXT] "
+               "[--log PATH] "
                "[--no-install]\n",
                stderr);
     return 2;
@@ -110,8 +113,9 @@ struct PageCounts {
 };
 
 PageCounts pageCounts(StatementRunner& runner) {
-    const QString stats = QStringLiteral(" from MON$ATTACHMENTS a join MON$IO_STATS s on s.MON$STAT_ID = a.MON$STAT_ID "
-                                         "where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    const QString stats = QStringLiteral(
+        " from MON$ATTACHMENTS a join MON$IO_STATS s on s.MON$STAT_ID = a.MON$STAT_ID "
+        "where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
     return {number(runner, QStringLiteral("select s.MON$PAGE_FETCHES") + stats),
             number(runner, QStringLiteral("select s.MON$PAGE_READS") + stats)};
 }
@@ -143,9 +147,9 @@ int run(const Options& options) {
         return 0;
 
     if (options.command == QLatin1String("step7")) {
-        const long groups = number(runner, QStringLiteral("select count(distinct CisloSkupiny) from (") +
-                                               QString::fromLatin1(StayingGuests::GroupQuerySql) +
-                                               QStringLiteral(")"));
+        const long groups = number(
+            runner, QStringLiteral("select count(distinct CisloSkupiny) from (") +
+                        QString::fromLatin1(StayingGuests::GroupQuerySql) + QStringLiteral(")"));
         QueryCursor cursor(database, QString::fromLatin1(StayingGuests::GroupQuerySql));
         const PageCounts pagesBefore = pageCounts(runner);
         const LogCounts before = countLog(options.logPath);
@@ -155,29 +159,38 @@ int run(const Options& options) {
         const LogCounts after = countLog(options.logPath);
         const PageCounts pagesAfter = pageCounts(runner);
         const long left = number(runner, QStringLiteral("select count(*) from (") +
-                                             QString::fromLatin1(StayingGuests::GroupQuerySql) + QStringLiteral(")"));
+                                             QString::fromLatin1(StayingGuests::GroupQuerySql) +
+                                             QStringLiteral(")"));
         const double perGroup = groups > 0 ? 1.0 / double(groups) : 0.0;
-        std::printf("step7 groups=%ld treated=%ld seconds=%.3f per_group_ms=%.3f per_group_fetches=%.0f "
-                    "per_group_reads=%.1f statements=%ld engine_errors=%ld groups_left=%ld\n",
-                    groups, view.eventRounds, seconds, seconds * 1000.0 * perGroup,
-                    double(pagesAfter.fetches - pagesBefore.fetches) * perGroup,
-                    double(pagesAfter.reads - pagesBefore.reads) * perGroup,
-                    after.statements - before.statements, after.engineErrors - before.engineErrors, left);
+        std::printf(
+            "step7 groups=%ld treated=%ld seconds=%.3f per_group_ms=%.3f per_group_fetches=%.0f "
+            "per_group_reads=%.1f statements=%ld engine_errors=%ld groups_left=%ld\n",
+            groups, view.eventRounds, seconds, seconds * 1000.0 * perGroup,
+            double(pagesAfter.fetches - pagesBefore.fetches) * perGroup,
+            double(pagesAfter.reads - pagesBefore.reads) * perGroup,
+            after.statements - before.statements, after.engineErrors - before.engineErrors, left);
         if (after.engineErrors > before.engineErrors)
             std::fprintf(stderr, "vlh_bench: %s\n", qPrintable(after.firstError));
-        return after.engineErrors == before.engineErrors && view.eventRounds == groups && left == 0 ? 0 : 1;
+        return after.engineErrors == before.engineErrors && view.eventRounds == groups && left == 0
+                   ? 0
+                   : 1;
     }
 
-    const long open = number(runner, QStringLiteral("select count(*) from REC_CHECKHEAD where Status < 2"));
-    const long closedBefore = number(runner, QStringLiteral("select count(*) from REC_CHECKHEAD where Status = 2"));
+    const long open =
+        number(runner, QStringLiteral("select count(*) from REC_CHECKHEAD where Status < 2"));
+    const long closedBefore =
+        number(runner, QStringLiteral("select count(*) from REC_CHECKHEAD where Status = 2"));
     const PageCounts pagesBefore = pageCounts(runner);
     const auto start = std::chrono::steady_clock::now();
-    const bool done = runner.ExecSql(QStringLiteral("execute procedure REC_DPH_UZAVRENIVSECHUCTU(\"31.12.2012\")"));
+    const bool done = runner.ExecSql(
+        QStringLiteral("execute procedure REC_DPH_UZAVRENIVSECHUCTU(\"31.12.2012\")"));
     const double seconds = secondsSince(start);
     const PageCounts pagesAfter = pageCounts(runner);
-    const long closedAfter = number(runner, QStringLiteral("select count(*) from REC_CHECKHEAD where Status = 2"));
+    const long closedAfter =
+        number(runner, QStringLiteral("select count(*) from REC_CHECKHEAD where Status = 2"));
     const double perAccount = open > 0 ? 1.0 / double(open) : 0.0;
-    std::printf("closeall accounts=%ld closed=%ld seconds=%.3f per_account_ms=%.3f per_account_fetches=%.0f "
+    std::printf("closeall accounts=%ld closed=%ld seconds=%.3f per_account_ms=%.3f "
+                "per_account_fetches=%.0f "
                 "per_account_reads=%.1f engine_errors=%d\n",
                 open, closedAfter - closedBefore, seconds, seconds * 1000.0 * perAccount,
                 double(pagesAfter.fetches - pagesBefore.fetches) * perAccount,

@@ -24,7 +24,9 @@
 namespace {
 
 double epochMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -58,9 +60,10 @@ int main(int argc, char** argv) {
     const double atPainted = epochMs();
 
     const bool connected = window.Label10->text() == QLatin1String("Database connect OK");
-    std::printf("startup load_ms=%.1f app_ms=%.1f window_ms=%.1f show_connect_ms=%.1f paint_ms=%.1f "
-                "total_ms=%.1f connected=%d\n",
-                atMain - since, atApp - atMain, atWindow - atApp, atShown - atWindow, atPainted - atShown,
-                atPainted - since, connected ? 1 : 0);
+    std::printf(
+        "startup load_ms=%.1f app_ms=%.1f window_ms=%.1f show_connect_ms=%.1f paint_ms=%.1f "
+        "total_ms=%.1f connected=%d\n",
+        atMain - since, atApp - atMain, atWindow - atApp, atShown - atWindow, atPainted - atShown,
+        atPainted - since, connected ? 1 : 0);
     return connected ? 0 : 1;
 }

@@ -33,7 +33,8 @@ QByteArray withLf(const QByteArray& bytes) {
 
 const char* const Sections[] = {"Params", "params", "", "x"};
 const char* const Keys[] = {"Alias", "User", "Password", "PASSWORD", ""};
-const QString Default = QStringLiteral("\x01" "default");
+const QString Default = QStringLiteral("\x01"
+                                       "default");
 
 } // namespace
 
@@ -44,18 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IniFile iniLf = IniFile::fromBytes(withLf(bytes));
     for (const char* section : Sections)
         for (const char* key : Keys) {
-            const QString value = ini.readString(QLatin1String(section), QLatin1String(key), Default);
+            const QString value =
+                ini.readString(QLatin1String(section), QLatin1String(key), Default);
             check(value == iniLf.readString(QLatin1String(section), QLatin1String(key), Default),
                   "DPH.ini reads differently with LF line ends");
             if (value == Default)
                 continue;
             check(value.size() <= IniFile::MaxValueLength, "value longer than the limit");
-            check(!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')), "line break in a value");
+            check(!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')),
+                  "line break in a value");
             check(!value.contains(QChar(0)), "NUL in a value");
             if (!value.isEmpty() && value.size() < IniFile::MaxValueLength) {
                 const QChar first = value.front(), last = value.back();
-                check(first != QLatin1Char(' ') && first != QLatin1Char('\t'), "blank at the start of a value");
-                check(last != QLatin1Char(' ') && last != QLatin1Char('\t'), "blank at the end of a value");
+                check(first != QLatin1Char(' ') && first != QLatin1Char('\t'),
+                      "blank at the start of a value");
+                check(last != QLatin1Char(' ') && last != QLatin1Char('\t'),
+                      "blank at the end of a value");
             }
         }
 
@@ -66,8 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& line : text.split(QLatin1Char('\n')).mid(0, 64)) {
         const QString name = line.section(QLatin1Char('='), 0, 0).trimmed();
         const QString target = aliases.resolve(name);
-        check(target == aliasesLf.resolve(name), "aliases.conf resolves differently with LF line ends");
-        check(aliases.contains(name) || target == name, "an unknown alias is not handed on unchanged");
+        check(target == aliasesLf.resolve(name),
+              "aliases.conf resolves differently with LF line ends");
+        check(aliases.contains(name) || target == name,
+              "an unknown alias is not handed on unchanged");
         if (aliases.contains(name)) {
             check(!target.isEmpty(), "empty connection string");
             check(!target.contains(QLatin1Char('#')), "comment kept in a connection string");
