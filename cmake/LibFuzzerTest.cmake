@@ -1,12 +1,14 @@
-# A libFuzzer target built by clang in a sub-build of its own (the folder
-# "clang" beside the caller's CMakeLists.txt, which makes the executable
-# FUZZER), registered as a CTest test that fuzzes for a bounded time. Left out,
-# with a status message, where no clang with the libFuzzer runtime is found.
+# A libFuzzer target built by clang in a sub-build of its own (the project in
+# cmake/libfuzzer, which compiles SOURCES with INCLUDES into the executable
+# FUZZER and links the Qt component QT), registered as a CTest test that
+# fuzzes for a bounded time. Left out, with a status message, where no clang
+# with the libFuzzer runtime is found.
 #
 #   vlh_add_libfuzzer_test(TEST name TARGET target FUZZER executable
-#                          WHAT "what is fuzzed" MAX_LEN bytes DICT file)
+#                          WHAT "what is fuzzed" MAX_LEN bytes DICT file
+#                          QT component SOURCES file... INCLUDES folder...)
 function(vlh_add_libfuzzer_test)
-  cmake_parse_arguments(F "" "TEST;TARGET;FUZZER;WHAT;MAX_LEN;DICT" "" ${ARGN})
+  cmake_parse_arguments(F "" "TEST;TARGET;FUZZER;WHAT;MAX_LEN;DICT;QT" "SOURCES;INCLUDES" ${ARGN})
 
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(fuzz_cxx "${CMAKE_CXX_COMPILER}")
@@ -31,19 +33,28 @@ function(vlh_add_libfuzzer_test)
   endif()
   message(STATUS "Fuzz test of ${F_WHAT}: built with ${fuzz_cxx}")
 
-  set(build "${CMAKE_CURRENT_BINARY_DIR}/clang-build")
+  set(build "${CMAKE_CURRENT_BINARY_DIR}/libfuzzer-build")
   set(fuzzer "${build}/${F_FUZZER}")
+  # Lists travel "|"-separated: a ";" would split the command's argument.
+  string(REPLACE ";" "|" sources "${F_SOURCES}")
+  string(REPLACE ";" "|" includes "${F_INCLUDES}")
+  set(project "${CMAKE_SOURCE_DIR}/cmake/libfuzzer")
   add_custom_command(
     OUTPUT "${build}/CMakeCache.txt"
     COMMAND "${CMAKE_COMMAND}"
-            -S "${CMAKE_CURRENT_SOURCE_DIR}/clang"
+            -S "${project}"
             -B "${build}"
+            "-DVLH_FUZZ_TARGET=${F_FUZZER}"
+            "-DVLH_FUZZ_SOURCES=${sources}"
+            "-DVLH_FUZZ_INCLUDES=${includes}"
+            "-DVLH_FUZZ_QT=${F_QT}"
             -G "${CMAKE_GENERATOR}"
             "-DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}"
             "-DCMAKE_CXX_COMPILER=${fuzz_cxx}"
             -DCMAKE_BUILD_TYPE=RelWithDebInfo
             "-DQt6_DIR=${Qt6_DIR}"
-    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/clang/CMakeLists.txt"
+    # The caller's list names the sources: a change there configures anew.
+    DEPENDS "${project}/CMakeLists.txt" "${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt"
     COMMENT "Configuring the libFuzzer build of ${F_WHAT}"
     VERBATIM)
 

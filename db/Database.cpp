@@ -1,24 +1,22 @@
 #include "Database.h"
 
-#include "BuildSettings.h"
-
 #include <ibase.h>
 
 #include <vector>
 
 using namespace Firebird;
 
-Database::Database() : alias_(QStringLiteral(VLH_DEFAULT_ALIAS)) {
-    params_.setValue(QLatin1String(UserNameParam), QStringLiteral(VLH_DEFAULT_USER));
-    params_.setValue(QLatin1String(PasswordParam), QStringLiteral(VLH_DEFAULT_PASSWORD));
+Database::Database(ConnectionSettings settings, QString connectionString) {
+    setSettings(std::move(settings), std::move(connectionString));
+}
+
+void Database::setSettings(ConnectionSettings settings, QString connectionString) {
+    settings_ = std::move(settings);
+    connectionString_ = connectionString.isEmpty() ? settings_.alias : std::move(connectionString);
 }
 
 Database::~Database() {
     close();
-}
-
-QString Database::connectionString() const {
-    return resolver_ ? resolver_(alias_) : alias_;
 }
 
 void Database::open() {
@@ -28,18 +26,16 @@ void Database::open() {
         fb::Status status;
         fb::Owned<IXpbBuilder> dpb(
             fb::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
-        if (params_.contains(QLatin1String(UserNameParam)))
-            dpb->insertString(&status, isc_dpb_user_name,
-                              params_.value(QLatin1String(UserNameParam)).toUtf8().constData());
-        if (params_.contains(QLatin1String(PasswordParam)))
-            dpb->insertString(&status, isc_dpb_password,
-                              params_.value(QLatin1String(PasswordParam)).toUtf8().constData());
+        if (settings_.user)
+            dpb->insertString(&status, isc_dpb_user_name, settings_.user->toUtf8().constData());
+        if (settings_.password)
+            dpb->insertString(&status, isc_dpb_password, settings_.password->toUtf8().constData());
         dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(&status, isc_dpb_sql_dialect, SqlDialect);
         dpb->insertInt(&status, isc_dpb_connect_timeout, connectTimeout_);
 
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
-        const QByteArray target = connectionString().toUtf8();
+        const QByteArray target = connectionString_.toUtf8();
         attachment_ = fb::Ref<IAttachment>(provider->attachDatabase(
             &status, target.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
     });

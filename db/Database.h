@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ConnectionParams.h"
+#include "ConnectionSettings.h"
+#include "EngineError.h"
 #include "FbApi.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 // The one connection to the hotel database. Every attachment speaks SQL
 // dialect 1 with the UTF8 connection character set and never prompts for a
@@ -14,24 +14,19 @@
 // startStatementTransaction); the connection itself holds no transaction.
 class Database {
   public:
-    static constexpr const char* UserNameParam = "USER NAME";
-    static constexpr const char* PasswordParam = "PASSWORD";
     static constexpr int SqlDialect = 1;
 
-    // Turns the alias name into the connection string handed to Firebird.
-    using AliasResolver = std::function<QString(const QString& alias)>;
-
-    Database();
+    // connectionString is what Firebird is handed (the settings' alias
+    // resolved by the caller); empty, the alias goes to Firebird unchanged.
+    explicit Database(ConnectionSettings settings = {}, QString connectionString = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    void setAliasName(const QString& alias) { alias_ = alias; }
-    const QString& aliasName() const { return alias_; }
-    ConnectionParams& params() { return params_; }
-    const ConnectionParams& params() const { return params_; }
-    void setAliasResolver(AliasResolver resolver) { resolver_ = std::move(resolver); }
-    QString connectionString() const;
+    // Takes effect at the next attach.
+    void setSettings(ConnectionSettings settings, QString connectionString = {});
+    const ConnectionSettings& settings() const { return settings_; }
+    const QString& connectionString() const { return connectionString_; }
 
     // How long a statement waits for a row held by another transaction
     // before it fails with a lock time-out.
@@ -45,14 +40,35 @@ class Database {
     bool connected() const { return bool(attachment_); }
     // Detaches; errors are ignored.
     void close() noexcept;
-    // Forgets an attachment that the server no longer serves, so that the
-    // next statement attaches anew.
-    void dropBroken() noexcept;
     // Incremented on every successful attach; lets cursors tell that the
     // attachment they were opened on is gone.
     std::uint64_t generation() const { return generation_; }
 
     Firebird::IAttachment* attachment() const { return attachment_.get(); }
+
+    // Runs work on the attachment, attaching first when there is none: a
+    // connection that failed at start-up, or that the server dropped, is
+    // attempted again with the same settings, and a failure to attach is an
+    // engine error like any other.
+    template <typename Work> decltype(auto) withAttachment(Work&& work) {
+        return forgetIfLost([&]() -> decltype(auto) {
+            if (!connected())
+                open();
+            return work();
+        });
+    }
+    // Runs work on an attachment made before, without attaching. An engine
+    // error that says the server no longer serves the attachment makes the
+    // next withAttachment attach anew; the error goes on to the caller.
+    template <typename Work> decltype(auto) forgetIfLost(Work&& work) {
+        try {
+            return work();
+        } catch (const EngineError& error) {
+            if (error.connectionLost())
+                dropBroken();
+            throw;
+        }
+    }
 
     // Read-committed, read-write, waiting at most the lock time-out.
     fb::Transaction startStatementTransaction();
@@ -61,10 +77,11 @@ class Database {
 
   private:
     fb::Transaction startTransaction(bool readOnly);
+    // Forgets an attachment that the server no longer serves.
+    void dropBroken() noexcept;
 
-    QString alias_;
-    ConnectionParams params_;
-    AliasResolver resolver_;
+    ConnectionSettings settings_;
+    QString connectionString_;
     fb::Ref<Firebird::IAttachment> attachment_;
     int lockTimeout_ = 10;
     int connectTimeout_ = 15;

@@ -20,18 +20,16 @@ void QueryCursor::open() {
     if (isOpen())
         return;
     try {
-        if (!database_.connected())
-            database_.open();
-        transaction_ = database_.startReadTransaction();
-        statement_ =
-            std::make_unique<fb::Statement>(database_.attachment(), transaction_.get(), sql_);
-        cursor_ = statement_->openCursor();
-        generation_ = database_.generation();
-        eof_ = false;
-        fetch();
-    } catch (const EngineError& error) {
-        if (error.connectionLost())
-            database_.dropBroken();
+        database_.withAttachment([&] {
+            transaction_ = database_.startReadTransaction();
+            statement_ =
+                std::make_unique<fb::Statement>(database_.attachment(), transaction_.get(), sql_);
+            cursor_ = statement_->openCursor();
+            generation_ = database_.generation();
+            eof_ = false;
+            fetch();
+        });
+    } catch (const EngineError&) {
         close();
         throw;
     }
@@ -46,17 +44,13 @@ void QueryCursor::checkAttachment() {
 }
 
 void QueryCursor::fetch() {
-    try {
+    database_.forgetIfLost([&] {
         checkAttachment();
         fb::guarded([&] {
             fb::Status status;
             eof_ = cursor_->fetchNext(&status, statement_->row()) != Firebird::IStatus::RESULT_OK;
         });
-    } catch (const EngineError& error) {
-        if (error.connectionLost())
-            database_.dropBroken();
-        throw;
-    }
+    });
 }
 
 void QueryCursor::next() {

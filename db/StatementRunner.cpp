@@ -9,29 +9,21 @@
 StatementRunner::StatementRunner(Database& database, const RunLog& log)
     : database_(database), log_(log) {}
 
-void StatementRunner::attachIfNeeded() {
-    // A connection that failed at start-up, or that the server dropped, is
-    // attempted again with the same settings; a failure is an engine error.
-    if (!database_.connected())
-        database_.open();
-}
-
 void StatementRunner::logEngineError(const EngineError& error) {
-    if (error.connectionLost())
-        database_.dropBroken();
     log_.write(QLatin1String(ErrorLabel) + error.logText());
 }
 
 bool StatementRunner::ExecSql(const QString& sql) {
     log_.write(QLatin1String(ExecLabel) + sql);
     try {
-        attachIfNeeded();
-        fb::Transaction transaction = database_.startStatementTransaction();
-        {
-            fb::Statement statement(database_.attachment(), transaction.get(), sql);
-            statement.execute();
-        }
-        transaction.commit();
+        database_.withAttachment([&] {
+            fb::Transaction transaction = database_.startStatementTransaction();
+            {
+                fb::Statement statement(database_.attachment(), transaction.get(), sql);
+                statement.execute();
+            }
+            transaction.commit();
+        });
         return true;
     } catch (const EngineError& error) {
         logEngineError(error);
@@ -42,30 +34,31 @@ bool StatementRunner::ExecSql(const QString& sql) {
 QString StatementRunner::SelectValue(const QString& sql) {
     log_.write(QLatin1String(SelectLabel) + sql);
     try {
-        attachIfNeeded();
-        fb::Transaction transaction = database_.startStatementTransaction();
-        QString value;
-        {
-            fb::Statement statement(database_.attachment(), transaction.get(), sql);
-            if (statement.returnsRows()) {
-                fb::Ref<Firebird::IResultSet> cursor = statement.openCursor();
-                fb::guarded([&] {
-                    fb::Status status;
-                    if (cursor->fetchNext(&status, statement.row()) ==
-                            Firebird::IStatus::RESULT_OK &&
-                        statement.columnCount() > 0)
-                        value = fieldText(database_.attachment(), transaction.get(),
-                                          statement.outputMetadata(), 0, statement.row());
-                    cursor->close(&status);
-                    cursor.release();
-                });
-            } else if (statement.executeWithOutput()) {
-                value = fieldText(database_.attachment(), transaction.get(),
-                                  statement.outputMetadata(), 0, statement.row());
+        return database_.withAttachment([&] {
+            fb::Transaction transaction = database_.startStatementTransaction();
+            QString value;
+            {
+                fb::Statement statement(database_.attachment(), transaction.get(), sql);
+                if (statement.returnsRows()) {
+                    fb::Ref<Firebird::IResultSet> cursor = statement.openCursor();
+                    fb::guarded([&] {
+                        fb::Status status;
+                        if (cursor->fetchNext(&status, statement.row()) ==
+                                Firebird::IStatus::RESULT_OK &&
+                            statement.columnCount() > 0)
+                            value = fieldText(database_.attachment(), transaction.get(),
+                                              statement.outputMetadata(), 0, statement.row());
+                        cursor->close(&status);
+                        cursor.release();
+                    });
+                } else if (statement.executeWithOutput()) {
+                    value = fieldText(database_.attachment(), transaction.get(),
+                                      statement.outputMetadata(), 0, statement.row());
+                }
             }
-        }
-        transaction.commit();
-        return value;
+            transaction.commit();
+            return value;
+        });
     } catch (const EngineError& error) {
         logEngineError(error);
         return QLatin1String(Fail);

@@ -29,7 +29,6 @@ class StatementRunner {
     const RunLog& log() const { return log_; }
 
   private:
-    void attachIfNeeded();
     void logEngineError(const EngineError& error);
 
     Database& database_;

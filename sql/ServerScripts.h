@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // The procedure and trigger scripts that the update installs on the server.
 enum class ServerScript {
@@ -18,9 +17,9 @@ inline constexpr ServerScript InstallOrder[] = {
     ServerScript::UzavreniVsechUctu, ServerScript::CheckHeadDphTrigger,
 };
 
-// The script's lines, without line ends.
-QStringList serverScriptLines(ServerScript script);
-// The memo control's name that carries the script in the main window.
-QString serverScriptMemoName(ServerScript script);
-// The lines joined by CR LF: the text sent to the server as one statement.
-QString joinScriptLines(const QStringList& lines);
+// The name of the server object the script creates.
+QString serverScriptName(ServerScript script);
+
+// The text sent to the server as one statement: the compiled-in script with
+// its lines joined by CR LF and no line end after the last.
+QString serverScriptText(ServerScript script);

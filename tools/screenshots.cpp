@@ -3,9 +3,9 @@
 // Usage: vlh_screenshots OUTDIR [DATABASE]
 // Without DATABASE the window shows a failed connection.
 
-#include "D08_Info.h"
-#include "D08_Main.h"
+#include "MainWindow.h"
 #include "Messages.h"
+#include "NoticeDialog.h"
 #include "NoticeTexts.h"
 
 #include "glowbutton.h"
@@ -23,8 +23,8 @@ namespace {
 void acknowledgeNotices() {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* notice = qobject_cast<TFormD08Info*>(QApplication::activeModalWidget()))
-            notice->AdvGlowButton2->click();
+        if (auto* notice = qobject_cast<NoticeDialog*>(QApplication::activeModalWidget()))
+            notice->findChild<GlowButton*>(QStringLiteral("okButton"))->click();
     });
     timer->start(10);
 }
@@ -60,18 +60,18 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     RunLog log(programDir.filePath("VLHDPH2013.log"));
-    TFormD08Main window(programDir.path() + "/", log);
+    MainWindow window(programDir.path() + "/", log);
     window.show();
     ok &= save(window, out + "/main-initial.png");
 
     for (unsigned kind = 1; kind <= 5; ++kind) {
-        TFormD08Info notice;
+        NoticeDialog notice;
         notice.setNoticeLines(noticeLines(kind));
         notice.show();
         ok &= save(notice, out + QStringLiteral("/notice-%1.png").arg(kind));
     }
 
-    window.AdvGlowButton1->click();
+    window.findChild<GlowButton*>(QStringLiteral("runAllButton"))->click();
     ok &= save(window, out + "/main-after-run.png");
     return ok ? 0 : 1;
 }

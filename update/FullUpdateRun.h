@@ -15,11 +15,10 @@ class FullUpdateRun {
 
   private:
     void start();
-    void step1();
-    void step2();
-    void step3();
-    void step4();
-    void step5();
+    // Steps 1, 3, 4 and 5: the step's rate updates.
+    void updateRates(int step);
+    // Step 2: the stock module's rate rows 15 and 21, each where it is missing.
+    void addMissingStockRates();
     void step6();
     void step7();
     void step8();

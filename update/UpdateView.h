@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ServerScripts.h"
-
 #include <QColor>
 #include <QString>
+
+#include <span>
 
 // What the update procedures need of the main window. The window implements
 // it; tests drive the procedures with a recording stand-in and no display.
@@ -32,6 +32,21 @@ class UpdateView {
     virtual void showNotice(int kind) = 0;
     // The item index of the staying-guest option group.
     virtual int stayingGuestOption() const = 0;
-    // The text of the hidden memo carrying a server script: its lines joined by CR LF.
-    virtual QString scriptText(ServerScript script) const = 0;
+
+    // Enables or disables the buttons one after the other, in the order given.
+    void setButtonsEnabled(std::span<const Button> buttons, bool enabled) {
+        for (const Button button : buttons)
+            setButtonEnabled(button, enabled);
+    }
 };
+
+// Every button, in the order a run disables them.
+inline constexpr UpdateView::Button AllButtons[] = {
+    UpdateView::Button::Main,
+    UpdateView::Button::StepSeven,
+    UpdateView::Button::Close,
+    UpdateView::Button::Stock,
+};
+// The buttons a completed full run enables again: all but the stock button.
+inline constexpr std::span<const UpdateView::Button> ButtonsBackAfterFullRun =
+    std::span(AllButtons).first(3);

@@ -1,8 +1,5 @@
 #include "ConnectionSettings.h"
 
-#include "BuildSettings.h"
-#include "Database.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -19,51 +16,68 @@ class Settings : public ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
+    // The settings box's text, or "" when none is due.
+    QString box(const ConnectionSettings& settings) {
+        return settingsBoxIsDue(settings) ? settingsBoxText(settings) : QString();
+    }
     QTemporaryDir tmp;
-    Database db;
 };
 
+TEST_F(Settings, DefaultsAreTheBuildsAliasUserAndPassword) {
+    const ConnectionSettings defaults = defaultConnectionSettings();
+    EXPECT_EQ(defaults.alias, "VLH");
+    EXPECT_EQ(defaults.user, "SYSDBA");
+    ASSERT_TRUE(defaults.password.has_value());
+    EXPECT_FALSE(defaults.password->isEmpty());
+}
+
 TEST_F(Settings, NoFileGivesDefaultsAndNoBox) {
-    EXPECT_EQ(LoadConnectionSettings(db, dir()), "");
-    EXPECT_EQ(db.aliasName(), "VLH");
-    EXPECT_EQ(db.params().value("USER NAME"), "SYSDBA");
-    EXPECT_EQ(db.params().value("PASSWORD"), VLH_DEFAULT_PASSWORD);
-    EXPECT_EQ(db.connectionString(), "VLH");
+    const ConnectionSettings settings = readConnectionSettings(dir());
+    EXPECT_EQ(box(settings), "");
+    EXPECT_EQ(settings.alias, "VLH");
+    EXPECT_EQ(settings.user, "SYSDBA");
+    EXPECT_EQ(settings.password, defaultConnectionSettings().password);
+    EXPECT_EQ(connectionStringFor(settings.alias, dir()), "VLH");
 }
 
 TEST_F(Settings, OnlyAliasVlhGivesNoBoxAndDefaultLogin) {
     writeIni("[Params]\r\nAlias=VLH\r\n");
-    EXPECT_EQ(LoadConnectionSettings(db, dir()), "");
-    EXPECT_EQ(db.params().lines(),
-              QStringList({"USER NAME=SYSDBA", "PASSWORD=" VLH_DEFAULT_PASSWORD}));
+    const ConnectionSettings settings = readConnectionSettings(dir());
+    EXPECT_EQ(box(settings), "");
+    EXPECT_EQ(settings.user, "SYSDBA");
+    EXPECT_EQ(settings.password, defaultConnectionSettings().password);
 }
 
 TEST_F(Settings, LowerCaseAliasShowsTheBoxWithMaskedPassword) {
     writeIni("[PARAMS]\nalias = vlh\nuser=recepce\nPASSWORD=secret\n");
-    const QString box = LoadConnectionSettings(db, dir());
-    EXPECT_EQ(box, "AliasName = vlh\n\rUser name = recepce\n\rPassword = ********");
-    EXPECT_FALSE(box.contains("secret"));
+    const ConnectionSettings settings = readConnectionSettings(dir());
+    EXPECT_EQ(settings.password, "secret");
+    EXPECT_EQ(box(settings), "AliasName = vlh\n\rUser name = recepce\n\rPassword = ********");
+    EXPECT_FALSE(box(settings).contains("secret"));
 }
 
-TEST_F(Settings, EmptyValuesRemoveTheParameter) {
+TEST_F(Settings, EmptyValuesLeaveUserAndPasswordOut) {
     writeIni("[Params]\nAlias=\nUser=\nPassword=\n");
-    const QString box = LoadConnectionSettings(db, dir());
-    EXPECT_EQ(box, "AliasName = \n\rUser name = \n\rPassword = ");
-    EXPECT_TRUE(db.params().lines().isEmpty());
+    const ConnectionSettings settings = readConnectionSettings(dir());
+    EXPECT_EQ(box(settings), "AliasName = \n\rUser name = \n\rPassword = ");
+    EXPECT_FALSE(settings.user.has_value());
+    EXPECT_FALSE(settings.password.has_value());
 }
 
-TEST_F(Settings, EmptyPasswordKeepsUserAndRemovesOnlyThePassword) {
+TEST_F(Settings, EmptyPasswordKeepsUserAndLeavesOnlyThePasswordOut) {
     writeIni("[Params]\nAlias=HOTEL\nPassword=\n");
-    EXPECT_TRUE(LoadConnectionSettings(db, dir()).endsWith("Password = "));
-    EXPECT_EQ(db.params().lines(), QStringList({"USER NAME=SYSDBA"}));
+    const ConnectionSettings settings = readConnectionSettings(dir());
+    EXPECT_TRUE(box(settings).endsWith("Password = "));
+    EXPECT_EQ(settings.user, "SYSDBA");
+    EXPECT_FALSE(settings.password.has_value());
 }
 
 TEST_F(Settings, AliasIsResolvedThroughAliasesConf) {
     writeIni("[Params]\nAlias=Hotel\n");
     write("aliases.conf", "hotel = /srv/h.fdb\n");
-    LoadConnectionSettings(db, dir());
-    EXPECT_EQ(db.aliasName(), "Hotel");
-    EXPECT_EQ(db.connectionString(), "/srv/h.fdb");
+    const ConnectionSettings settings = readConnectionSettings(dir());
+    EXPECT_EQ(settings.alias, "Hotel");
+    EXPECT_EQ(connectionStringFor(settings.alias, dir()), "/srv/h.fdb");
 }
 
 } // namespace

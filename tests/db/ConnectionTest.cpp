@@ -24,7 +24,7 @@ TEST_F(Connection, OpensInDialectOne) {
 
 TEST_F(Connection, FailedAttachIsAnEngineErrorForEveryStatementUntilItWorks) {
     const QString later = dir_.filePath("later.fdb");
-    db_.setAliasName(later);
+    db_.setSettings(localDatabase(later));
     EXPECT_THROW(db_.open(), EngineError);
     EXPECT_FALSE(db_.connected());
 
@@ -44,15 +44,15 @@ TEST_F(Connection, FailedAttachIsAnEngineErrorForEveryStatementUntilItWorks) {
     EXPECT_TRUE(db_.connected());
 }
 
-TEST_F(Connection, AliasFromTheResolverSelectsTheFile) {
-    db_.setAliasName("HOTEL");
-    db_.setAliasResolver(
-        [this](const QString& alias) { return alias == "HOTEL" ? dbPath() : alias; });
+TEST_F(Connection, TheResolvedConnectionStringSelectsTheFile) {
+    db_.setSettings(localDatabase("HOTEL"), dbPath());
+    EXPECT_EQ(db_.settings().alias, "HOTEL");
+    EXPECT_EQ(db_.connectionString(), dbPath());
     EXPECT_NO_THROW(db_.open());
 }
 
 TEST_F(Connection, ErrorMessageOfAFailedAttachNamesTheTarget) {
-    db_.setAliasName("/nonexistent/dir/hotel.fdb");
+    db_.setSettings(localDatabase("/nonexistent/dir/hotel.fdb"));
     try {
         db_.open();
         FAIL() << "attach should fail";

@@ -68,7 +68,7 @@ TEST_F(Cursor, UnknownColumnIsAnErrorOfItsOwn) {
 
 TEST_F(Cursor, UnreachableDatabaseFailsTheOpen) {
     db_.close();
-    db_.setAliasName(dir_.filePath("missing.fdb"));
+    db_.setSettings(localDatabase(dir_.filePath("missing.fdb")));
     QueryCursor q(db_, "select 1 from rdb$database");
     EXPECT_THROW(q.open(), EngineError);
 }

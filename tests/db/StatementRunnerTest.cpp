@@ -144,7 +144,7 @@ TEST_F(Runner, QuestionMarkInsideTextIsNotAParameter) {
 TEST_F(Runner, RowHeldByAnotherTransactionFailsWithinTheLockTimeout) {
     runner_->ExecSql("insert into T (ID, NAME) values (1, \"a\")");
     Database other;
-    other.setAliasName(dbPath());
+    other.setSettings(localDatabase(dbPath()));
     other.open();
     fb::Transaction holder = other.startStatementTransaction();
     fb::Statement(other.attachment(), holder.get(), "update T set NAME = \"held\" where ID = 1")

@@ -115,8 +115,7 @@ class WholeRun : public DatabaseTest, public ::testing::WithParamInterface<int> 
         }
         sample_ = given.isEmpty();
         resetAutomaticModeForTesting();
-        loadScripts(view);
-        other_.setAliasName(dbPath());
+        other_.setSettings(localDatabase(dbPath()));
         hook_ = std::make_unique<LogHook>(
             logPath(), [this](const QString& previous) { beforeLine(previous); });
         runner_ = std::make_unique<StatementRunner>(db_, hook_->log());

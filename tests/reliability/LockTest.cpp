@@ -43,9 +43,8 @@ class HeldRowTest : public DatabaseTest {
             return;
         resetAutomaticModeForTesting();
         db_.setLockTimeoutSeconds(1);
-        loadScripts(view);
-        other_.setAliasName(dbPath());
-        holder_.setAliasName(dbPath());
+        other_.setSettings(localDatabase(dbPath()));
+        holder_.setSettings(localDatabase(dbPath()));
     }
     void TearDown() override {
         held_.rollbackQuietly();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogText.h"
 #include "RunLog.h"
 
 #include <QFile>
@@ -54,9 +55,8 @@ class LogHook {
             if (tail.endsWith("\r\n"))
                 tail.chop(2);
             const qsizetype lineStart = tail.lastIndexOf("\r\n");
-            QString line = QString::fromLocal8Bit(lineStart < 0 ? tail : tail.mid(lineStart + 2));
-            const qsizetype sep = line.indexOf(QStringLiteral(" | "));
-            return sep < 0 ? line : line.mid(sep + 3);
+            return logMessageOf(
+                QString::fromLocal8Bit(lineStart < 0 ? tail : tail.mid(lineStart + 2)));
         }
     };
 

@@ -1,18 +1,9 @@
 #pragma once
 
+#include "LogText.h"
 #include "RecordingView.h"
-#include "ServerScripts.h"
 
-#include <QFile>
 #include <QString>
-#include <QStringList>
-
-// The recording window with the five server scripts in its memos, as the
-// main window carries them.
-inline void loadScripts(RecordingView& view) {
-    for (ServerScript script : InstallOrder)
-        view.scripts[static_cast<int>(script)] = joinScriptLines(serverScriptLines(script));
-}
 
 // The step whose closing sequence is running: the last "step N" event of the
 // view, 0 before the first.
@@ -29,23 +20,4 @@ inline bool isStatementLine(const QString& line) {
 }
 inline bool isErrorLine(const QString& line) {
     return line.startsWith(QLatin1String("ENGINE ERROR   | "));
-}
-
-// The log's messages whose line begins with a time stamp: the continuation
-// lines of a multi-line script are left out.
-inline QStringList logLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList out;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        QString line = QString::fromUtf8(raw);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const qsizetype sep = line.indexOf(QStringLiteral(" | "));
-        // A time stamp starts with a digit of the date.
-        if (sep > 0 && line.at(0).isDigit())
-            out << line.mid(sep + 3);
-    }
-    return out;
 }

@@ -67,7 +67,6 @@ class ServerFaults : public DatabaseTest {
         useServer(db_, server().password());
         db_.setLockTimeoutSeconds(2);
         resetAutomaticModeForTesting();
-        loadScripts(view);
     }
     void TearDown() override {
         db_.close();
@@ -76,9 +75,7 @@ class ServerFaults : public DatabaseTest {
 
     // The test's database, reached through the private server.
     void useServer(Database& db, const QString& password) {
-        db.setAliasName(server().connectionString(dbPath()));
-        db.params().setValue(QLatin1String(Database::UserNameParam), QStringLiteral("SYSDBA"));
-        db.params().setValue(QLatin1String(Database::PasswordParam), password);
+        db.setSettings({server().connectionString(dbPath()), QStringLiteral("SYSDBA"), password});
     }
     // A value read through a connection of its own on the server (never the
     // embedded engine: it must not open a file that a server has open).
@@ -275,7 +272,7 @@ TEST(SilentServer, AttachGivesUpAfterTheConnectTimeoutWithAnEngineErrorEachTime)
     ASSERT_GT(listener.port(), 0);
     QTemporaryDir dir;
     Database db;
-    db.setAliasName(QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
+    db.setSettings(localDatabase(QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port())));
     db.setConnectTimeoutSeconds(2);
     RunLog log(dir.filePath("VLHDPH2013.log"));
     StatementRunner runner(db, log);
@@ -302,7 +299,7 @@ TEST(SilentServer, ProgramBoundsTheAttachByDefault) {
     SilentListener listener;
     ASSERT_GT(listener.port(), 0);
     Database db;
-    db.setAliasName(QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
+    db.setSettings(localDatabase(QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port())));
     QElapsedTimer timer;
     timer.start();
     EXPECT_THROW(db.open(), EngineError);

@@ -36,7 +36,6 @@ class UnexpectedAccountNumber : public DatabaseTest,
         if (IsSkipped() || HasFatalFailure())
             return;
         resetAutomaticModeForTesting();
-        loadScripts(view);
         const ResultCase& c = GetParam();
         // The hotel's charging procedure, answering with the case's value.
         const QString body = c.value ? QStringLiteral("OCisloUctu = %1;\r\n  SUSPEND;").arg(c.value)

@@ -7,9 +7,6 @@
 #include "ConnectionSettings.h"
 #include "IniFile.h"
 
-#include "BuildSettings.h"
-#include "Database.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -50,37 +47,37 @@ void PrintTo(const InputCase& c, std::ostream* os) {
 }
 
 const QByteArray Dir = "<dir>";
+const QString DefaultUser = *defaultConnectionSettings().user;
 const QByteArray VlhAlias = "VLH = /srv/vlh.fdb\n";
 
 const InputCase Cases[] = {
-    {"ini of random bytes", garbage(4096, 1), VlhAlias, "/srv/vlh.fdb", VLH_DEFAULT_USER, false},
+    {"ini of random bytes", garbage(4096, 1), VlhAlias, "/srv/vlh.fdb", DefaultUser, false},
     {"ini of random bytes around a valid section",
      garbage(2048, 2) + "\n[Params]\nAlias=Hotel\n" + garbage(2048, 3), "Hotel=/srv/h.fdb",
-     "/srv/h.fdb", VLH_DEFAULT_USER, true},
-    {"ini of NUL bytes", QByteArray(65536, '\0'), VlhAlias, "/srv/vlh.fdb", VLH_DEFAULT_USER,
-     false},
+     "/srv/h.fdb", DefaultUser, true},
+    {"ini of NUL bytes", QByteArray(65536, '\0'), VlhAlias, "/srv/vlh.fdb", DefaultUser, false},
     {"NUL inside a value ends it", bytes("[Params]\nAlias=Ho\0tel\nUser=U\n"), "ho = /srv/ho.fdb\n",
      "/srv/ho.fdb", "U", true},
     {"byte-order mark, CR-only line ends, no final line end",
      Bom + "[Params]\rUser=Recepce\rAlias=Hotel", Bom + "Hotel = /srv/h.fdb\rVLH = /srv/vlh.fdb",
      "/srv/h.fdb", "Recepce", true},
     {"a line of a megabyte before the keys", "[Params]\r\nJunk=" + Megabyte + "\r\nAlias=Hotel\r\n",
-     "# " + Megabyte + "\nHotel = /srv/h.fdb\n", "/srv/h.fdb", VLH_DEFAULT_USER, true},
+     "# " + Megabyte + "\nHotel = /srv/h.fdb\n", "/srv/h.fdb", DefaultUser, true},
     {"a megabyte value is cut to 2047 characters", "[Params]\nAlias=" + Megabyte + "\n", VlhAlias,
-     QString(2047, 'm'), VLH_DEFAULT_USER, true},
+     QString(2047, 'm'), DefaultUser, true},
     {"duplicate sections and keys: the first counts",
      "[Params]\nAlias=Hotel\nAlias=Other\nUser=First\n[params]\nUser=Second\n[PARAMS]\nPassword=\n",
      "hotel = /srv/first.fdb\nHOTEL = /srv/second.fdb\n", "/srv/first.fdb", "First", true},
     {"empty user removes the parameter", "[Params]\nUser=\n", VlhAlias, "/srv/vlh.fdb", "", false},
-    {"DPH.ini is a directory", Dir, VlhAlias, "/srv/vlh.fdb", VLH_DEFAULT_USER, false},
-    {"aliases.conf is a directory", "", Dir, "VLH", VLH_DEFAULT_USER, false},
-    {"aliases.conf of random bytes", "", garbage(8192, 4), "VLH", VLH_DEFAULT_USER, false},
+    {"DPH.ini is a directory", Dir, VlhAlias, "/srv/vlh.fdb", DefaultUser, false},
+    {"aliases.conf is a directory", "", Dir, "VLH", DefaultUser, false},
+    {"aliases.conf of random bytes", "", garbage(8192, 4), "VLH", DefaultUser, false},
     {"aliases.conf with a NUL inside a line", "", bytes("VLH = /srv/vlh.fdb\0 trailing junk = x\n"),
-     "/srv/vlh.fdb", VLH_DEFAULT_USER, false},
+     "/srv/vlh.fdb", DefaultUser, false},
     {"aliases.conf block left open hides what follows", "",
-     "Other = /o.fdb {\nVLH = /srv/vlh.fdb\n", "VLH", VLH_DEFAULT_USER, false},
+     "Other = /o.fdb {\nVLH = /srv/vlh.fdb\n", "VLH", DefaultUser, false},
     {"aliases.conf comment after the target", "", "VLH = /srv/vlh.fdb   # the hotel\n",
-     "/srv/vlh.fdb", VLH_DEFAULT_USER, false},
+     "/srv/vlh.fdb", DefaultUser, false},
 };
 
 class SettingsInput : public ::testing::TestWithParam<InputCase> {
@@ -102,12 +99,11 @@ TEST_P(SettingsInput, GivesTheDocumentedSettings) {
     const InputCase& c = GetParam();
     place("DPH.ini", c.ini);
     place("aliases.conf", c.aliases);
-    Database db;
-    const QString box = LoadConnectionSettings(db, dir.path() + "/");
-    EXPECT_EQ(db.connectionString(), c.connection);
-    EXPECT_EQ(db.params().value(Database::UserNameParam), c.user);
-    EXPECT_EQ(db.params().contains(Database::UserNameParam), !c.user.isEmpty());
-    EXPECT_EQ(!box.isEmpty(), c.box) << box.left(200).toStdString();
+    const ConnectionSettings settings = readConnectionSettings(dir.path() + "/");
+    EXPECT_EQ(connectionStringFor(settings.alias, dir.path() + "/"), c.connection);
+    EXPECT_EQ(settings.user.value_or(QString()), c.user);
+    EXPECT_EQ(settings.user.has_value(), !c.user.isEmpty());
+    EXPECT_EQ(settingsBoxIsDue(settings), c.box) << settings.alias.left(200).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsInput, ::testing::ValuesIn(Cases),
@@ -127,12 +123,13 @@ TEST(SettingsBox, ShowsNoPartOfAnyPassword) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[Params]\nAlias=Hotel\nPassword=" + password + "\n");
         f.close();
-        Database db;
-        const QString box = LoadConnectionSettings(db, dir.path() + "/");
+        const ConnectionSettings settings = readConnectionSettings(dir.path() + "/");
+        ASSERT_TRUE(settingsBoxIsDue(settings));
+        const QString box = settingsBoxText(settings);
         const QString shown = box.section(QStringLiteral("Password = "), 1);
         EXPECT_EQ(shown, "********") << password.left(40).toStdString();
         const QString value = QString::fromUtf8(password).left(IniFile::MaxValueLength);
-        EXPECT_EQ(db.params().value(Database::PasswordParam), value);
+        EXPECT_EQ(settings.password, value);
         if (value != QLatin1String("********")) {
             EXPECT_FALSE(box.contains(value));
         }

@@ -27,15 +27,15 @@ const ScriptHead heads[] = {
 
 TEST(ServerScriptText, EachIsOneStatementWithItsOwnHead) {
     for (const ScriptHead& head : heads) {
-        const QStringList lines = serverScriptLines(head.script);
-        SCOPED_TRACE(serverScriptMemoName(head.script).toStdString());
+        const QString text = serverScriptText(head.script);
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        SCOPED_TRACE(serverScriptName(head.script).toStdString());
         ASSERT_GE(lines.size(), 3);
         EXPECT_TRUE(lines[0].startsWith(QLatin1String(head.firstLine))) << lines[0].toStdString();
         if (head.secondLine) {
             EXPECT_EQ(lines[1], QLatin1String(head.secondLine));
         }
         // Sent whole as one statement: no client-side terminator anywhere.
-        const QString text = joinScriptLines(lines);
         EXPECT_FALSE(text.contains(QLatin1String("SET TERM"), Qt::CaseInsensitive));
         EXPECT_EQ(lines.last().trimmed(), QLatin1String("END"));
     }

@@ -17,10 +17,10 @@ void ScriptsTest::SetUp() {
 
 void ScriptsTest::installScripts() {
     for (ServerScript script : InstallOrder) {
-        const QString text = joinScriptLines(serverScriptLines(script));
-        ASSERT_FALSE(text.isEmpty()) << serverScriptMemoName(script).toStdString();
+        const QString text = serverScriptText(script);
+        ASSERT_FALSE(text.isEmpty()) << serverScriptName(script).toStdString();
         ASSERT_TRUE(runner_->ExecSql(text))
-            << serverScriptMemoName(script).toStdString() << ": " << lastEngineError();
+            << serverScriptName(script).toStdString() << ": " << lastEngineError();
     }
     ASSERT_TRUE(
         runner_->ExecSql(QStringLiteral("execute PROCEDURE VLH_GENERAL_GRANT (\"VLW_APP_ROLE\")")))
@@ -171,8 +171,7 @@ void ScriptsTest::grantEverythingTo(const QString& user) {
 
 bool ScriptsTest::execAs(const QString& user, const QString& sql) {
     Database other;
-    other.setAliasName(dbPath());
-    other.params().setValue(QLatin1String(Database::UserNameParam), user);
+    other.setSettings({dbPath(), user, std::nullopt});
     other.setLockTimeoutSeconds(2);
     RunLog otherLog(dir_.filePath(QStringLiteral("other-user.log")));
     StatementRunner runner(other, otherLog);

@@ -13,7 +13,6 @@ class RecordingView : public UpdateView {
   public:
     QStringList events;
     int option = 0;
-    QString scripts[5];
     // Called at every processPendingEvents, as messages would be delivered.
     std::function<void()> onEvents;
 
@@ -26,9 +25,6 @@ class RecordingView : public UpdateView {
     void processPendingEvents() override;
     void showNotice(int kind) override;
     int stayingGuestOption() const override { return option; }
-    QString scriptText(ServerScript script) const override {
-        return scripts[static_cast<int>(script)];
-    }
 
     static QString name(Button button);
 };

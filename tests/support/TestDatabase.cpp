@@ -81,21 +81,6 @@ bool copyHotelDatabase(const QString& path, bool withSampleData, QString* why) {
     return QFile::copy(t.path[i], path);
 }
 
-QStringList logMessages(const QString& logPath) {
-    QFile f(logPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines) {
-        const qsizetype sep = line.indexOf(QStringLiteral(" | "));
-        if (sep >= 0)
-            line = line.mid(sep + 3);
-    }
-    return lines;
-}
-
 void DatabaseTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     QString why;
@@ -116,15 +101,14 @@ void DatabaseTest::SetUp() {
             GTEST_SKIP() << "Firebird embedded engine not available: " << why.toStdString();
         FAIL() << "cannot build the substitute hotel database: " << why.toStdString();
     }
-    db_.setAliasName(dbPath());
+    db_.setSettings(localDatabase(dbPath()));
     db_.setLockTimeoutSeconds(2);
     runLog_ = std::make_unique<RunLog>(logPath());
     runner_ = std::make_unique<StatementRunner>(db_, *runLog_);
 }
 
 void DatabaseTest::execOutside(const QString& sql) {
-    Database other;
-    other.setAliasName(dbPath());
+    Database other(localDatabase(dbPath()));
     other.open();
     fb::Transaction t = other.startStatementTransaction();
     fb::Statement(other.attachment(), t.get(), sql).execute();
@@ -132,8 +116,7 @@ void DatabaseTest::execOutside(const QString& sql) {
 }
 
 QString DatabaseTest::valueOutside(const QString& sql) {
-    Database other;
-    other.setAliasName(dbPath());
+    Database other(localDatabase(dbPath()));
     RunLog quiet(dir_.filePath("outside.log"));
     StatementRunner runner(other, quiet);
     return runner.SelectValue(sql);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "LogText.h"
 #include "RunLog.h"
 #include "StatementRunner.h"
 
@@ -31,8 +32,10 @@ bool createEmptyDatabase(const QString& path, QString* why = nullptr);
 // per test process) to path. false when it cannot be built.
 bool copyHotelDatabase(const QString& path, bool withSampleData, QString* why = nullptr);
 
-// Reads the log's lines without their time stamps ("stamp | " cut off).
-QStringList logMessages(const QString& logPath);
+// A database file of the test's own, opened by the embedded engine as SYSDBA.
+inline ConnectionSettings localDatabase(const QString& path) {
+    return {path, QStringLiteral("SYSDBA"), std::nullopt};
+}
 
 // A throwaway database in a temporary directory, a connection to it, a log
 // and a statement runner. Skips the test when the engine is missing.

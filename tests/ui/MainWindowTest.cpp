@@ -1,9 +1,11 @@
-#include "D08_Main.h"
+#include "MainWindow.h"
 #include "Messages.h"
 #include "ModalWatcher.h"
 #include "QueryCursor.h"
 #include "RunMode.h"
+#include "ServerScripts.h"
 #include "TestDatabase.h"
+#include "UpdateSession.h"
 
 #include "circularprogress.h"
 #include "glowbutton.h"
@@ -12,7 +14,6 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,6 +26,41 @@ QColor textColor(const QWidget* w) {
     return w->palette().color(QPalette::WindowText);
 }
 
+// The window's controls, found by their object names as a tool would.
+template <typename Control> Control* find(const QWidget& window, const QString& name) {
+    auto* control = window.findChild<Control*>(name);
+    if (!control)
+        qFatal("the main window has no control named %s", qPrintable(name));
+    return control;
+}
+GlowButton* runAllButton(const QWidget& w) {
+    return find<GlowButton>(w, "runAllButton");
+}
+GlowButton* closeButton(const QWidget& w) {
+    return find<GlowButton>(w, "closeButton");
+}
+GlowButton* stepSevenButton(const QWidget& w) {
+    return find<GlowButton>(w, "stepSevenButton");
+}
+GlowButton* stockButton(const QWidget& w) {
+    return find<GlowButton>(w, "stockButton");
+}
+QLabel* connectionStatus(const QWidget& w) {
+    return find<QLabel>(w, "connectionStatus");
+}
+QLabel* stepCaption(const QWidget& w, int step) {
+    return find<QLabel>(w, QStringLiteral("step%1Caption").arg(step));
+}
+OfficeRadioGroup* stayingGuestOption(const QWidget& w) {
+    return find<OfficeRadioGroup>(w, "stayingGuestOption");
+}
+CircularProgress* busyIndicator(const QWidget& w) {
+    return find<CircularProgress>(w, "busyIndicator");
+}
+SmoothProgressBar* progressBar(const QWidget& w) {
+    return find<SmoothProgressBar>(w, "progressBar");
+}
+
 // A main window shown on a database that cannot be reached, with the notice
 // of the failed connection already acknowledged.
 struct ShownWindow {
@@ -34,7 +70,7 @@ struct ShownWindow {
         watcher.seen.clear();
     }
     RunLog log;
-    TFormD08Main w;
+    MainWindow w;
     ModalWatcher watcher;
 };
 
@@ -72,42 +108,39 @@ class MainWindowTest : public QObject {
     void initialStateMatchesTheDesign() {
         useDatabase("none.fdb");
         RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
+        MainWindow w(programDir(), log);
         QCOMPARE(w.windowTitle(), QStringLiteral("Velmora DPH 2013 varianta 15% a 21%"));
         QCOMPARE(w.size(), QSize(592, 576));
-        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.AdvGlowButton2));
-        QCOMPARE(w.AdvGlowButton1->textColor(), QColor(255, 0, 0));
-        QCOMPARE(w.AdvGlowButton1->text(), QStringLiteral("Spusť aktualizaci"));
-        QCOMPARE(w.AdvGlowButton3->text(),
+        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(closeButton(w)));
+        QCOMPARE(runAllButton(w)->textColor(), QColor(255, 0, 0));
+        QCOMPARE(runAllButton(w)->text(), QStringLiteral("Spusť aktualizaci"));
+        QCOMPARE(stepSevenButton(w)->text(),
                  QStringLiteral("Spusť pouze krok 7 (lze kdykoli  předem)"));
-        QCOMPARE(w.AdvGlowButton2->text(), QStringLiteral("Konec"));
-        QVERIFY(w.AdvCircularProgress1->isHidden());
-        QVERIFY(!w.AdvCircularProgress1->isEnabled());
-        QCOMPARE(w.AdvProgress1->value(), 0);
-        QCOMPARE(w.AdvProgress1->maximum(), 100);
-        QCOMPARE(w.AdvOfficeRadioGroup1->itemIndex(), 0);
-        QCOMPARE(w.AdvOfficeRadioGroup1->items().size(), 4);
-        QCOMPARE(w.AdvGlowButton1->geometry(), QRect(52, 361, 481, 41));
-        QCOMPARE(w.Label7->text(), QStringLiteral("6. Aktualizace zpracování hotelových účtů - "
-                                                  "zajištění správné sazby DPH 2012 / 2013"));
+        QCOMPARE(closeButton(w)->text(), QStringLiteral("Konec"));
+        QVERIFY(busyIndicator(w)->isHidden());
+        QVERIFY(!busyIndicator(w)->isEnabled());
+        QCOMPARE(progressBar(w)->value(), 0);
+        QCOMPARE(progressBar(w)->maximum(), 100);
+        QCOMPARE(stayingGuestOption(w)->itemIndex(), 0);
+        QCOMPARE(stayingGuestOption(w)->items().size(), 4);
+        QCOMPARE(runAllButton(w)->geometry(), QRect(52, 361, 481, 41));
+        QCOMPARE(stepCaption(w, 6)->text(),
+                 QStringLiteral("6. Aktualizace zpracování hotelových účtů - "
+                                "zajištění správné sazby DPH 2012 / 2013"));
         for (int step = 1; step <= 8; ++step) {
-            QLabel* label = w.stepLabel(step);
+            QLabel* label = stepCaption(w, step);
             QCOMPARE(textColor(label), w.palette().color(QPalette::WindowText));
             QCOMPARE(label->font().pixelSize(), 13);
             // Whatever face is installed, no caption is cut short.
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
         }
-        QCOMPARE(w.Label10->geometry(), QRect(392, 51, 168, 16));
-        QVERIFY(w.Label10->alignment() & Qt::AlignRight);
-        for (auto* b : {w.AdvGlowButton1, w.AdvGlowButton2, w.AdvGlowButton3, w.AdvGlowButton4})
+        QCOMPARE(connectionStatus(w)->geometry(), QRect(392, 51, 168, 16));
+        QVERIFY(connectionStatus(w)->alignment() & Qt::AlignRight);
+        for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w), stockButton(w)})
             QVERIFY(b->isEnabled());
-        for (const char* memo : {"MemoREC_PoklDenikInsert2", "MemoREC_DPH_UzavreniUctu",
-                                 "MemoREC_DPH_UZAVRENIVSECHUCTU", "MemoREC_DPH_DeleniPobytu",
-                                 "MemoREC_CHECKHEAD_DPH_TRIGGER"}) {
-            auto* m = w.findChild<QPlainTextEdit*>(memo);
-            QVERIFY2(m != nullptr, memo);
-            QVERIFY(m->isHidden());
-        }
+        // Every control says by its name what it is.
+        for (const QWidget* control : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(!control->objectName().isEmpty(), control->metaObject()->className());
         QVERIFY(boxes.isEmpty());
         QVERIFY(!QFile::exists(logPath())); // creating the window logs nothing
     }
@@ -115,7 +148,7 @@ class MainWindowTest : public QObject {
     void tabOrderFollowsTheDesign() {
         useDatabase("none.fdb");
         RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
+        MainWindow w(programDir(), log);
         auto nextFocusable = [&w](QWidget* from) {
             QWidget* next = from;
             do
@@ -125,27 +158,27 @@ class MainWindowTest : public QObject {
         };
         // Main button, then the option group (one of its items takes the focus),
         // then Konec, the step-7 button and the stock button.
-        QWidget* afterMain = nextFocusable(w.AdvGlowButton1);
-        QVERIFY2(afterMain == w.AdvOfficeRadioGroup1 ||
-                     w.AdvOfficeRadioGroup1->isAncestorOf(afterMain),
+        QWidget* afterMain = nextFocusable(runAllButton(w));
+        QVERIFY2(afterMain == stayingGuestOption(w) ||
+                     stayingGuestOption(w)->isAncestorOf(afterMain),
                  qPrintable(afterMain->objectName()));
-        QCOMPARE(nextFocusable(w.AdvGlowButton2), static_cast<QWidget*>(w.AdvGlowButton3));
-        QCOMPARE(nextFocusable(w.AdvGlowButton3), static_cast<QWidget*>(w.AdvGlowButton4));
+        QCOMPARE(nextFocusable(closeButton(w)), static_cast<QWidget*>(stepSevenButton(w)));
+        QCOMPARE(nextFocusable(stepSevenButton(w)), static_cast<QWidget*>(stockButton(w)));
     }
 
     void connectionFailureShowsNoticeFourBeforeTheWindow() {
         useDatabase("none.fdb");
         RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
+        MainWindow w(programDir(), log);
         ModalWatcher watcher(&w);
         w.show();
         QCOMPARE(noticeKinds(watcher.seen), QList<int>({4}));
         QVERIFY(!watcher.seen[0].mainWindowVisible);
         QVERIFY(watcher.seen[0].plainText.contains(
             QStringLiteral("Chyba při pokusu o připojení k serveru!")));
-        QCOMPARE(w.Label10->text(), QStringLiteral("Database connect ERROR"));
+        QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect ERROR"));
         QVERIFY(w.isVisible());
-        QVERIFY(w.AdvGlowButton1->isEnabled());
+        QVERIFY(runAllButton(w)->isEnabled());
         QVERIFY(!QFile::exists(logPath()));
     }
 
@@ -154,33 +187,33 @@ class MainWindowTest : public QObject {
         QVERIFY2(createEmptyDatabase(dir.filePath("empty.fdb"), &why), qPrintable(why));
         useDatabase("empty.fdb");
         RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
+        MainWindow w(programDir(), log);
         ModalWatcher watcher(&w);
         w.show();
-        QCOMPARE(w.Label10->text(), QStringLiteral("Database connect OK"));
+        QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect OK"));
         QVERIFY(watcher.seen.isEmpty());
-        QVERIFY(w.Database1.connected());
+        QVERIFY(w.session().database().connected());
     }
 
     void nonDefaultAliasShowsTheSettingsBoxWithoutThePassword() {
         writeFile("DPH.ini", "[Params]\nAlias=vlh\nPassword=tajne\n");
         RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
+        MainWindow w(programDir(), log);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].first, Messages::Kind::Settings);
         QCOMPARE(boxes[0].second,
                  QStringLiteral("AliasName = vlh\n\rUser name = SYSDBA\n\rPassword = ********"));
-        QCOMPARE(w.Database1.aliasName(), QStringLiteral("vlh"));
+        QCOMPARE(w.session().database().settings().alias, QStringLiteral("vlh"));
     }
 
     void konecClosesAtOnceAlsoAfterAFailedConnection() {
         useDatabase("none.fdb");
         RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
+        MainWindow w(programDir(), log);
         ModalWatcher watcher(&w);
         w.show();
         QVERIFY(w.isVisible());
-        QTest::mouseClick(w.AdvGlowButton2, Qt::LeftButton);
+        QTest::mouseClick(closeButton(w), Qt::LeftButton);
         QVERIFY(!w.isVisible());
     }
 
@@ -189,7 +222,7 @@ class MainWindowTest : public QObject {
         ShownWindow shown(programDir(), logPath());
         auto& w = shown.w;
         auto& watcher = shown.watcher;
-        QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
+        QTest::mouseClick(runAllButton(w), Qt::LeftButton);
 
         QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2, 3}));
         const QStringList lines = logMessages(logPath());
@@ -208,16 +241,16 @@ class MainWindowTest : public QObject {
         QCOMPARE(lines.filter(QRegularExpression("^ENGINE ERROR   \\| ")).size(), statements);
 
         for (int step = 1; step <= 8; ++step)
-            QCOMPARE(textColor(w.stepLabel(step)), Green);
-        QCOMPARE(w.AdvProgress1->maximum(), 8);
-        QCOMPARE(w.AdvProgress1->value(), 8);
-        QVERIFY(w.AdvCircularProgress1->isHidden());
-        QCOMPARE(w.AdvGlowButton1->textColor(), QColor(0, 0, 0));
-        QCOMPARE(w.AdvGlowButton2->textColor(), QColor(255, 0, 0));
-        QVERIFY(w.AdvGlowButton1->isEnabled());
-        QVERIFY(w.AdvGlowButton2->isEnabled());
-        QVERIFY(w.AdvGlowButton3->isEnabled());
-        QVERIFY(!w.AdvGlowButton4->isEnabled());
+            QCOMPARE(textColor(stepCaption(w, step)), Green);
+        QCOMPARE(progressBar(w)->maximum(), 8);
+        QCOMPARE(progressBar(w)->value(), 8);
+        QVERIFY(busyIndicator(w)->isHidden());
+        QCOMPARE(runAllButton(w)->textColor(), QColor(0, 0, 0));
+        QCOMPARE(closeButton(w)->textColor(), QColor(255, 0, 0));
+        QVERIFY(runAllButton(w)->isEnabled());
+        QVERIFY(closeButton(w)->isEnabled());
+        QVERIFY(stepSevenButton(w)->isEnabled());
+        QVERIFY(!stockButton(w)->isEnabled());
     }
 
     void groupQueryFailureStopsTheRunAtStepSevenWithAnErrorBox() {
@@ -225,8 +258,8 @@ class MainWindowTest : public QObject {
         ShownWindow shown(programDir(), logPath());
         auto& w = shown.w;
         auto& watcher = shown.watcher;
-        w.AdvOfficeRadioGroup1->setItemIndex(2);
-        QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
+        stayingGuestOption(w)->setItemIndex(2);
+        QTest::mouseClick(runAllButton(w), Qt::LeftButton);
 
         QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2}));
         QCOMPARE(boxes.size(), 1);
@@ -235,10 +268,10 @@ class MainWindowTest : public QObject {
         const QStringList lines = logMessages(logPath());
         QCOMPARE(lines.last(), QStringLiteral("     volba c   | "));
         for (int step = 1; step <= 6; ++step)
-            QCOMPARE(textColor(w.stepLabel(step)), Green);
-        QVERIFY(textColor(w.stepLabel(7)) != Green);
-        QVERIFY(w.AdvCircularProgress1->isVisible());
-        for (auto* b : {w.AdvGlowButton1, w.AdvGlowButton2, w.AdvGlowButton3, w.AdvGlowButton4})
+            QCOMPARE(textColor(stepCaption(w, step)), Green);
+        QVERIFY(textColor(stepCaption(w, 7)) != Green);
+        QVERIFY(busyIndicator(w)->isVisible());
+        for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w), stockButton(w)})
             QVERIFY(!b->isEnabled());
         // The window stays usable and can still be closed by its close box.
         QVERIFY(w.close());
@@ -253,9 +286,9 @@ class MainWindowTest : public QObject {
         // step 7 reads the group afterwards.
         watcher.onNotice = [&] {
             if (watcher.seen.size() == 2)
-                w.AdvOfficeRadioGroup1->findChild<QRadioButton*>("item1")->click();
+                stayingGuestOption(w)->findChild<QRadioButton*>("item1")->click();
         };
-        QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
+        QTest::mouseClick(runAllButton(w), Qt::LeftButton);
         QVERIFY(logMessages(logPath()).contains(QStringLiteral("     volba b   | ")));
     }
 
@@ -271,7 +304,7 @@ class MainWindowTest : public QObject {
                 visibleAfterClose = w.isVisible();
             }
         };
-        QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
+        QTest::mouseClick(runAllButton(w), Qt::LeftButton);
         QVERIFY(visibleAfterClose);
         QCOMPARE(logMessages(logPath()).last(), QStringLiteral("KONEC          | "));
         QVERIFY(!w.isVisible());
@@ -282,18 +315,18 @@ class MainWindowTest : public QObject {
         ShownWindow shown(programDir(), logPath());
         auto& w = shown.w;
         auto& watcher = shown.watcher;
-        QTest::mouseClick(w.AdvGlowButton4, Qt::LeftButton);
+        QTest::mouseClick(stockButton(w), Qt::LeftButton);
         QCOMPARE(noticeKinds(watcher.seen), QList<int>({5}));
         const QStringList lines = logMessages(logPath());
         QCOMPARE(lines.first(), QStringLiteral("FBS Start"));
         QCOMPARE(lines.last(), QStringLiteral("FBS Konec"));
         QCOMPARE(lines.filter(QRegularExpression("^EXEC SQL       \\| ")).size(), 12);
         QCOMPARE(lines.filter(QRegularExpression("^ENGINE ERROR   \\| ")).size(), 12);
-        QCOMPARE(w.AdvProgress1->maximum(), 12);
-        QCOMPARE(w.AdvProgress1->value(), 12);
-        for (auto* b : {w.AdvGlowButton1, w.AdvGlowButton2, w.AdvGlowButton3, w.AdvGlowButton4})
+        QCOMPARE(progressBar(w)->maximum(), 12);
+        QCOMPARE(progressBar(w)->value(), 12);
+        for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w), stockButton(w)})
             QVERIFY(b->isEnabled());
-        QVERIFY(w.AdvCircularProgress1->isHidden());
+        QVERIFY(busyIndicator(w)->isHidden());
     }
 
     void fullInteractiveRunOnTheSampleHotelMovesExactlyTheOldRates() {
@@ -320,7 +353,7 @@ class MainWindowTest : public QObject {
         auto snapshot = [&](const Table& t) {
             QStringList rows;
             Database db;
-            db.setAliasName(dir.filePath("hotel.fdb"));
+            db.setSettings(localDatabase(dir.filePath("hotel.fdb")));
             QueryCursor q(db, t.rows);
             q.open();
             while (!q.eof()) {
@@ -337,12 +370,12 @@ class MainWindowTest : public QObject {
 
         {
             ShownWindow shown(programDir(), logPath());
-            QCOMPARE(shown.w.Label10->text(), QStringLiteral("Database connect OK"));
-            QTest::mouseClick(shown.w.AdvGlowButton1, Qt::LeftButton);
+            QCOMPARE(connectionStatus(shown.w)->text(), QStringLiteral("Database connect OK"));
+            QTest::mouseClick(runAllButton(shown.w), Qt::LeftButton);
             QCOMPARE(noticeKinds(shown.watcher.seen), QList<int>({1, 2, 3}));
             for (int step = 1; step <= 8; ++step)
-                QCOMPARE(textColor(shown.w.stepLabel(step)), Green);
-            QVERIFY(!shown.w.AdvGlowButton4->isEnabled());
+                QCOMPARE(textColor(stepCaption(shown.w, step)), Green);
+            QVERIFY(!stockButton(shown.w)->isEnabled());
             const QStringList lines = logMessages(logPath());
             const int step6 = lines.indexOf("KROK 6         | ");
             QVERIFY(step6 > 0);
@@ -369,7 +402,7 @@ class MainWindowTest : public QObject {
         // A second run changes nothing more.
         {
             ShownWindow shown(programDir(), logPath());
-            QTest::mouseClick(shown.w.AdvGlowButton1, Qt::LeftButton);
+            QTest::mouseClick(runAllButton(shown.w), Qt::LeftButton);
         }
         for (int i = 0; i < int(std::size(tables)); ++i)
             QCOMPARE(snapshot(tables[i]), before[i]);
@@ -382,24 +415,24 @@ class MainWindowTest : public QObject {
         QVERIFY2(copyHotelDatabase(dir.filePath("hotel.fdb"), true, &why), qPrintable(why));
         useDatabase("hotel.fdb");
         Database db;
-        db.setAliasName(dir.filePath("hotel.fdb"));
+        db.setSettings(localDatabase(dir.filePath("hotel.fdb")));
         RunLog quiet(dir.filePath("install.log"));
         StatementRunner runner(db, quiet);
         for (ServerScript script : InstallOrder)
-            QVERIFY(runner.ExecSql(joinScriptLines(serverScriptLines(script))));
+            QVERIFY(runner.ExecSql(serverScriptText(script)));
     }
 
     void stepSevenButtonShowsTheNoticeBeforeItsEndLineAndDisablesNothing() {
         hotelWithScripts();
         ShownWindow shown(programDir(), logPath());
         auto& w = shown.w;
-        w.AdvOfficeRadioGroup1->findChild<QRadioButton*>("item2")->click();
+        stayingGuestOption(w)->findChild<QRadioButton*>("item2")->click();
         QString lastLineAtNotice;
         shown.watcher.onNotice = [&] {
             lastLineAtNotice = logMessages(logPath()).last();
-            QVERIFY(w.AdvCircularProgress1->isHidden());
+            QVERIFY(busyIndicator(w)->isHidden());
         };
-        QTest::mouseClick(w.AdvGlowButton3, Qt::LeftButton);
+        QTest::mouseClick(stepSevenButton(w), Qt::LeftButton);
         QCOMPARE(noticeKinds(shown.watcher.seen), QList<int>({3}));
         const QStringList lines = logMessages(logPath());
         QCOMPARE(lines.first(), QStringLiteral("START KROK 7   | "));
@@ -408,22 +441,22 @@ class MainWindowTest : public QObject {
         QVERIFY(lastLineAtNotice != lines.last());
         QVERIFY(lines.filter("ENGINE ERROR").isEmpty());
         QVERIFY(lines.filter("Uzavreni uctu, novy ucet ").size() >= 3);
-        for (auto* b : {w.AdvGlowButton1, w.AdvGlowButton2, w.AdvGlowButton3, w.AdvGlowButton4})
+        for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w), stockButton(w)})
             QVERIFY(b->isEnabled());
-        QCOMPARE(w.AdvProgress1->value(), 0);
-        QCOMPARE(textColor(w.stepLabel(7)), w.palette().color(QPalette::WindowText));
+        QCOMPARE(progressBar(w)->value(), 0);
+        QCOMPARE(textColor(stepCaption(w, 7)), w.palette().color(QPalette::WindowText));
     }
 
     void clicksDuringAStepSevenRunDoNotStartAnotherRun() {
         hotelWithScripts();
         ShownWindow shown(programDir(), logPath());
         auto& w = shown.w;
-        w.AdvOfficeRadioGroup1->findChild<QRadioButton*>("item1")->click();
+        stayingGuestOption(w)->findChild<QRadioButton*>("item1")->click();
         // Delivered when the run lets the window process messages after its first group.
-        QMetaObject::invokeMethod(w.AdvGlowButton3, "click", Qt::QueuedConnection);
-        QMetaObject::invokeMethod(w.AdvGlowButton1, "click", Qt::QueuedConnection);
-        QMetaObject::invokeMethod(w.AdvGlowButton4, "click", Qt::QueuedConnection);
-        QTest::mouseClick(w.AdvGlowButton3, Qt::LeftButton);
+        QMetaObject::invokeMethod(stepSevenButton(w), "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(runAllButton(w), "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(stockButton(w), "click", Qt::QueuedConnection);
+        QTest::mouseClick(stepSevenButton(w), Qt::LeftButton);
         const QStringList lines = logMessages(logPath());
         QCOMPARE(lines.filter("START KROK 7").size(), 1);
         QCOMPARE(lines.filter("SPUSTENI AKT.").size(), 0);
@@ -438,7 +471,7 @@ class MainWindowTest : public QObject {
         hotelWithScripts();
         // The hotel's charge answers nothing: the account number is no number.
         Database db;
-        db.setAliasName(dir.filePath("hotel.fdb"));
+        db.setSettings(localDatabase(dir.filePath("hotel.fdb")));
         RunLog quiet(dir.filePath("install.log"));
         StatementRunner runner(db, quiet);
         QVERIFY(runner.ExecSql(
@@ -448,22 +481,14 @@ class MainWindowTest : public QObject {
         db.close();
         ShownWindow shown(programDir(), logPath());
         auto& w = shown.w;
-        w.AdvOfficeRadioGroup1->findChild<QRadioButton*>("item3")->click();
-        QTest::mouseClick(w.AdvGlowButton3, Qt::LeftButton);
+        stayingGuestOption(w)->findChild<QRadioButton*>("item3")->click();
+        QTest::mouseClick(stepSevenButton(w), Qt::LeftButton);
         QVERIFY(shown.watcher.seen.isEmpty());
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].second, QStringLiteral("'' is not a valid integer value"));
-        QVERIFY(w.AdvCircularProgress1->isVisible());
+        QVERIFY(busyIndicator(w)->isVisible());
         QVERIFY(!logMessages(logPath()).contains(QStringLiteral("END KROK 7     | ")));
-        QVERIFY(w.AdvGlowButton3->isEnabled());
-    }
-
-    void scriptMemosCarryTheScriptsJoinedByCrLf() {
-        useDatabase("none.fdb");
-        RunLog log(logPath());
-        TFormD08Main w(programDir(), log);
-        for (ServerScript s : InstallOrder)
-            QCOMPARE(w.scriptText(s), joinScriptLines(serverScriptLines(s)));
+        QVERIFY(stepSevenButton(w)->isEnabled());
     }
 };
 

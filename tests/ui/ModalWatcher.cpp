@@ -1,6 +1,6 @@
 #include "ModalWatcher.h"
 
-#include "D08_Info.h"
+#include "NoticeDialog.h"
 #include "NoticeTexts.h"
 
 #include "glowbutton.h"
@@ -14,14 +14,17 @@ ModalWatcher::ModalWatcher(QWidget* mainWindow) : main_(mainWindow) {
 }
 
 void ModalWatcher::poll() {
-    auto* dialog = qobject_cast<TFormD08Info*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<NoticeDialog*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible())
         return;
-    seen.append({dialog->DBHTMLabel1->htmlText(), dialog->DBHTMLabel1->plainText(),
-                 main_ != nullptr && main_->isVisible()});
+    const auto* text = dialog->findChild<vlh::HtmlLabel*>(QStringLiteral("noticeText"));
+    auto* ok = dialog->findChild<GlowButton*>(QStringLiteral("okButton"));
+    if (!text || !ok)
+        qFatal("the notice dialog has no noticeText or no okButton");
+    seen.append({text->htmlText(), text->plainText(), main_ != nullptr && main_->isVisible()});
     if (onNotice)
         onNotice();
-    dialog->AdvGlowButton2->click();
+    ok->click();
 }
 
 QList<int> noticeKinds(const QList<ModalWatcher::Seen>& seen) {

@@ -1,5 +1,5 @@
-#include "D08_Info.h"
 #include "ModalWatcher.h"
+#include "NoticeDialog.h"
 #include "NoticeTexts.h"
 #include "RunMode.h"
 #include "UiFont.h"
@@ -11,13 +11,31 @@
 #include <QPainter>
 #include <QtTest>
 
+namespace {
+
+// The dialog's controls, found by their object names.
+vlh::HtmlLabel* noticeText(const NoticeDialog& d) {
+    auto* label = d.findChild<vlh::HtmlLabel*>(QStringLiteral("noticeText"));
+    if (!label)
+        qFatal("the notice dialog has no noticeText");
+    return label;
+}
+GlowButton* okButton(const NoticeDialog& d) {
+    auto* button = d.findChild<GlowButton*>(QStringLiteral("okButton"));
+    if (!button)
+        qFatal("the notice dialog has no okButton");
+    return button;
+}
+
+} // namespace
+
 class NoticeTest : public QObject {
     Q_OBJECT
 
     static int noticeDialogs() {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFormD08Info*>(w))
+            if (qobject_cast<NoticeDialog*>(w))
                 ++n;
         return n;
     }
@@ -26,14 +44,14 @@ class NoticeTest : public QObject {
     void init() { resetAutomaticModeForTesting(); }
 
     void dialogMatchesTheDesign() {
-        TFormD08Info d;
+        NoticeDialog d;
         QCOMPARE(d.windowTitle(), QStringLiteral("Velmora DPH 2012"));
         QCOMPARE(d.size(), QSize(540, 227));
-        QCOMPARE(d.DBHTMLabel1->geometry(), QRect(8, 16, 514, 137));
-        QCOMPARE(d.DBHTMLabel1->font().pixelSize(), 19);
-        QCOMPARE(d.AdvGlowButton2->text(), QStringLiteral("OK"));
-        QCOMPARE(d.AdvGlowButton2->geometry(), QRect(180, 171, 174, 41));
-        QCOMPARE(d.AdvGlowButton2->font().pixelSize(), 13);
+        QCOMPARE(noticeText(d)->geometry(), QRect(8, 16, 514, 137));
+        QCOMPARE(noticeText(d)->font().pixelSize(), 19);
+        QCOMPARE(okButton(d)->text(), QStringLiteral("OK"));
+        QCOMPARE(okButton(d)->geometry(), QRect(180, 171, 174, 41));
+        QCOMPARE(okButton(d)->font().pixelSize(), 13);
     }
 
     void eachKindShowsItsLinesAndWaitsForOk_data() {
@@ -51,7 +69,7 @@ class NoticeTest : public QObject {
         QFETCH(int, kind);
         QFETCH(QString, phrase);
         ModalWatcher watcher;
-        ShowNotice(unsigned(kind));
+        showNotice(unsigned(kind));
         QCOMPARE(watcher.seen.size(), 1);
         QCOMPARE(watcher.seen[0].lines, noticeLines(unsigned(kind)));
         QVERIFY2(watcher.seen[0].plainText.simplified().contains(phrase),
@@ -71,20 +89,20 @@ class NoticeTest : public QObject {
     void everyNoticeIsShownWholeWithItsEmptyLine() {
         QFETCH(QString, family);
         for (unsigned kind = 1; kind <= 5; ++kind) {
-            TFormD08Info d;
+            NoticeDialog d;
             d.setNoticeLines(noticeLines(kind), family);
-            const QString drawn = d.DBHTMLabel1->plainText().simplified();
+            const QString drawn = noticeText(d)->plainText().simplified();
             // The last words of the last line are drawn: nothing was cut at the bottom.
             QString last = noticeLines(kind).last();
             last.remove(QRegularExpression("<[^>]*>"));
             QVERIFY2(drawn.endsWith(last.simplified()),
                      qPrintable(QString("%1: %2").arg(kind).arg(drawn)));
         }
-        TFormD08Info d;
+        NoticeDialog d;
         d.setNoticeLines(noticeLines(4), family);
 
-        QVERIFY2(d.DBHTMLabel1->plainText().contains("!\n\nAplikace"),
-                 qPrintable(d.DBHTMLabel1->plainText()));
+        QVERIFY2(noticeText(d)->plainText().contains("!\n\nAplikace"),
+                 qPrintable(noticeText(d)->plainText()));
     }
 
     void boldTextOfTheWindowFaceIsHeavier() {
@@ -120,7 +138,7 @@ class NoticeTest : public QObject {
         QElapsedTimer t;
         t.start();
         for (unsigned kind = 1; kind <= 5; ++kind)
-            ShowNotice(kind);
+            showNotice(kind);
         QVERIFY(watcher.seen.isEmpty());
         QCOMPARE(noticeDialogs(), 0);
         resetAutomaticModeForTesting();
@@ -128,8 +146,8 @@ class NoticeTest : public QObject {
 
     void twoNoticesAreTwoDialogsOneAfterTheOther() {
         ModalWatcher watcher;
-        ShowNotice(1);
-        ShowNotice(2);
+        showNotice(1);
+        showNotice(2);
         QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2}));
     }
 };

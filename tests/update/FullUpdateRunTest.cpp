@@ -3,9 +3,12 @@
 #include "QueryCursor.h"
 #include "RecordingView.h"
 #include "RunMode.h"
+#include "ServerScripts.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 namespace {
 
@@ -95,7 +98,7 @@ TEST_F(FullRun, LogReadsAsTheStepsInOrderInAutomaticMode) {
     setAutomaticMode();
     run();
     QStringList labels;
-    for (const QString& line : log())
+    for (const QString& line : logLines(logPath()))
         if (!line.startsWith("EXEC SQL") && !line.startsWith("SELECT SQL") &&
             !line.startsWith("ENGINE ERROR"))
             labels << line;
@@ -126,19 +129,35 @@ TEST_F(FullRun, WindowSeesTheButtonsNoticesAndClosingSequenceOfEachStep) {
     EXPECT_EQ(view.events, expected);
 }
 
-TEST_F(FullRun, StepSixSendsTheFiveMemosInInstallOrderThenTheGrant) {
-    for (int i = 0; i < 5; ++i)
-        view.scripts[i] = QString("select %1 from rdb$database").arg(i);
+TEST_F(FullRun, StepSixSendsTheFiveScriptsWholeInInstallOrderThenTheGrant) {
     run();
-    const QStringList lines = log();
+    const QStringList lines = logLines(logPath());
     const int step6 = lines.indexOf("KROK 6         | ");
     ASSERT_GE(step6, 0);
     const QStringList sent = lines.mid(step6 + 1, 6);
-    const int order[] = {0, 1, 2, 3,
-                         4}; // PoklDenikInsert2, DeleniPobytu, UzavreniUctu, vsech, trigger
+    ASSERT_EQ(sent.size(), 6);
+    const char* const heads[] = {
+        "CREATE or ALTER PROCEDURE REC_PoklDenikInsert2",
+        "CREATE or ALTER PROCEDURE REC_DPH_DeleniPobytu",
+        "CREATE or ALTER PROCEDURE REC_DPH_UzavreniUctu",
+        "CREATE OR ALTER PROCEDURE REC_DPH_UZAVRENIVSECHUCTU",
+        "CREATE or ALTER TRIGGER REC_CHECKHEAD_DPH_TRIGGER FOR REC_CHECKHEAD",
+    };
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(sent[i], QString("EXEC SQL       | select %1 from rdb$database").arg(order[i]));
+        EXPECT_TRUE(sent[i].startsWith(QString("EXEC SQL       | ") + heads[i]))
+            << sent[i].toStdString();
     EXPECT_EQ(sent[5], "EXEC SQL       | execute PROCEDURE VLH_GENERAL_GRANT (\"VLW_APP_ROLE\")");
+
+    // Each script goes out whole, its lines joined by CR LF.
+    QFile file(logPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    for (ServerScript script : InstallOrder) {
+        const QString text = serverScriptText(script);
+        EXPECT_TRUE(text.endsWith("END")) << serverScriptName(script).toStdString();
+        EXPECT_TRUE(written.contains(" | EXEC SQL       | " + text + "\r\n"))
+            << serverScriptName(script).toStdString();
+    }
 }
 
 TEST_F(FullRun, SecondRunChangesNothingMore) {

@@ -20,8 +20,8 @@
 #include "ServerScripts.h"
 #include "StatementRunner.h"
 #include "StayingGuests.h"
+#include "UnattendedView.h"
 #include "UpdateContext.h"
-#include "UpdateView.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -34,24 +34,14 @@
 namespace {
 
 // The window's side of the procedures, minus the window: the option is c,
-// the scripts are the ones the program carries, and nothing is shown.
-class BenchView : public UpdateView {
+// rounds of messages are counted, and nothing is shown.
+class BenchView : public UnattendedView {
   public:
     int option = StayingGuests::SplitAndClose;
     long eventRounds = 0;
 
-    void setButtonEnabled(Button, bool) override {}
-    void setButtonTextColor(Button, const QColor&) override {}
-    void setStepColor(int, const QColor&) override {}
-    void setProgressMaximum(int) override {}
-    void setProgressPosition(int) override {}
-    void setBusy(bool) override {}
     void processPendingEvents() override { ++eventRounds; }
-    void showNotice(int) override {}
     int stayingGuestOption() const override { return option; }
-    QString scriptText(ServerScript script) const override {
-        return joinScriptLines(serverScriptLines(script));
-    }
 };
 
 struct Options {
@@ -122,10 +112,12 @@ PageCounts pageCounts(StatementRunner& runner) {
 
 int run(const Options& options) {
     Database database;
-    database.setAliasName(options.database);
-    database.params().setValue(QLatin1String(Database::UserNameParam), options.user);
-    // An empty password drops the parameter, as the embedded engine wants it.
-    database.params().setValue(QLatin1String(Database::PasswordParam), options.password);
+    // An empty user name or password is left out, as the embedded engine wants it.
+    auto unlessEmpty = [](const QString& value) {
+        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    };
+    database.setSettings(
+        {options.database, unlessEmpty(options.user), unlessEmpty(options.password)});
     QFile::remove(options.logPath);
     RunLog log(options.logPath);
     StatementRunner runner(database, log);
@@ -134,7 +126,7 @@ int run(const Options& options) {
 
     if (options.install || options.command == QLatin1String("install")) {
         for (ServerScript script : InstallOrder)
-            runner.ExecSql(view.scriptText(script));
+            runner.ExecSql(serverScriptText(script));
         runner.ExecSql(QStringLiteral("execute PROCEDURE VLH_GENERAL_GRANT (\"VLW_APP_ROLE\")"));
         const LogCounts installed = countLog(options.logPath);
         if (installed.engineErrors > 0) {

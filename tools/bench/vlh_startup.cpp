@@ -10,7 +10,7 @@
 // Prints one line of key=value figures in milliseconds; exit code 0 when the
 // window reports "Database connect OK".
 
-#include "D08_Main.h"
+#include "MainWindow.h"
 #include "Messages.h"
 #include "RunLog.h"
 
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     RunLog log(dir + QLatin1String(RunLog::FileName));
-    TFormD08Main window(dir, log);
+    MainWindow window(dir, log);
     const double atWindow = epochMs();
 
     window.show();
@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const double atPainted = epochMs();
 
-    const bool connected = window.Label10->text() == QLatin1String("Database connect OK");
+    const bool connected = window.findChild<QLabel*>(QStringLiteral("connectionStatus"))->text() ==
+                           QLatin1String("Database connect OK");
     std::printf(
         "startup load_ms=%.1f app_ms=%.1f window_ms=%.1f show_connect_ms=%.1f paint_ms=%.1f "
         "total_ms=%.1f connected=%d\n",

@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
     const QString text = QString::fromUtf8(bytes);
-    const AliasFile aliases = AliasFile::fromText(text);
-    const AliasFile aliasesLf = AliasFile::fromText(QString::fromUtf8(withLf(bytes)));
+    const AliasFile aliases = AliasFile::fromBytes(bytes);
+    const AliasFile aliasesLf = AliasFile::fromBytes(withLf(bytes));
     // Names taken from the input itself, so that known aliases are asked for.
     for (const QString& line : text.split(QLatin1Char('\n')).mid(0, 64)) {
         const QString name = line.section(QLatin1Char('='), 0, 0).trimmed();

@@ -10,24 +10,23 @@ class HtmlLabel;
 }
 using vlh::HtmlLabel;
 
-// The notice dialog: one formatted text and an OK button.
-class TFormD08Info : public QDialog {
+// The notice dialog: one formatted text ("noticeText") and an OK button
+// ("okButton").
+class NoticeDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TFormD08Info(QWidget* parent = nullptr);
+    explicit NoticeDialog(QWidget* parent = nullptr);
 
     // Shows the notice's lines. Where the installed face is wider than the
     // one the dialog was drawn for, the text is made smaller until every
     // line fits, rather than losing its last lines at the label's bottom.
     void setNoticeLines(const QStringList& lines, const QString& family = uiFontFamily());
 
-    HtmlLabel* DBHTMLabel1;
-    GlowButton* AdvGlowButton2;
-
-  private slots:
-    void AdvGlowButton2Click();
+  private:
+    HtmlLabel* text_;
+    GlowButton* okButton_;
 };
 
 // Shows notice kind 1..5 modally and returns when it is closed; in automatic
 // mode returns at once without creating anything.
-void ShowNotice(unsigned kind);
+void showNotice(unsigned kind);

@@ -1,27 +1,10 @@
 #include "IniFile.h"
 
+#include "TextLines.h"
+
 #include <QFile>
-#include <QStringList>
 
 namespace {
-
-QList<QByteArray> splitLines(const QByteArray& bytes) {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\n' || c == '\r') {
-            lines.append(bytes.mid(start, i - start));
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(bytes.mid(start));
-    return lines;
-}
 
 QString trimBlanks(const QString& text) {
     qsizetype begin = 0, end = text.size();
@@ -44,14 +27,14 @@ IniFile IniFile::load(const QString& path) {
 
 IniFile IniFile::fromBytes(const QByteArray& bytes) {
     IniFile ini;
-    ini.bytes_ = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    ini.lines_ = splitLines(bytes);
     return ini;
 }
 
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
     enum class Where { Before, Inside, After } where = Where::Before;
-    for (QByteArray raw : splitLines(bytes_)) {
+    for (QByteArray raw : lines_) {
         const qsizetype nul = raw.indexOf('\0');
         if (nul >= 0)
             raw.truncate(nul);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -11,8 +12,9 @@ class AliasFile {
   public:
     static constexpr const char* FileName = "aliases.conf";
 
+    // A missing or unreadable file knows no alias. A NUL byte ends its line.
     static AliasFile load(const QString& path);
-    static AliasFile fromText(const QString& text);
+    static AliasFile fromBytes(const QByteArray& bytes);
 
     // The connection string of a known alias; any other name is handed to
     // Firebird unchanged, so that its own aliases and full connection

@@ -1,4 +1,4 @@
-#include "D08_Info.h"
+#include "NoticeDialog.h"
 
 #include "NoticeTexts.h"
 #include "RunMode.h"
@@ -12,35 +12,31 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-TFormD08Info::TFormD08Info(QWidget* parent)
+NoticeDialog::NoticeDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("FormD08Info"));
+    setObjectName(QStringLiteral("noticeDialog"));
     setWindowTitle(QStringLiteral("Velmora DPH 2012"));
     setFixedSize(540, 227);
     setFont(uiFont(11));
 
-    DBHTMLabel1 = new HtmlLabel(this);
-    DBHTMLabel1->setObjectName(QStringLiteral("DBHTMLabel1"));
-    DBHTMLabel1->setGeometry(8, 16, 514, 137);
-    DBHTMLabel1->setFont(uiFont(19));
-    DBHTMLabel1->setWordWrap(true);
-    DBHTMLabel1->setLineSpacing(0);
+    text_ = new HtmlLabel(this);
+    text_->setObjectName(QStringLiteral("noticeText"));
+    text_->setGeometry(8, 16, 514, 137);
+    text_->setFont(uiFont(19));
+    text_->setWordWrap(true);
+    text_->setLineSpacing(0);
 
-    AdvGlowButton2 = new GlowButton(QStringLiteral("OK"), this);
-    AdvGlowButton2->setObjectName(QStringLiteral("AdvGlowButton2"));
-    AdvGlowButton2->setGeometry(180, 171, 174, 41);
-    AdvGlowButton2->setFont(uiFont(13));
-    AdvGlowButton2->setDefault(true);
-    AdvGlowButton2->setFocus();
-    connect(AdvGlowButton2, &QPushButton::clicked, this, &TFormD08Info::AdvGlowButton2Click);
+    okButton_ = new GlowButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setGeometry(180, 171, 174, 41);
+    okButton_->setFont(uiFont(13));
+    okButton_->setDefault(true);
+    okButton_->setFocus();
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::close);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-}
-
-void TFormD08Info::AdvGlowButton2Click() {
-    close();
 }
 
 namespace {
@@ -60,23 +56,23 @@ int textBottom(const HtmlLabel& label) {
 
 } // namespace
 
-void TFormD08Info::setNoticeLines(const QStringList& lines, const QString& family) {
+void NoticeDialog::setNoticeLines(const QStringList& lines, const QString& family) {
     constexpr int DesignedPixelSize = 19;
     constexpr int SmallestPixelSize = 12;
-    DBHTMLabel1->setHtmlText(lines);
+    text_->setHtmlText(lines);
     for (int size = DesignedPixelSize; size >= SmallestPixelSize; --size) {
         QFont font(family);
         font.setPixelSize(size);
-        DBHTMLabel1->setFont(font);
-        if (textBottom(*DBHTMLabel1) < DBHTMLabel1->height())
+        text_->setFont(font);
+        if (textBottom(*text_) < text_->height())
             break;
     }
 }
 
-void ShowNotice(unsigned kind) {
+void showNotice(unsigned kind) {
     if (automaticMode())
         return;
-    auto* dialog = new TFormD08Info(nullptr);
+    auto* dialog = new NoticeDialog(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setNoticeLines(noticeLines(kind));
     dialog->exec();

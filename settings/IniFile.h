@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Read-only access to an initialisation file in the desktop's classic form:
@@ -23,5 +24,5 @@ class IniFile {
                        const QString& defaultValue) const;
 
   private:
-    QByteArray bytes_;
+    QList<QByteArray> lines_;
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What the connection to the hotel database is made with: the alias named in
+// DPH.ini, and the user name and password, each of which may be left out
+// (Firebird then gets none).
+struct ConnectionSettings {
+    QString alias;
+    std::optional<QString> user;
+    std::optional<QString> password;
+};
+
+constexpr const char* SettingsFileName = "DPH.ini";
+
+// The settings where DPH.ini gives none: the build's defaults (CMake cache
+// variables VLH_DEFAULT_ALIAS, VLH_DEFAULT_USER, VLH_DEFAULT_PASSWORD).
+ConnectionSettings defaultConnectionSettings();
+
+// Reads DPH.ini of the program's directory (section "Params": Alias, User,
+// Password). A missing file, section or key gives the default; a key with an
+// empty value leaves that user name or password out.
+ConnectionSettings readConnectionSettings(const QString& programDir);
+
+// The connection string Firebird is handed for the alias: its line in
+// aliases.conf beside the program, or the alias unchanged.
+QString connectionStringFor(const QString& alias, const QString& programDir);
+
+// The settings box is shown for any alias but the default one as written
+// (case matters: "vlh" gets the box).
+bool settingsBoxIsDue(const ConnectionSettings& settings);
+
+// The settings box's text. The password is never shown: a set password shows
+// as a fixed row of asterisks, a left-out one as nothing.
+QString settingsBoxText(const ConnectionSettings& settings);

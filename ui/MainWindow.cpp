@@ -1,0 +1,286 @@
+#include "MainWindow.h"
+
+#include "ConnectionSettings.h"
+#include "Messages.h"
+#include "NoticeDialog.h"
+#include "UiFont.h"
+#include "UpdateSession.h"
+
+#include "circularprogress.h"
+#include "glowbutton.h"
+#include "officeradiogroup.h"
+#include "reflection_label.h"
+#include "smoothprogressbar.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+const QColor Red(255, 0, 0);
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+struct StepCaption {
+    const char* text;
+    QRect geometry;
+};
+
+// The captions of steps 1 to 8, top to bottom.
+const StepCaption StepCaptions[] = {
+    {"1. Změna daňové tabulky pro POS", QRect(52, 73, 194, 16)},
+    {"2. Změna daňové tabulky pro FBS", QRect(52, 95, 192, 16)},
+    {"3. Změna daňových sazeb u služeb pro REC", QRect(52, 117, 249, 16)},
+    {"4. Změna základních sazeb DPH v systémových nastaveních", QRect(52, 139, 338, 16)},
+    {"5. Přepočet sazby DPH u již pořízených rezervací", QRect(52, 161, 277, 16)},
+    {"6. Aktualizace zpracování hotelových účtů - zajištění správné sazby DPH 2012 / 2013",
+     QRect(52, 183, 481, 16)},
+    {"7. Přechod na nový rok 1.1.2013 u ubytovaných hostů", QRect(52, 205, 305, 16)},
+    {"8. Aktualizace systému pro zpracování záloh mezi roky 2012 / 2013", QRect(52, 333, 384, 16)},
+};
+
+} // namespace
+
+MainWindow::MainWindow(const QString& programDir, const RunLog& log, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    buildControls();
+    loadSettings(programDir, log);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls() {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Velmora DPH 2013 varianta 15% a 21%"));
+    setFixedSize(592, 576);
+    setFont(uiFont(11));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    auto* title = new vlh::ReflectionLabel(this);
+    title->setObjectName(QStringLiteral("titleLabel"));
+    title->setGeometry(375, 8, 209, 40);
+    title->setFont(uiFont(21, true));
+    title->setReflectionHeight(20);
+    title->setLinkColor(Qt::blue);
+    title->setHtmlText(QStringLiteral("<B>Velmora <FONT color=\"#FF0000\">DPH 2013</FONT></B>"));
+
+    addLabel(QStringLiteral("stepsHeading"), QStringLiteral("Jednotlivé kroky aktualizace:"),
+             QRect(24, 48, 202, 19), 16);
+    connectionStatus_ =
+        addLabel(QStringLiteral("connectionStatus"), QStringLiteral("aaaaaaaaaaaaaaaaaaaa"),
+                 QRect(392, 51, 168, 16), 11);
+    connectionStatus_->setGeometry(392, 51, 168, 16); // fixed width, right-aligned
+    connectionStatus_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColor(connectionStatus_, QColor(0, 0, 128));
+
+    auto addStepCaption = [this](int step) {
+        const StepCaption& caption = StepCaptions[step - 1];
+        stepCaptions_[step - 1] = addLabel(QStringLiteral("step%1Caption").arg(step),
+                                           QString::fromUtf8(caption.text), caption.geometry, 13);
+    };
+    for (int step = 1; step <= 7; ++step)
+        addStepCaption(step);
+
+    stayingGuestOption_ = new OfficeRadioGroup(this);
+    stayingGuestOption_->setObjectName(QStringLiteral("stayingGuestOption"));
+    stayingGuestOption_->setGeometry(104, 227, 429, 105);
+    stayingGuestOption_->setCaption(
+        QStringLiteral("Volba pro zpracování bydlících hostů 1.1.2013"));
+    stayingGuestOption_->setItems({
+        QStringLiteral("a) Nic nedělat"),
+        QStringLiteral("b) Rozdělení pobytů na dva kdy první končí 31.12.2012"),
+        QStringLiteral(
+            "c) Rozdělení pobytů na dva kdy první končí 31.12.2012 a uzavření 1. pobytu"),
+        QStringLiteral("d) uzavření celých pobytů s nastavením DUZP na 31.12.2012"),
+    });
+    stayingGuestOption_->setItemIndex(0);
+
+    // The last caption stands below the option group.
+    addStepCaption(8);
+
+    busyIndicator_ = new CircularProgress(this);
+    busyIndicator_->setObjectName(QStringLiteral("busyIndicator"));
+    busyIndicator_->setGeometry(500, 73, 60, 60);
+    busyIndicator_->setInterval(100);
+    busyIndicator_->setEnabled(false);
+    busyIndicator_->hide();
+
+    runAllButton_ = addButton(QStringLiteral("runAllButton"), QStringLiteral("Spusť aktualizaci"),
+                              QRect(52, 361, 481, 41), 16, true);
+    stepSevenButton_ = addButton(QStringLiteral("stepSevenButton"),
+                                 QStringLiteral("Spusť pouze krok 7 (lze kdykoli  předem)"),
+                                 QRect(52, 408, 481, 41), 16, false);
+    stockButton_ =
+        addButton(QStringLiteral("stockButton"),
+                  QStringLiteral("Aktualizace DPH u skladových položek a rautů po 1.1.2013"),
+                  QRect(52, 453, 481, 41), 16, true);
+
+    progressBar_ = new SmoothProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setGeometry(52, 504, 481, 17);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+
+    closeButton_ = addButton(QStringLiteral("closeButton"), QStringLiteral("Konec"),
+                             QRect(204, 527, 174, 41), 13, false);
+
+    buttons_[static_cast<int>(Button::Main)] = runAllButton_;
+    buttons_[static_cast<int>(Button::Close)] = closeButton_;
+    buttons_[static_cast<int>(Button::StepSeven)] = stepSevenButton_;
+    buttons_[static_cast<int>(Button::Stock)] = stockButton_;
+
+    // Designer tab order: main button, progress, option group, Konec, step 7, stock.
+    // The group takes the focus through its items.
+    QWidget* previous = runAllButton_;
+    for (QRadioButton* item : stayingGuestOption_->findChildren<QRadioButton*>()) {
+        setTabOrder(previous, item);
+        previous = item;
+    }
+    setTabOrder(previous, closeButton_);
+    setTabOrder(closeButton_, stepSevenButton_);
+    setTabOrder(stepSevenButton_, stockButton_);
+
+    connect(runAllButton_, &QPushButton::clicked, this,
+            [this] { runHandler([this] { session_->runFullUpdate(*this); }); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] { close(); });
+    connect(stepSevenButton_, &QPushButton::clicked, this,
+            [this] { runHandler([this] { session_->runStepSeven(*this); }); });
+    connect(stockButton_, &QPushButton::clicked, this,
+            [this] { runHandler([this] { session_->runStockUpdate(*this); }); });
+
+    closeButton_->setFocus();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QLabel* MainWindow::addLabel(const QString& name, const QString& text, const QRect& geometry,
+                             int pixelSize) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setFont(uiFont(pixelSize));
+    // Labels size themselves to their text, so a face wider than the one the
+    // window was drawn for never cuts a caption short.
+    label->setGeometry(
+        QRect(geometry.topLeft(),
+              QSize(qMax(geometry.width(), label->sizeHint().width()), geometry.height())));
+    return label;
+}
+
+GlowButton* MainWindow::addButton(const QString& name, const QString& text, const QRect& geometry,
+                                  int pixelSize, bool bold) {
+    auto* button = new GlowButton(text, this);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setFont(uiFont(pixelSize, bold));
+    return button;
+}
+
+void MainWindow::loadSettings(const QString& programDir, const RunLog& log) {
+    runAllButton_->setTextColor(Red);
+    const ConnectionSettings settings = readConnectionSettings(programDir);
+    session_ = std::make_unique<UpdateSession>(
+        settings, connectionStringFor(settings.alias, programDir), log);
+    if (settingsBoxIsDue(settings))
+        Messages::showSettingsBox(this, settingsBoxText(settings));
+}
+
+void MainWindow::setVisible(bool visible) {
+    // The connection is opened before the window appears, so that a failed
+    // connection's notice comes first.
+    if (visible && !shown_) {
+        shown_ = true;
+        connectToDatabase();
+    }
+    QWidget::setVisible(visible);
+}
+
+void MainWindow::connectToDatabase() {
+    if (session_->connect()) {
+        connectionStatus_->setText(QStringLiteral("Database connect OK"));
+    } else {
+        connectionStatus_->setText(QStringLiteral("Database connect ERROR"));
+        ::showNotice(4);
+    }
+}
+
+void MainWindow::runHandler(const std::function<void()>& body) {
+    // A click delivered while a run processes messages must not start a
+    // second run over the first.
+    if (runDepth_ > 0)
+        return;
+    ++runDepth_;
+    try {
+        body();
+    } catch (const std::exception& error) {
+        --runDepth_;
+        Messages::showErrorBox(this, QString::fromUtf8(error.what()));
+        if (closePending_)
+            close();
+        return;
+    }
+    --runDepth_;
+    if (closePending_)
+        close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing mid-run would destroy the window under the running procedure:
+    // the request is held and carried out as soon as the run ends.
+    if (runDepth_ > 0) {
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    closePending_ = false;
+    event->accept();
+}
+
+void MainWindow::setButtonEnabled(Button which, bool enabled) {
+    button(which)->setEnabled(enabled);
+}
+
+void MainWindow::setButtonTextColor(Button which, const QColor& color) {
+    button(which)->setTextColor(color);
+}
+
+void MainWindow::setStepColor(int step, const QColor& color) {
+    if (step >= 1 && step <= int(stepCaptions_.size()))
+        setTextColor(stepCaptions_[step - 1], color);
+}
+
+void MainWindow::setProgressMaximum(int maximum) {
+    progressBar_->setMaximum(maximum);
+}
+
+void MainWindow::setProgressPosition(int position) {
+    progressBar_->setValue(position);
+}
+
+void MainWindow::setBusy(bool busy) {
+    busyIndicator_->setVisible(busy);
+    busyIndicator_->setEnabled(busy);
+}
+
+void MainWindow::processPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::showNotice(int kind) {
+    ::showNotice(static_cast<unsigned>(kind));
+}
+
+int MainWindow::stayingGuestOption() const {
+    return stayingGuestOption_->itemIndex();
+}

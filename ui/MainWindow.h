@@ -1,0 +1,84 @@
+#pragma once
+
+#include "UpdateView.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class CircularProgress;
+class GlowButton;
+class OfficeRadioGroup;
+class QLabel;
+class RunLog;
+class SmoothProgressBar;
+class UpdateSession;
+
+// The main window: the step list, the staying-guest option, the three action
+// buttons and "Konec", progress, busy indicator and connection status. It
+// holds the update session made from the settings beside the program and
+// shows the progress of its runs. Tests find its controls by object name.
+class MainWindow : public QWidget, public UpdateView {
+    Q_OBJECT
+  public:
+    // Creating the window reads the settings (and may show the settings box).
+    explicit MainWindow(const QString& programDir, const RunLog& log, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Opens the connection and fills the status label; notice 4 on failure.
+    // Showing the window for the first time does it.
+    void connectToDatabase();
+
+    UpdateSession& session() { return *session_; }
+    // True while one of the runs is under way.
+    bool runInProgress() const { return runDepth_ > 0; }
+
+    // UpdateView
+    void setButtonEnabled(Button button, bool enabled) override;
+    void setButtonTextColor(Button button, const QColor& color) override;
+    void setStepColor(int step, const QColor& color) override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressPosition(int position) override;
+    void setBusy(bool busy) override;
+    void processPendingEvents() override;
+    void showNotice(int kind) override;
+    int stayingGuestOption() const override;
+
+    void setVisible(bool visible) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildControls();
+    // Main button in red, then the settings (and the settings box).
+    void loadSettings(const QString& programDir, const RunLog& log);
+    QLabel* addLabel(const QString& name, const QString& text, const QRect& geometry,
+                     int pixelSize);
+    GlowButton* addButton(const QString& name, const QString& text, const QRect& geometry,
+                          int pixelSize, bool bold);
+    // Runs a button's work: holds a close request until it ends, and shows
+    // an escaping error in the error box as the event loop would.
+    void runHandler(const std::function<void()>& body);
+    GlowButton* button(Button which) const { return buttons_[static_cast<int>(which)]; }
+
+    std::unique_ptr<UpdateSession> session_;
+
+    QLabel* connectionStatus_ = nullptr;
+    std::array<QLabel*, 8> stepCaptions_{};
+    OfficeRadioGroup* stayingGuestOption_ = nullptr;
+    CircularProgress* busyIndicator_ = nullptr;
+    SmoothProgressBar* progressBar_ = nullptr;
+    GlowButton* runAllButton_ = nullptr;
+    GlowButton* stepSevenButton_ = nullptr;
+    GlowButton* stockButton_ = nullptr;
+    GlowButton* closeButton_ = nullptr;
+    // Indexed by UpdateView::Button.
+    std::array<GlowButton*, 4> buttons_{};
+
+    bool shown_ = false;
+    int runDepth_ = 0;
+    bool closePending_ = false;
+};

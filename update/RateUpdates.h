@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One update statement that moves VAT rates, kept as its parts so that the
+// rows it would change can be counted with the same condition.
+struct RateUpdate {
+    QString table;
+    QString alias; // empty: the table has none in the statement
+    QString set;
+    QString condition;
+
+    // "update <table> [<alias>] set <set> where <condition>"
+    QString statement() const;
+    // "select count(*) from <table> [<alias>] where <condition>": how many
+    // rows the statement would change.
+    QString countStatement() const;
+};
+
+// A rate update of the full run with the log label written before it.
+struct StepRateUpdate {
+    int step;
+    QString logLabel;
+    RateUpdate update;
+};
+
+// The rate updates of steps 1, 3, 4 and 5, in the order they are sent. Step 2
+// inserts missing rows instead (FullUpdateRun).
+const QList<StepRateUpdate>& stepRateUpdates();
+
+// The twelve statements of the stock and banquet update, in the order they
+// are sent.
+const QList<RateUpdate>& stockRateUpdates();
