@@ -8,7 +8,7 @@
 #include "NoticeDialog.h"
 #include "NoticeTexts.h"
 
-#include "glowbutton.h"
+#include "GlowButton.h"
 
 #include <QApplication>
 #include <QDir>

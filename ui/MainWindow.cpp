@@ -6,11 +6,11 @@
 #include "UiFont.h"
 #include "UpdateSession.h"
 
-#include "circularprogress.h"
-#include "glowbutton.h"
-#include "officeradiogroup.h"
-#include "reflection_label.h"
-#include "smoothprogressbar.h"
+#include "CircularProgress.h"
+#include "GlowButton.h"
+#include "OfficeRadioGroup.h"
+#include "ReflectionLabel.h"
+#include "SmoothProgressBar.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 #include "RunMode.h"
 #include "UiFont.h"
 
-#include "glowbutton.h"
-#include "html_label.h"
-#include "html_paint.h"
+#include "GlowButton.h"
+#include "HtmlLabel.h"
+#include "HtmlPaint.h"
 
 #include <QApplication>
 #include <QGuiApplication>

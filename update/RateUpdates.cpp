@@ -12,9 +12,11 @@ QList<StepRateUpdate> halves(int step, const QString& table, const QString& set,
                              const QString& condition) {
     const QString label = QStringLiteral("KROK %1").arg(step);
     return {
-        {step, label.leftJustified(15) + QStringLiteral("| "),
+        {step,
+         label.leftJustified(15) + QStringLiteral("| "),
          {table, {}, set.arg(15), condition.arg(14)}},
-        {step, (label + QLatin1Char('b')).leftJustified(15) + QStringLiteral("| "),
+        {step,
+         (label + QLatin1Char('b')).leftJustified(15) + QStringLiteral("| "),
          {table, {}, set.arg(21), condition.arg(20)}},
     };
 }
@@ -25,9 +27,9 @@ QList<StepRateUpdate> makeStepRateUpdates() {
                   QStringLiteral("pos_taxes.percentage = %1"));
     all << halves(3, QStringLiteral("cissluz"), QStringLiteral("cissluz.dph = %1"),
                   QStringLiteral("cissluz.dph = %1 and cissluz.typsluzby <> 1"));
-    QList<StepRateUpdate> step4 =
-        halves(4, QStringLiteral("VLH_KONFIG"), QStringLiteral("VLH_KONFIG.hodnotacz = \"%1\""),
-               QStringLiteral("VLH_KONFIG.hodnotacz = \"%1\" and VLH_KONFIG.Item like \"DPHSazba%\""));
+    QList<StepRateUpdate> step4 = halves(
+        4, QStringLiteral("VLH_KONFIG"), QStringLiteral("VLH_KONFIG.hodnotacz = \"%1\""),
+        QStringLiteral("VLH_KONFIG.hodnotacz = \"%1\" and VLH_KONFIG.Item like \"DPHSazba%\""));
     // This label has always had one blank more than the others.
     step4[1].logLabel = QStringLiteral("KROK 4b         | ");
     all << step4;

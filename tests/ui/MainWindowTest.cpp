@@ -7,10 +7,10 @@
 #include "TestDatabase.h"
 #include "UpdateSession.h"
 
-#include "circularprogress.h"
-#include "glowbutton.h"
-#include "officeradiogroup.h"
-#include "smoothprogressbar.h"
+#include "CircularProgress.h"
+#include "GlowButton.h"
+#include "OfficeRadioGroup.h"
+#include "SmoothProgressBar.h"
 
 #include <QFile>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "NoticeDialog.h"
 #include "NoticeTexts.h"
 
-#include "glowbutton.h"
-#include "html_label.h"
+#include "GlowButton.h"
+#include "HtmlLabel.h"
 
 #include <QApplication>
 

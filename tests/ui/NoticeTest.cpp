@@ -4,8 +4,8 @@
 #include "RunMode.h"
 #include "UiFont.h"
 
-#include "glowbutton.h"
-#include "html_label.h"
+#include "GlowButton.h"
+#include "HtmlLabel.h"
 
 #include <QApplication>
 #include <QPainter>

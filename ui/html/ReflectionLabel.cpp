@@ -1,6 +1,6 @@
-#include "reflection_label.h"
+#include "ReflectionLabel.h"
 
-#include "html_paint.h"
+#include "HtmlPaint.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -1,5 +1,5 @@
-#include "glowbutton.h"
-#include "pixels.h"
+#include "GlowButton.h"
+#include "Pixels.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -302,4 +302,4 @@ void TestGlowButton::pressedFaceEndsWithTheClick() {
 }
 
 QTEST_MAIN(TestGlowButton)
-#include "test_glowbutton.moc"
+#include "GlowButtonTest.moc"

@@ -1,4 +1,4 @@
-#include "circularprogress.h"
+#include "CircularProgress.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -22,24 +22,24 @@ CircularProgress::CircularProgress(QWidget* parent) : QWidget(parent) {}
 
 void CircularProgress::setInterval(int ms) {
     ms = std::max(ms, 1);
-    if (ms == m_interval)
+    if (ms == interval_)
         return;
-    m_interval = ms;
+    interval_ = ms;
     // A running timer keeps its old period until restarted.
-    if (m_timer.isActive())
-        m_timer.start(m_interval, this);
+    if (timer_.isActive())
+        timer_.start(interval_, this);
 }
 
 void CircularProgress::setStep(int step) {
     step = wrapped(step);
-    if (step == m_step)
+    if (step == step_)
         return;
-    m_step = step;
+    step_ = step;
     update();
 }
 
 CircularProgress::Segment CircularProgress::segmentAt(int index) const {
-    const int behindHead = wrapped(m_step - index);
+    const int behindHead = wrapped(step_ - index);
     if (behindHead == 0)
         return Segment::Progress;
     if (behindHead == 1)
@@ -99,11 +99,11 @@ void CircularProgress::paintEvent(QPaintEvent*) {
 }
 
 void CircularProgress::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != m_timer.timerId()) {
+    if (event->timerId() != timer_.timerId()) {
         QWidget::timerEvent(event);
         return;
     }
-    m_step = wrapped(m_step + 1);
+    step_ = wrapped(step_ + 1);
     update();
 }
 
@@ -114,7 +114,7 @@ void CircularProgress::showEvent(QShowEvent* event) {
 
 void CircularProgress::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    m_timer.stop();
+    timer_.stop();
 }
 
 void CircularProgress::changeEvent(QEvent* event) {
@@ -125,9 +125,9 @@ void CircularProgress::changeEvent(QEvent* event) {
 
 void CircularProgress::syncTimer() {
     if (isEnabled() && isVisible()) {
-        if (!m_timer.isActive())
-            m_timer.start(m_interval, this);
+        if (!timer_.isActive())
+            timer_.start(interval_, this);
     } else {
-        m_timer.stop();
+        timer_.stop();
     }
 }

@@ -2,9 +2,9 @@
 // takes input on every line and keeps its invariants. The seed is fixed so
 // that a failure can be reproduced; a failing case is printed in full.
 
-#include "html_layout.h"
-#include "layout_invariants.h"
-#include "test_support.h"
+#include "HtmlLayout.h"
+#include "HtmlTestSupport.h"
+#include "LayoutInvariants.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Properties every layout must have, whatever the markup: used by the
 // randomized test and by the fuzz target.
 
-#include "html_layout.h"
+#include "HtmlLayout.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // The line layout of the markup, measured with FixedMetrics: every character
 // 10 px wide, a font's height twice its point size (the label font: 20 px).
 
-#include "html_layout.h"
-#include "test_support.h"
+#include "HtmlLayout.h"
+#include "HtmlTestSupport.h"
 
 #include <gtest/gtest.h>
 

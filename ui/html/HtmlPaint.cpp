@@ -1,4 +1,4 @@
-#include "html_paint.h"
+#include "HtmlPaint.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>

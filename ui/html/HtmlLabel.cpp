@@ -1,6 +1,6 @@
-#include "html_label.h"
+#include "HtmlLabel.h"
 
-#include "html_paint.h"
+#include "HtmlPaint.h"
 
 #include <QPainter>
 

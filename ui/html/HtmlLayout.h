@@ -4,7 +4,7 @@
 //
 // Measuring is kept apart from painting: layoutHtml() turns a text into a flat
 // list of positioned items using an abstract source of text metrics, and
-// paintLayout() (html_paint.h) only walks that list. This keeps the rules of
+// paintLayout() (HtmlPaint.h) only walks that list. This keeps the rules of
 // the markup testable with deterministic metrics and without a display.
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "officeradiogroup.h"
+#include "OfficeRadioGroup.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -136,20 +136,20 @@ class WrappingRadioButton : public QRadioButton {
 } // namespace
 
 OfficeRadioGroup::OfficeRadioGroup(QWidget* parent)
-    : QWidget(parent), m_group(new QButtonGroup(this)) {
+    : QWidget(parent), group_(new QButtonGroup(this)) {
     // The group paints its own background rather than showing its parent's.
     setAutoFillBackground(true);
-    m_group->setExclusive(true);
-    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    group_->setExclusive(true);
+    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             selectionChanged(id);
     });
 }
 
 void OfficeRadioGroup::setCaption(const QString& caption) {
-    if (caption == m_caption)
+    if (caption == caption_)
         return;
-    m_caption = caption;
+    caption_ = caption;
     updateGeometry();
     doLayout(itemArea(rect()), false);
     update();
@@ -159,22 +159,22 @@ void OfficeRadioGroup::setItems(const QStringList& items) {
     const int previous = itemIndex();
     {
         // Rebuilding toggles buttons on the way; only the net change is news.
-        const QSignalBlocker blocker(m_group);
-        m_group->setExclusive(false);
-        for (int id = int(m_group->buttons().size()) - 1; id >= int(items.size()); --id)
-            delete m_group->button(id);
+        const QSignalBlocker blocker(group_);
+        group_->setExclusive(false);
+        for (int id = int(group_->buttons().size()) - 1; id >= int(items.size()); --id)
+            delete group_->button(id);
         for (int id = 0; id < items.size(); ++id) {
-            QAbstractButton* button = m_group->button(id);
+            QAbstractButton* button = group_->button(id);
             if (!button) {
                 button = new WrappingRadioButton(this);
                 button->setObjectName(QStringLiteral("item%1").arg(id));
-                m_group->addButton(button, id);
+                group_->addButton(button, id);
                 button->show();
             }
             button->setText(items[id]);
             button->setChecked(id == previous);
         }
-        m_group->setExclusive(true);
+        group_->setExclusive(true);
     }
     updateGeometry();
     doLayout(itemArea(rect()), false);
@@ -183,25 +183,25 @@ void OfficeRadioGroup::setItems(const QStringList& items) {
 
 QStringList OfficeRadioGroup::items() const {
     QStringList texts;
-    for (int id = 0; id < m_group->buttons().size(); ++id)
-        texts << m_group->button(id)->text();
+    for (int id = 0; id < group_->buttons().size(); ++id)
+        texts << group_->button(id)->text();
     return texts;
 }
 
 int OfficeRadioGroup::itemIndex() const {
-    return m_group->checkedId();
+    return group_->checkedId();
 }
 
 void OfficeRadioGroup::setItemIndex(int index) {
-    if (QAbstractButton* button = m_group->button(index)) {
+    if (QAbstractButton* button = group_->button(index)) {
         button->setChecked(true);
         return;
     }
-    if (QAbstractButton* checked = m_group->checkedButton()) {
+    if (QAbstractButton* checked = group_->checkedButton()) {
         // An exclusive group refuses to uncheck its last checked button.
-        m_group->setExclusive(false);
+        group_->setExclusive(false);
         checked->setChecked(false);
-        m_group->setExclusive(true);
+        group_->setExclusive(true);
     }
     selectionChanged(-1);
 }
@@ -209,16 +209,16 @@ void OfficeRadioGroup::setItemIndex(int index) {
 void OfficeRadioGroup::selectionChanged(int index) {
     // Focus on the group goes to the selected option, as Tab does in a
     // native radio group.
-    QAbstractButton* proxy = index >= 0 ? m_group->button(index) : m_group->button(0);
+    QAbstractButton* proxy = index >= 0 ? group_->button(index) : group_->button(0);
     setFocusProxy(proxy);
-    if (index == m_reportedIndex)
+    if (index == reportedIndex_)
         return;
-    m_reportedIndex = index;
+    reportedIndex_ = index;
     emit itemIndexChanged(index);
 }
 
 int OfficeRadioGroup::captionBand() const {
-    return m_caption.isEmpty() ? 2 * kInsetTop : fontMetrics().height();
+    return caption_.isEmpty() ? 2 * kInsetTop : fontMetrics().height();
 }
 
 QRect OfficeRadioGroup::itemArea(const QRect& rect) const {
@@ -226,11 +226,11 @@ QRect OfficeRadioGroup::itemArea(const QRect& rect) const {
 }
 
 int OfficeRadioGroup::doLayout(const QRect& area, bool testOnly) const {
-    const int count = int(m_group->buttons().size());
+    const int count = int(group_->buttons().size());
     QList<int> heights;
     int needed = 0;
     for (int id = 0; id < count; ++id) {
-        heights << m_group->button(id)->heightForWidth(area.width());
+        heights << group_->button(id)->heightForWidth(area.width());
         needed += heights.back();
     }
     if (testOnly)
@@ -240,7 +240,7 @@ int OfficeRadioGroup::doLayout(const QRect& area, bool testOnly) const {
     int top = area.top();
     for (int id = 0; id < count; ++id) {
         const int height = heights[id] + spare * (id + 1) / count - spare * id / count;
-        m_group->button(id)->setGeometry(area.left(), top, area.width(), height);
+        group_->button(id)->setGeometry(area.left(), top, area.width(), height);
         top += height;
     }
     return needed;
@@ -253,18 +253,18 @@ QSize OfficeRadioGroup::sizeForWidth(int width) const {
 
 QSize OfficeRadioGroup::sizeHint() const {
     int width = 0;
-    for (QAbstractButton* button : m_group->buttons())
+    for (QAbstractButton* button : group_->buttons())
         width = std::max(width, button->sizeHint().width());
     width += kInsetLeft + kInsetRight;
-    if (!m_caption.isEmpty())
+    if (!caption_.isEmpty())
         width = std::max(width, 2 * (kCaptionIndent + kCaptionPadding) +
-                                    fontMetrics().horizontalAdvance(m_caption));
+                                    fontMetrics().horizontalAdvance(caption_));
     return sizeForWidth(width);
 }
 
 QSize OfficeRadioGroup::minimumSizeHint() const {
     int width = 0;
-    for (QAbstractButton* button : m_group->buttons())
+    for (QAbstractButton* button : group_->buttons())
         width = std::max(width, button->minimumSizeHint().width());
     return sizeForWidth(width + kInsetLeft + kInsetRight);
 }
@@ -275,8 +275,8 @@ void OfficeRadioGroup::paintEvent(QPaintEvent*) {
 
     const int band = captionBand();
     QRect captionRect;
-    if (!m_caption.isEmpty()) {
-        const int captionWidth = fontMetrics().horizontalAdvance(m_caption) + 2 * kCaptionPadding;
+    if (!caption_.isEmpty()) {
+        const int captionWidth = fontMetrics().horizontalAdvance(caption_) + 2 * kCaptionPadding;
         captionRect = QStyle::visualRect(layoutDirection(), rect(),
                                          QRect(kCaptionIndent, 0, captionWidth, band));
     }
@@ -293,7 +293,7 @@ void OfficeRadioGroup::paintEvent(QPaintEvent*) {
 
     if (!captionRect.isEmpty()) {
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+        painter.drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine, caption_);
     }
 }
 

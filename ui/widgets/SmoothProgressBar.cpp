@@ -1,4 +1,4 @@
-#include "smoothprogressbar.h"
+#include "SmoothProgressBar.h"
 
 #include <QPainter>
 

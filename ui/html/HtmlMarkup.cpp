@@ -1,4 +1,4 @@
-#include "html_layout.h"
+#include "HtmlLayout.h"
 
 #include <array>
 

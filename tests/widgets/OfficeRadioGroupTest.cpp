@@ -1,5 +1,5 @@
-#include "officeradiogroup.h"
-#include "pixels.h"
+#include "OfficeRadioGroup.h"
+#include "Pixels.h"
 
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -305,4 +305,4 @@ void TestOfficeRadioGroup::sizeHintsHoldEveryOption() {
 }
 
 QTEST_MAIN(TestOfficeRadioGroup)
-#include "test_officeradiogroup.moc"
+#include "OfficeRadioGroupTest.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "html_label.h"
+#include "HtmlLabel.h"
 
 namespace vlh {
 

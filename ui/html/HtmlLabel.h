@@ -1,6 +1,6 @@
 #pragma once
 
-#include "html_layout.h"
+#include "HtmlLayout.h"
 
 #include <QColor>
 #include <QStringList>

@@ -21,7 +21,7 @@ class OfficeRadioGroup : public QWidget {
     explicit OfficeRadioGroup(QWidget* parent = nullptr);
 
     void setCaption(const QString& caption);
-    QString caption() const { return m_caption; }
+    QString caption() const { return caption_; }
 
     // Replaces the options. The selection survives when its index still
     // exists and is cleared otherwise.
@@ -55,7 +55,7 @@ class OfficeRadioGroup : public QWidget {
     QSize sizeForWidth(int width) const;
     void selectionChanged(int index);
 
-    QString m_caption;
-    QButtonGroup* m_group;
-    int m_reportedIndex = -1;
+    QString caption_;
+    QButtonGroup* group_;
+    int reportedIndex_ = -1;
 };

@@ -1,9 +1,9 @@
 // The label widgets drawn on the offscreen platform: what matters is visible
 // in their pixels.
 
-#include "html_label.h"
-#include "reflection_label.h"
-#include "test_support.h"
+#include "HtmlLabel.h"
+#include "HtmlTestSupport.h"
+#include "ReflectionLabel.h"
 
 #include <QApplication>
 #include <QImage>

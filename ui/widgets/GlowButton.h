@@ -23,7 +23,7 @@ class GlowButton : public QPushButton {
     // Caption colour while the button is enabled; a disabled button always
     // shows grey text.
     void setTextColor(const QColor& color);
-    QColor textColor() const { return m_textColor; }
+    QColor textColor() const { return textColor_; }
 
     Face face() const;
 
@@ -34,8 +34,8 @@ class GlowButton : public QPushButton {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    QColor m_textColor{Qt::black};
+    QColor textColor_{Qt::black};
     // Tracked here rather than read from underMouse(): the hot look follows
     // the enter/leave events the button itself receives.
-    bool m_hot = false;
+    bool hot_ = false;
 };

@@ -1,7 +1,7 @@
 // Text assembly, preparation, colour values and attribute reading.
 
-#include "html_layout.h"
-#include "test_support.h"
+#include "HtmlLayout.h"
+#include "HtmlTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "glowbutton.h"
+#include "GlowButton.h"
 
 #include <QEnterEvent>
 #include <QLinearGradient>
@@ -48,9 +48,9 @@ GlowButton::GlowButton(QWidget* parent) : QPushButton(parent) {}
 GlowButton::GlowButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
 
 void GlowButton::setTextColor(const QColor& color) {
-    if (color == m_textColor)
+    if (color == textColor_)
         return;
-    m_textColor = color;
+    textColor_ = color;
     update();
 }
 
@@ -59,7 +59,7 @@ GlowButton::Face GlowButton::face() const {
         return Face::Disabled;
     if (isDown() || isChecked())
         return Face::Pressed;
-    if (m_hot)
+    if (hot_)
         return Face::Hot;
     return Face::Normal;
 }
@@ -125,7 +125,7 @@ void GlowButton::paintEvent(QPaintEvent*) {
         if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
             flags |= Qt::TextHideMnemonic;
         const QRect room(x, content.top(), content.right() - x + 1, content.height());
-        painter.setPen(isEnabled() ? m_textColor : kDisabledText);
+        painter.setPen(isEnabled() ? textColor_ : kDisabledText);
         if (textWidth <= room.width()) {
             painter.drawText(QRect(x, room.top(), textWidth + 1, room.height()),
                              flags | Qt::AlignLeft, option.text);
@@ -146,19 +146,19 @@ void GlowButton::paintEvent(QPaintEvent*) {
 }
 
 void GlowButton::enterEvent(QEnterEvent* event) {
-    m_hot = true;
+    hot_ = true;
     update();
     QPushButton::enterEvent(event);
 }
 
 void GlowButton::leaveEvent(QEvent* event) {
-    m_hot = false;
+    hot_ = false;
     update();
     QPushButton::leaveEvent(event);
 }
 
 void GlowButton::hideEvent(QHideEvent* event) {
     // A button hidden under the mouse never sees the leave event.
-    m_hot = false;
+    hot_ = false;
     QPushButton::hideEvent(event);
 }

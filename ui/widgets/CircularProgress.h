@@ -29,19 +29,19 @@ class CircularProgress : public QWidget {
 
     // Milliseconds between two moves of the head; at least 1.
     void setInterval(int ms);
-    int interval() const { return m_interval; }
+    int interval() const { return interval_; }
 
     // Segment index of the head, 0 to SegmentCount - 1. Segment 0 is at twelve
     // o'clock and the indices run clockwise. Any value is taken modulo the
     // segment count.
-    int step() const { return m_step; }
+    int step() const { return step_; }
     void setStep(int step);
 
     // What segment `index` shows at the current step.
     Segment segmentAt(int index) const;
     static QColor colorOf(Segment segment);
 
-    bool isAnimating() const { return m_timer.isActive(); }
+    bool isAnimating() const { return timer_.isActive(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -56,7 +56,7 @@ class CircularProgress : public QWidget {
   private:
     void syncTimer();
 
-    QBasicTimer m_timer;
-    int m_interval = 100;
-    int m_step = 0;
+    QBasicTimer timer_;
+    int interval_ = 100;
+    int step_ = 0;
 };

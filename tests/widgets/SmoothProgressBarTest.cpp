@@ -1,5 +1,5 @@
-#include "pixels.h"
-#include "smoothprogressbar.h"
+#include "SmoothProgressBar.h"
+#include "Pixels.h"
 
 #include <QTest>
 
@@ -115,4 +115,4 @@ void TestSmoothProgressBar::verticalFillsFromTheBottom() {
 }
 
 QTEST_MAIN(TestSmoothProgressBar)
-#include "test_smoothprogressbar.moc"
+#include "SmoothProgressBarTest.moc"

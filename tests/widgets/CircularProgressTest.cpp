@@ -1,5 +1,5 @@
-#include "circularprogress.h"
-#include "pixels.h"
+#include "CircularProgress.h"
+#include "Pixels.h"
 
 #include <QSet>
 #include <QTest>
@@ -235,4 +235,4 @@ void TestCircularProgress::noBackgroundOrBorder() {
 }
 
 QTEST_MAIN(TestCircularProgress)
-#include "test_circularprogress.moc"
+#include "CircularProgressTest.moc"

@@ -3,9 +3,9 @@
 // rest is the text. Any crash, hang, sanitizer report or broken invariant is a
 // finding.
 
-#include "html_layout.h"
-#include "layout_invariants.h"
-#include "test_support.h"
+#include "HtmlLayout.h"
+#include "HtmlTestSupport.h"
+#include "LayoutInvariants.h"
 
 #include <cstdint>
 #include <cstdio>
