@@ -141,16 +141,18 @@ void MainWindow::buildControls() {
     buttons_[static_cast<int>(Button::StepSeven)] = stepSevenButton_;
     buttons_[static_cast<int>(Button::Stock)] = stockButton_;
 
-    // Designer tab order: main button, progress, option group, Konec, step 7, stock.
-    // The group takes the focus through its items.
-    QWidget* previous = runAllButton_;
-    for (QRadioButton* item : stayingGuestOption_->findChildren<QRadioButton*>()) {
-        setTabOrder(previous, item);
-        previous = item;
-    }
-    setTabOrder(previous, closeButton_);
-    setTabOrder(closeButton_, stepSevenButton_);
-    setTabOrder(stepSevenButton_, stockButton_);
+    // Designer tab order: main button, progress, option group, Konec, step 7,
+    // stock, and round again to the main button. The group is one stop: Tab
+    // lands on its selected option and arrow keys move within it, as in any
+    // radio group. The group itself stands right before its options, so that
+    // coming round from the stock button it does not take a stop of its own
+    // before the main button.
+    QList<QWidget*> order = {runAllButton_, stayingGuestOption_};
+    for (QRadioButton* item : stayingGuestOption_->findChildren<QRadioButton*>())
+        order << item;
+    order << closeButton_ << stepSevenButton_ << stockButton_;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(runAllButton_, &QPushButton::clicked, this,
             [this] { runHandler([this] { session_->runFullUpdate(*this); }); });

@@ -145,25 +145,79 @@ class MainWindowTest : public QObject {
         QVERIFY(!QFile::exists(logPath())); // creating the window logs nothing
     }
 
-    void tabOrderFollowsTheDesign() {
+    // Tab and Shift+Tab as the operator presses them, from the focused
+    // control, around the whole cycle and over its end.
+    void tabAndShiftTabVisitEveryControlInTheDesignedOrder_data() {
+        QTest::addColumn<int>("option");
+        QTest::newRow("option a selected") << 0;
+        QTest::newRow("option c selected") << 2;
+    }
+    void tabAndShiftTabVisitEveryControlInTheDesignedOrder() {
+        QFETCH(int, option);
         useDatabase("none.fdb");
-        RunLog log(logPath());
-        MainWindow w(programDir(), log);
-        auto nextFocusable = [&w](QWidget* from) {
-            QWidget* next = from;
-            do
-                next = next->nextInFocusChain();
-            while (next->focusPolicy() == Qt::NoFocus || !next->isVisibleTo(&w));
-            return next;
+        ShownWindow shown(programDir(), logPath());
+        MainWindow& w = shown.w;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        stayingGuestOption(w)->setItemIndex(option);
+
+        // The option group is one stop, on its selected option.
+        QStringList order = {"runAllButton", QString("stayingGuestOption/item%1").arg(option),
+                             "closeButton", "stepSevenButton", "stockButton"};
+        if (progressBar(w)->focusPolicy() & Qt::TabFocus)
+            order.insert(1, "progressBar");
+        auto focused = [] {
+            const QWidget* widget = QApplication::focusWidget();
+            if (!widget)
+                return QStringLiteral("(nothing)");
+            const QWidget* parent = widget->parentWidget();
+            if (parent && parent->objectName() == QLatin1String("stayingGuestOption"))
+                return parent->objectName() + QLatin1Char('/') + widget->objectName();
+            return widget->objectName();
         };
-        // Main button, then the option group (one of its items takes the focus),
-        // then Konec, the step-7 button and the stock button.
-        QWidget* afterMain = nextFocusable(runAllButton(w));
-        QVERIFY2(afterMain == stayingGuestOption(w) ||
-                     stayingGuestOption(w)->isAncestorOf(afterMain),
-                 qPrintable(afterMain->objectName()));
-        QCOMPARE(nextFocusable(closeButton(w)), static_cast<QWidget*>(stepSevenButton(w)));
-        QCOMPARE(nextFocusable(stepSevenButton(w)), static_cast<QWidget*>(stockButton(w)));
+
+        auto expect = [&](const char* key, int press) {
+            const QString expected = order[press % order.size()];
+            QVERIFY2(focused() == expected, qPrintable(QString("%1 %2: %3 has the focus, not %4")
+                                                           .arg(key)
+                                                           .arg(press)
+                                                           .arg(focused(), expected)));
+        };
+        runAllButton(w)->setFocus(Qt::TabFocusReason);
+        for (int press = 0; press <= 2 * order.size(); ++press) {
+            expect("Tab", press);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // Now one past the main button; back the other way.
+        for (int press = 2 * order.size() + 1; press >= 0; --press) {
+            expect("Shift+Tab", press);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+    }
+
+    void arrowKeysMoveWithinTheOptionGroup() {
+        useDatabase("none.fdb");
+        ShownWindow shown(programDir(), logPath());
+        MainWindow& w = shown.w;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        runAllButton(w)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("item0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("item2"));
+        QCOMPARE(stayingGuestOption(w)->itemIndex(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(closeButton(w)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("item2"));
+        // Round the whole cycle: the group's stop is still its selected option.
+        for (const char* next :
+             {"closeButton", "stepSevenButton", "stockButton", "runAllButton", "item2"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString(next));
+        }
     }
 
     void connectionFailureShowsNoticeFourBeforeTheWindow() {
