@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 using Install = ScriptsTest;
@@ -39,6 +41,52 @@ TEST(ServerScriptText, EachIsOneStatementWithItsOwnHead) {
         EXPECT_FALSE(text.contains(QLatin1String("SET TERM"), Qt::CaseInsensitive));
         EXPECT_EQ(lines.last().trimmed(), QLatin1String("END"));
     }
+}
+
+// What step 6 sends, checked against the scripts' own words: a changed word,
+// a lost line or a line end other than CR LF fails it.
+TEST(ServerScriptText, HoldsTheScriptsLinesJoinedByCrLf) {
+    struct Expected {
+        ServerScript script;
+        const char* opening; // the first lines, joined by CR LF
+        const char* line;    // a whole line further in
+    };
+    const Expected expected[] = {
+        {ServerScript::PoklDenikInsert2,
+         "CREATE or ALTER PROCEDURE REC_PoklDenikInsert2 (\r\n  ICisloSluzby INTEGER,\r\n"
+         "  ICisloUctu INTEGER,\r\n  ICisloPokladny INTEGER,\r\n  ICastka NUMERIC(12,2),",
+         "  SUSPEND;"},
+        {ServerScript::DeleniPobytu,
+         "CREATE or ALTER PROCEDURE REC_DPH_DeleniPobytu (\r\n  ICisloKlienta INTEGER,\r\n"
+         "  IDatum DATE)\r\nAS",
+         "  SUSPEND;"},
+        {ServerScript::UzavreniUctu,
+         "CREATE or ALTER PROCEDURE REC_DPH_UzavreniUctu (\r\n  ICisloUctu INTEGER,\r\n"
+         "  IDatum DATE)\r\nRETURNS (",
+         "  execute procedure REC_ZmenDUZP (:ICisloUctu, :IDatum - :CZakladniDatum + 1);"},
+        {ServerScript::UzavreniVsechUctu,
+         "CREATE OR ALTER PROCEDURE REC_DPH_UZAVRENIVSECHUCTU (\r\n  IDATUM DATE)\r\nAS\r\n"
+         "  DECLARE VARIABLE ACISLOUCTU INTEGER;\r\n  DECLARE VARIABLE OCISLOUCTU INTEGER;\r\n"
+         "BEGIN\r\n  for select A.CisloUctu from REC_CHECKHEAD A where A.Status < 2 into "
+         ":ACISLOUCTU do\r\n  begin\r\n    select Max(OCisloUctu) from "
+         "REC_DPH_UzavreniUctu(:ACisloUctu, :IDatum) into :OCISLOUCTU;\r\n  end\r\nEND",
+         "BEGIN"},
+        {ServerScript::CheckHeadDphTrigger,
+         "CREATE or ALTER TRIGGER REC_CHECKHEAD_DPH_TRIGGER FOR REC_CHECKHEAD\r\n"
+         "active BEFORE UPDATE POSITION 0",
+         "END"},
+    };
+    for (const Expected& e : expected) {
+        const QString text = serverScriptText(e.script);
+        SCOPED_TRACE(serverScriptName(e.script).toStdString());
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(e.opening))) << text.left(300).toStdString();
+        EXPECT_TRUE(text.split(QStringLiteral("\r\n")).contains(QString::fromUtf8(e.line)));
+        EXPECT_TRUE(text.endsWith(QLatin1String("\r\nEND")));
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[^\r]\n|\r[^\n]"))));
+    }
+    // The shortest script, whole.
+    EXPECT_EQ(serverScriptText(ServerScript::UzavreniVsechUctu),
+              QString::fromUtf8(expected[3].opening));
 }
 
 TEST_F(Install, ObjectsExistWithTheirParametersInOrder) {

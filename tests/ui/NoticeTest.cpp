@@ -54,24 +54,52 @@ class NoticeTest : public QObject {
         QCOMPARE(okButton(d)->font().pixelSize(), 13);
     }
 
+    // The lines of each notice, word for word as the operator has always
+    // read them.
     void eachKindShowsItsLinesAndWaitsForOk_data() {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("phrase");
-        QTest::newRow("1") << 1 << QStringLiteral("uzavřeny všechny účty v POS");
-        QTest::newRow("2") << 2 << QStringLiteral("vypnutu aplikaci Velmora");
-        QTest::newRow("3") << 3 << QStringLiteral("Aktualizace byla dokončena.");
-        QTest::newRow("4") << 4 << QStringLiteral("Restartujte počítač a spusťte aplikaci znovu!");
+        QTest::newRow("1")
+            << 1
+            << QStringList{"<P align=\"center\">Před spuštěním aktualizace zkontrolujte,<br>",
+                           "zda máte <B><FONT color=\"#FF0000\">uzavřeny všechny účty v "
+                           "POS</FONT></B> <br>",
+                           "(na restauračních pokladnách)<br></P>"}
+            << QStringLiteral("uzavřeny všechny účty v POS");
+        QTest::newRow("2")
+            << 2
+            << QStringList{"<P align=\"center\">Před spuštěním aktualizace zkontrolujte,<br>",
+                           "zda máte <B><FONT color=\"#FF0000\">vypnutu aplikaci "
+                           "Velmora</FONT></B> <br>",
+                           "na všech počítačích v počítačové síti.<br></P>"}
+            << QStringLiteral("vypnutu aplikaci Velmora");
+        QTest::newRow("3") << 3
+                           << QStringList{"<P align=\"center\">Aktualizace byla dokončena.<br></P>"}
+                           << QStringLiteral("Aktualizace byla dokončena.");
+        QTest::newRow("4")
+            << 4
+            << QStringList{"<P align=\"center\"><FONT color=\"#FF0000\">Chyba při pokusu o "
+                           "připojení k serveru!</FONT><br>",
+                           "Restartujte počítač a spusťte aplikaci znovu!<br>",
+                           "Pokud chyba nastane znovu, spusťe aplikaci na jiném počítači!<br><br>",
+                           "Aplikace musí být spuštěna na počítači, <br>",
+                           "kde lze spustit aplikaci Velmora!<br></P>"}
+            << QStringLiteral("Restartujte počítač a spusťte aplikaci znovu!");
         QTest::newRow("5") << 5
+                           << QStringList{"<P align=\"center\">Aktualizace skladových položek a "
+                                          "rautů byla dokončena.<br></P>"}
                            << QStringLiteral(
                                   "Aktualizace skladových položek a rautů byla dokončena.");
     }
     void eachKindShowsItsLinesAndWaitsForOk() {
         QFETCH(int, kind);
+        QFETCH(QStringList, lines);
         QFETCH(QString, phrase);
         ModalWatcher watcher;
         showNotice(unsigned(kind));
         QCOMPARE(watcher.seen.size(), 1);
-        QCOMPARE(watcher.seen[0].lines, noticeLines(unsigned(kind)));
+        QCOMPARE(watcher.seen[0].lines, lines);
         QVERIFY2(watcher.seen[0].plainText.simplified().contains(phrase),
                  qPrintable(watcher.seen[0].plainText));
         QVERIFY(!watcher.seen[0].plainText.contains("<"));
