@@ -54,6 +54,16 @@ void Database::close() noexcept {
     }
 }
 
+void Database::drop() {
+    if (!attachment_)
+        open();
+    fb::guarded([&] {
+        fb::Status status;
+        attachment_->dropDatabase(&status);
+        attachment_.release(); // a dropped attachment releases itself
+    });
+}
+
 void Database::dropBroken() noexcept {
     close();
 }

@@ -40,6 +40,9 @@ class Database {
     bool connected() const { return bool(attachment_); }
     // Detaches; errors are ignored.
     void close() noexcept;
+    // Deletes the attached database on its server and detaches (a scratch
+    // database, such as a restored backup under test); throws EngineError.
+    void drop();
     // Incremented on every successful attach; lets cursors tell that the
     // attachment they were opened on is gone.
     std::uint64_t generation() const { return generation_; }

@@ -78,12 +78,13 @@ done
 
 if [[ $do_build -eq 1 ]]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
-  cmake --build "$build" -j"$(nproc)" --target vlhdph2013 vlh_bench vlh_startup > /dev/null
+  cmake --build "$build" -j"$(nproc)" --target vlhdph2013 vlhdph2013-check vlh_bench vlh_startup > /dev/null
 fi
 tool="$build/vlhdph2013"
+checker="$build/vlhdph2013-check"
 bench="$build/tools/bench/vlh_bench"
 startup="$build/tools/bench/vlh_startup"
-for f in "$tool" "$bench" "$startup"; do [[ -x "$f" ]] || { echo "missing $f (build first)" >&2; exit 1; }; done
+for f in "$tool" "$checker" "$bench" "$startup"; do [[ -x "$f" ]] || { echo "missing $f (build first)" >&2; exit 1; }; done
 
 # The log's time stamps and the statements in it are plain UTF-8 whatever the
 # caller's locale; the tool runs without a display, as in a scheduled job.
@@ -261,6 +262,31 @@ for size in $sizes; do
   closeall[$size]=$(median_line per_account_ms < "$work/run/$size-closeall.txt")
 done
 
+# --- backup with a restore test, through the server's service manager ------
+json_number() { sed -n "s/^ *\"$1\": \([0-9.]*\),\{0,1\}$/\1/p"; } # KEY of the checker's JSON
+declare -A backup_s check_s backup_mb
+for size in $sizes; do
+  echo "vlhdph2013-check backup --check on $size (3 x) ..."
+  dir="$work/run/check"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp "$checker" "$dir/vlhdph2013-check"
+  printf '[Params]\r\nUser=SYSDBA\r\nPassword=%s\r\n' "$SERVER_PASSWORD" > "$dir/DPH.ini"
+  echo "VLH = $server:$work/db/$size.fdb" > "$dir/aliases.conf"
+  : > "$work/run/$size-backup.txt"
+  for rep in 1 2 3; do
+    rm -f "$dir/hotel.fbk"
+    "$dir/vlhdph2013-check" backup "$dir/hotel.fbk" --check --json > "$dir/out.json" ||
+      fail "backup --check of $size failed: $(cat "$dir/out.json")"
+    echo "$(json_number seconds < "$dir/out.json") $(json_number check_seconds < "$dir/out.json")" \
+      "$(json_number size < "$dir/out.json")" >> "$work/run/$size-backup.txt"
+  done
+  backup_s[$size]=$(cut -d' ' -f1 "$work/run/$size-backup.txt" | median)
+  check_s[$size]=$(cut -d' ' -f2 "$work/run/$size-backup.txt" | median)
+  backup_mb[$size]=$(awk '{ printf "%.1f", $3 / 1048576; exit }' "$work/run/$size-backup.txt")
+  rm -f "$dir/hotel.fbk"
+done
+
 # --- start-up on the sample hotel ------------------------------------------
 echo "start-up on the sample hotel ..."
 dir="$work/run/startup"
@@ -343,6 +369,10 @@ report="$work/report.md"
   for s in $sizes; do printf ' %s |' "$(echo "${closeall[$s]}" | field per_account_fetches)"; done
   echo " ($first to $last: $(pct "$(echo "${closeall[$last]}" | field per_account_fetches)" \
     "$(echo "${closeall[$first]}" | field per_account_fetches)")) |"
+  printf '| vlhdph2013-check backup, s (median of 3; backup file MB) |'
+  for s in $sizes; do printf ' %s (%s MB) |' "${backup_s[$s]}" "${backup_mb[$s]}"; done; echo ' |'
+  printf '| vlhdph2013-check backup --check: restore and row counts, s (median of 3) |'
+  for s in $sizes; do printf ' %s |' "${check_s[$s]}"; done; echo ' |'
   printf '| Tool peak memory, full run (MB) |'; for s in $sizes; do printf ' %s |' "$(mb "${tool_kb[$s]}")"; done
   echo ' under 100 MB |'
   printf '| Step 7 harness peak memory (MB) |'

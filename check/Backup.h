@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Finding.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+class Database;
+class Progress;
+
+struct BackupOptions {
+    QString file; // as the server sees it; empty: beside the database
+    bool check = false;
+};
+
+// A table whose row count differs between the database and the restored backup.
+struct TableCountDifference {
+    QString table;
+    std::int64_t original = 0;
+    std::int64_t restored = 0;
+};
+
+struct BackupResult {
+    QString database; // the file as the server names it
+    QString file;     // the backup file
+    bool written = false;
+    QString error; // why no backup was written (Czech, with the server's words)
+    std::int64_t size = 0;
+    double seconds = 0;
+    // --check
+    bool checked = false;
+    double checkSeconds = 0;
+    int tablesCompared = 0;
+    QList<TableCountDifference> differences;
+    Findings findings;
+};
+
+// "<database name>-YYYYMMDD-HHMMSS.fbk" in the database's folder.
+QString defaultBackupFile(const QString& databaseFile, const QDateTime& when);
+
+// Writes the backup through the server's service manager. Without a written
+// backup nothing stays behind: a file begun is removed. Throws EngineError
+// only when the database itself cannot be reached.
+BackupResult runBackup(Database& database, const BackupOptions& options, Progress& progress);

@@ -1,0 +1,104 @@
+#include "CheckProgram.h"
+
+#include "Backup.h"
+#include "CommandLine.h"
+#include "ConnectionSettings.h"
+#include "Database.h"
+#include "EngineError.h"
+#include "Finding.h"
+#include "Preflight.h"
+#include "Progress.h"
+#include "ReadOnlyQueries.h"
+#include "ReportJson.h"
+#include "ReportText.h"
+#include "Verify.h"
+
+#include <exception>
+
+namespace {
+
+const QString ProgramName = QStringLiteral("vlhdph2013-check");
+
+void write(std::FILE* to, const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+    std::fflush(to);
+}
+
+void write(std::FILE* to, const QString& text) {
+    write(to, text.toUtf8());
+}
+
+int fail(const CommandLine& line, const QString& message, std::FILE* out, std::FILE* err,
+         const QByteArray& json = QByteArray()) {
+    if (line.json)
+        write(out, json.isEmpty() ? errorJson(message) : json);
+    else
+        write(err, ProgramName + QStringLiteral(": ") + message + QLatin1Char('\n'));
+    return ExitFailure;
+}
+
+int run(const CommandLine& line, Database& database, std::FILE* out, std::FILE* err) {
+    switch (line.command) {
+    case CommandLine::Command::Preflight: {
+        const PreflightReport report = runPreflight(database);
+        write(out, line.json ? preflightJson(report) : preflightText(report).toUtf8());
+        return report.ready() ? ExitOk : ExitFindings;
+    }
+    case CommandLine::Command::Verify: {
+        const VerifyReport report = runVerify(database);
+        write(out, line.json ? verifyJson(report) : verifyText(report).toUtf8());
+        return report.ok() ? ExitOk : ExitFindings;
+    }
+    case CommandLine::Command::Backup: {
+        Progress progress(line.json ? Progress::Style::Silent : Progress::styleFor(out), out);
+        const BackupResult result =
+            runBackup(database, BackupOptions{line.backupFile, line.check}, progress);
+        if (!result.written)
+            return fail(line, result.error, out, err, backupJson(result));
+        write(out, line.json ? backupJson(result) : backupText(result).toUtf8());
+        return result.findings.isEmpty() ? ExitOk : ExitFindings;
+    }
+    case CommandLine::Command::None:
+    case CommandLine::Command::Help:
+        break;
+    }
+    return ExitFailure;
+}
+
+} // namespace
+
+int runCheckProgram(const QStringList& arguments, const QString& settingsDir, std::FILE* out,
+                    std::FILE* err) {
+    const CommandLine line = CommandLine::parse(arguments);
+    if (line.command == CommandLine::Command::Help) {
+        write(out, helpText(ProgramName));
+        return ExitOk;
+    }
+    if (!line.error.isEmpty())
+        return fail(line,
+                    line.error + QStringLiteral(" Nápověda: ") + ProgramName +
+                        QStringLiteral(" --help"),
+                    out, err);
+
+    // The update program shows a box for an alias other than the default
+    // one; this program never waits for anyone, and its report names the
+    // alias instead.
+    const ConnectionSettings settings = readConnectionSettings(settingsDir);
+    Database database(settings, connectionStringFor(settings.alias, settingsDir));
+    try {
+        return run(line, database, out, err);
+    } catch (const EngineError& error) {
+        const QString target = describeTarget(database);
+        if (!database.connected())
+            return fail(line,
+                        QStringLiteral("Nelze se připojit k databázi ") + target +
+                            QStringLiteral(": ") + error.message(),
+                        out, err);
+        return fail(line,
+                    QStringLiteral("Server odmítl dotaz kontroly (") + target +
+                        QStringLiteral("): ") + error.message(),
+                    out, err);
+    } catch (const std::exception& error) {
+        return fail(line, QString::fromUtf8(error.what()), out, err);
+    }
+}

@@ -1,0 +1,76 @@
+#include "CommandLine.h"
+
+CommandLine CommandLine::parse(const QStringList& arguments) {
+    CommandLine line;
+    // Even a wrong command line is answered in JSON when JSON was asked for.
+    line.json = arguments.mid(1).contains(QStringLiteral("--json"));
+    if (arguments.isEmpty()) {
+        line.error = QStringLiteral("Chybí příkaz.");
+        return line;
+    }
+    const QString& command = arguments.first();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help")) {
+        line.command = Command::Help;
+        return line;
+    }
+    if (command == QLatin1String("preflight"))
+        line.command = Command::Preflight;
+    else if (command == QLatin1String("backup"))
+        line.command = Command::Backup;
+    else if (command == QLatin1String("verify"))
+        line.command = Command::Verify;
+    else {
+        line.error = QStringLiteral("Neznámý příkaz: ") + command;
+        return line;
+    }
+
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QLatin1String("--json")) {
+            line.json = true;
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            line.command = Command::Help;
+            return line;
+        } else if (arg == QLatin1String("--check") && line.command == Command::Backup) {
+            line.check = true;
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            line.error = QStringLiteral("Neznámý přepínač: ") + arg;
+        } else if (line.command == Command::Backup && line.backupFile.isEmpty()) {
+            line.backupFile = arg;
+        } else {
+            line.error = QStringLiteral("Nadbytečný argument: ") + arg;
+        }
+        if (!line.error.isEmpty())
+            return line;
+    }
+    return line;
+}
+
+QString helpText(const QString& programName) {
+    return QStringLiteral(
+               "Použití: %1 PŘÍKAZ [--json]\n"
+               "\n"
+               "Kontrola databáze hotelu před aktualizací DPH 2013 a po ní. Připojuje se stejně\n"
+               "jako vlhdph2013 (DPH.ini a aliases.conf vedle programu), nikdy se na nic neptá\n"
+               "a databázi jen čte; zálohování zapisuje pouze soubor zálohy.\n"
+               "\n"
+               "Příkazy:\n"
+               "  preflight            Před aktualizací: server a databáze, další připojení\n"
+               "                       k databázi, potřebné objekty a co který krok změní.\n"
+               "  backup [SOUBOR] [--check]\n"
+               "                       Záloha službou serveru (jako gbak), zapsaná tam, kde běží\n"
+               "                       server; bez SOUBORU vedle databáze jako\n"
+               "                       <databáze>-RRRRMMDD-HHMMSS.fbk. --check zálohu obnoví do\n"
+               "                       dočasné databáze a porovná počty řádků všech tabulek.\n"
+               "  verify               Po aktualizaci (celý běh a aktualizace skladu): řádky se\n"
+               "                       starými sazbami, sazby ve FBS_VAT, procedury a trigger.\n"
+               "\n"
+               "Přepínače:\n"
+               "  --json               Jeden objekt JSON místo textové zprávy.\n"
+               "  --help               Tato nápověda.\n"
+               "\n"
+               "Návratový kód: 0 vše v pořádku, 1 nálezy (zpráva říká které), 2 nelze se\n"
+               "připojit, chybné použití nebo zálohu nelze zapsat.\n")
+        .arg(programName);
+}

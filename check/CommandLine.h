@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the program was asked to do. The options may stand anywhere after the
+// command.
+struct CommandLine {
+    enum class Command { None, Help, Preflight, Backup, Verify };
+    Command command = Command::None;
+    bool json = false;
+    bool check = false; // backup --check
+    QString backupFile; // backup FILE; empty for the default name
+    QString error;      // bad usage: what is wrong (Czech)
+
+    static CommandLine parse(const QStringList& arguments);
+};
+
+// The text of --help.
+QString helpText(const QString& programName);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One thing a check found wrong: which check, and the table, rate, procedure
+// or trigger concerned.
+struct Finding {
+    QString check;
+    QString detail;
+};
+
+using Findings = QList<Finding>;
+
+// The program's exit codes.
+enum ExitCode {
+    ExitOk = 0,
+    ExitFindings = 1,
+    // Cannot connect, bad usage, or a backup that could not be written.
+    ExitFailure = 2,
+};

@@ -1,0 +1,15 @@
+#include "OtherAttachments.h"
+
+#include "ReadOnlyQueries.h"
+
+QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries) {
+    QList<OtherAttachment> out;
+    const QList<QStringList> rows = queries.rows(QStringLiteral(
+        "select trim(MON$USER), MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS, MON$TIMESTAMP "
+        "from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+        "and coalesce(MON$SYSTEM_FLAG, 0) = 0 order by MON$TIMESTAMP"));
+    for (const QStringList& row : rows)
+        out << OtherAttachment{row[0], row[1].isNull() ? QString() : row[1].trimmed(),
+                               row[2].isNull() ? QString() : row[2].trimmed(), row[3]};
+    return out;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class ReadOnlyQueries;
+
+// Someone else attached to the same database: the hotel application on
+// another computer, an isql session, a backup. The engine's own attachments
+// (cache writer, garbage collector) and this program's are not listed.
+struct OtherAttachment {
+    QString user;
+    QString address; // remote address; empty for a local attachment
+    QString process; // the client program's path as the client reported it
+    QString since;   // ISO 8601
+};
+
+QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Finding.h"
+#include "OtherAttachments.h"
+#include "RequiredObjects.h"
+#include "ScriptObjects.h"
+#include "ServerFacts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+class Database;
+
+// What the update would change if it ran now: rows counted with the
+// statements' own conditions. A count that the server could not make (a
+// missing table) is empty; the missing object is a finding of its own.
+struct PreflightChanges {
+    using Count = std::optional<std::int64_t>;
+    Count posTaxes;
+    bool fbsVatInsert15 = false;
+    bool fbsVatInsert21 = false;
+    Count cissluz;
+    Count vlhKonfig;
+    Count recMmRezdet;
+    Count stayingGroups;
+    Count openAccounts;
+    Count stockItems;
+    Count stockDocuments; // summed over the document tables
+};
+
+struct PreflightReport {
+    QString connection; // the alias and what it points to
+    ServerFacts facts;
+    QList<OtherAttachment> otherAttachments;
+    QList<RequiredObject> requiredObjects;
+    QStringList missing;
+    PreflightChanges changes;
+    QList<ScriptObjectState> scriptObjects;
+    bool scriptsInstalled = false;
+    bool ratesAlreadyNew = false;
+    bool alreadyUpdated = false;
+    Findings findings;
+
+    bool ready() const { return findings.isEmpty(); }
+};
+
+// Reads everything in one read-only transaction; throws EngineError when the
+// database cannot be reached.
+PreflightReport runPreflight(Database& database);

@@ -1,0 +1,62 @@
+#include "Progress.h"
+
+#include <unistd.h>
+
+namespace {
+constexpr int BarWidth = 30;
+}
+
+Progress::Style Progress::styleFor(std::FILE* out) {
+    return ::isatty(::fileno(out)) ? Style::Bar : Style::Lines;
+}
+
+void Progress::begin(const QString& what, int total) {
+    what_ = what;
+    active_ = true;
+    total_ = total;
+    done_ = 0;
+    current_.clear();
+    if (style_ == Style::Bar)
+        drawBar();
+    else if (style_ == Style::Lines)
+        std::fprintf(out_, "%s: %d tabulek\n", what_.toUtf8().constData(), total_);
+    std::fflush(out_);
+}
+
+void Progress::table(const QString& name) {
+    // The service names a table when it starts on it: the one before is done.
+    done_ = qMin(done_ + 1, total_);
+    current_ = name;
+    if (style_ == Style::Bar)
+        drawBar();
+    else if (style_ == Style::Lines)
+        std::fprintf(out_, "%s: tabulka %d/%d %s\n", what_.toUtf8().constData(), done_, total_,
+                     name.toUtf8().constData());
+    std::fflush(out_);
+}
+
+void Progress::end() {
+    if (!active_)
+        return;
+    active_ = false;
+    done_ = total_;
+    current_.clear();
+    if (style_ == Style::Bar) {
+        drawBar();
+        std::fputc('\n', out_);
+    }
+    std::fflush(out_);
+}
+
+void Progress::drawBar() {
+    // The table being written is not done yet.
+    const int finished = current_.isEmpty() ? done_ : done_ - 1;
+    const int percent = total_ > 0 ? finished * 100 / total_ : 100;
+    const int filled = total_ > 0 ? finished * BarWidth / total_ : BarWidth;
+    const QString bar =
+        QString(filled, QLatin1Char('#')) + QString(BarWidth - filled, QLatin1Char('.'));
+    // Clear to the end of the line: a shorter table name must not leave the
+    // tail of a longer one behind.
+    std::fprintf(out_, "\r%s [%s] %3d %% %s\033[K", what_.toUtf8().constData(),
+                 bar.toUtf8().constData(), percent, current_.toUtf8().constData());
+}

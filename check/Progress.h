@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+
+// How far a backup or a restore has got, counted in tables: a bar redrawn in
+// place when standard output is a terminal, one plain line per table
+// otherwise (a log, a scheduled task), nothing for JSON output.
+class Progress {
+  public:
+    enum class Style { Bar, Lines, Silent };
+
+    Progress(Style style, std::FILE* out) : style_(style), out_(out) {}
+    // Bar on a terminal, else lines.
+    static Style styleFor(std::FILE* out);
+
+    void begin(const QString& what, int total);
+    void table(const QString& name);
+    void end();
+
+  private:
+    void drawBar();
+
+    Style style_;
+    std::FILE* out_;
+    QString what_;
+    QString current_;
+    int total_ = 0;
+    int done_ = 0;
+    bool active_ = false;
+};

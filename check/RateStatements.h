@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A statement of the update that moves rows from an old rate to a new one,
+// as the checks count it: with the statement's own table and condition.
+struct RateStatement {
+    QString table;     // lower case, as the reports name it ("pos_taxes")
+    QString target;    // the table as the statement names it, with its alias if any
+    QString condition; // the statement's WHERE condition
+    // The part of the condition that only asks whether the new rate exists in
+    // FBS_VAT (stock items); empty for the other statements.
+    QString newRateGuard;
+    int oldRate = 0;    // 14 or 20
+    bool stock = false; // one of the stock update's statements, else steps 1 to 5
+
+    // "select count(*) from <target> where <condition>", with a further
+    // condition if given.
+    QString countSql(const QString& extraCondition = QString()) const;
+    // The same without the new-rate guard: what the statement will change
+    // once step 2 has added the missing rate.
+    QString countSqlAssumingNewRate() const;
+};
+
+// Steps 1, 3, 4 and 5 of the full run, then the stock update, in the order
+// the update sends them.
+QList<RateStatement> rateStatements();
+
+// The table of step 5 and the restriction verify adds for it: the first part
+// of a stay split at 31.12.2012 departs on that day, belongs to 2012 and keeps
+// its old rate on purpose.
+inline const QString ReservationRowsTable = QStringLiteral("rec_mm_rezdet");
+QString departsIn2013Condition();
+
+// Stock items take their rate from FBS_VAT: the stock statements change rows
+// only where a row of the new rate exists there.
+inline const QString StockItemsTable = QStringLiteral("fbs_stock_itm");

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FbApi.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class Database;
+
+// The checks' queries, all in one read-only transaction on the given
+// connection, so that nothing they read can change the database. Values come
+// as text: null is a null QString, timestamps are ISO 8601 ("2012-12-31T18:05:00"),
+// other values as the update program reads them.
+class ReadOnlyQueries {
+  public:
+    // Attaches if needed and starts the transaction; throws EngineError.
+    explicit ReadOnlyQueries(Database& database);
+    ~ReadOnlyQueries();
+    ReadOnlyQueries(const ReadOnlyQueries&) = delete;
+    ReadOnlyQueries& operator=(const ReadOnlyQueries&) = delete;
+
+    QList<QStringList> rows(const QString& sql);
+    // The first field of the first row; a null QString for no row or null.
+    QString value(const QString& sql);
+    // The first field of the first row as a whole number (count(*) and the like).
+    std::int64_t number(const QString& sql);
+
+    Database& database() { return database_; }
+
+  private:
+    Database& database_;
+    fb::Transaction transaction_;
+};
+
+// Text of a server name inside single quotes, quotes doubled.
+QString sqlText(const QString& text);
+
+// The alias and, when it differs, what it points to: "VLH (/srv/hotel.fdb)".
+QString describeTarget(const Database& database);

@@ -1,0 +1,109 @@
+#include "ReportJson.h"
+
+#include "Backup.h"
+#include "Preflight.h"
+#include "Verify.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonValue count(const std::optional<std::int64_t>& n) {
+    return n ? QJsonValue(qint64(*n)) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonArray findingsArray(const Findings& findings) {
+    QJsonArray out;
+    for (const Finding& f : findings)
+        out.append(
+            QJsonObject{{QStringLiteral("check"), f.check}, {QStringLiteral("detail"), f.detail}});
+    return out;
+}
+
+QByteArray text(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+} // namespace
+
+QByteArray preflightJson(const PreflightReport& r) {
+    QJsonArray attachments;
+    for (const OtherAttachment& a : r.otherAttachments)
+        attachments.append(QJsonObject{{QStringLiteral("user"), a.user},
+                                       {QStringLiteral("address"), a.address},
+                                       {QStringLiteral("process"), a.process},
+                                       {QStringLiteral("since"), a.since}});
+    const PreflightChanges& c = r.changes;
+    const QJsonObject changes{
+        {QStringLiteral("pos_taxes"), count(c.posTaxes)},
+        {QStringLiteral("fbs_vat_insert_15"), c.fbsVatInsert15},
+        {QStringLiteral("fbs_vat_insert_21"), c.fbsVatInsert21},
+        {QStringLiteral("cissluz"), count(c.cissluz)},
+        {QStringLiteral("vlh_konfig"), count(c.vlhKonfig)},
+        {QStringLiteral("rec_mm_rezdet"), count(c.recMmRezdet)},
+        {QStringLiteral("staying_groups"), count(c.stayingGroups)},
+        {QStringLiteral("open_accounts"), count(c.openAccounts)},
+        {QStringLiteral("stock_items"), count(c.stockItems)},
+        {QStringLiteral("stock_documents"), count(c.stockDocuments)},
+    };
+    return text(QJsonObject{
+        {QStringLiteral("ready"), r.ready()},
+        {QStringLiteral("dialect"), r.facts.dialect},
+        {QStringLiteral("server_version"), r.facts.serverVersion},
+        {QStringLiteral("other_attachments"), attachments},
+        {QStringLiteral("missing"), QJsonArray::fromStringList(r.missing)},
+        {QStringLiteral("changes"), changes},
+        {QStringLiteral("already_updated"), r.alreadyUpdated},
+    });
+}
+
+QByteArray verifyJson(const VerifyReport& r) {
+    QJsonObject left;
+    for (const auto& [table, rows] : r.rowsPerTable())
+        left.insert(table, count(rows));
+    QJsonObject objects;
+    for (const ScriptObjectState& o : r.objects) {
+        QJsonObject state{{QStringLiteral("present"), o.present},
+                          {QStringLiteral("valid"), o.valid}};
+        if (o.trigger) {
+            state.insert(QStringLiteral("table"), o.table);
+            state.insert(QStringLiteral("active"), o.active);
+            state.insert(QStringLiteral("before_update"), o.beforeUpdate);
+            state.insert(QStringLiteral("position"), o.position);
+        } else {
+            state.insert(QStringLiteral("granted"), o.granted);
+        }
+        objects.insert(o.name, state);
+    }
+    return text(QJsonObject{
+        {QStringLiteral("ok"), r.ok()},
+        {QStringLiteral("findings"), findingsArray(r.findings)},
+        {QStringLiteral("left_at_old_rates"), left},
+        {QStringLiteral("objects"), objects},
+        {QStringLiteral("staying_groups"), count(r.stayingGroups)},
+    });
+}
+
+QByteArray backupJson(const BackupResult& r) {
+    if (!r.written)
+        return text(QJsonObject{{QStringLiteral("ok"), false},
+                                {QStringLiteral("file"), r.file},
+                                {QStringLiteral("error"), r.error}});
+    QJsonObject report{
+        {QStringLiteral("ok"), r.findings.isEmpty()},
+        {QStringLiteral("file"), r.file},
+        {QStringLiteral("size"), qint64(r.size)},
+        {QStringLiteral("seconds"), r.seconds},
+        {QStringLiteral("checked"), r.checked},
+        {QStringLiteral("findings"), findingsArray(r.findings)},
+    };
+    if (r.checked)
+        report.insert(QStringLiteral("check_seconds"), r.checkSeconds);
+    return text(report);
+}
+
+QByteArray errorJson(const QString& message) {
+    return text(QJsonObject{{QStringLiteral("error"), message}});
+}

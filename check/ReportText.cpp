@@ -1,0 +1,178 @@
+#include "ReportText.h"
+
+#include "Backup.h"
+#include "Preflight.h"
+#include "Verify.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace {
+
+const QLocale Czech(QLocale::Czech, QLocale::CzechRepublic);
+
+// Digits grouped by plain blanks rather than the locale's non-breaking ones,
+// which terminals and log viewers do not all show.
+QString number(qlonglong n) {
+    return Czech.toString(n).replace(QChar(0x00A0), QLatin1Char(' '));
+}
+QString decimal(double value) {
+    return Czech.toString(value, 'f', 1).replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
+QString yesNo(bool value) {
+    return value ? QStringLiteral("ano") : QStringLiteral("ne");
+}
+
+QString countText(const std::optional<std::int64_t>& n) {
+    return n ? number(qlonglong(*n)) : QStringLiteral("nelze zjistit");
+}
+
+QString sizeText(std::int64_t bytes) {
+    return decimal(double(bytes) / (1024.0 * 1024.0)) + QStringLiteral(" MB (") +
+           number(qlonglong(bytes)) + QStringLiteral(" B)");
+}
+
+// "  label ......... value" in two columns.
+QString row(const QString& label, const QString& value, int width = 44) {
+    return QStringLiteral("  ") + label.leftJustified(width) + QLatin1Char(' ') + value +
+           QLatin1Char('\n');
+}
+
+QString findingsText(const Findings& findings, const QString& allGood) {
+    if (findings.isEmpty())
+        return allGood + QLatin1Char('\n');
+    QString out = QStringLiteral("Nálezy: %1\n").arg(findings.size());
+    for (const Finding& f : findings)
+        out += QStringLiteral("  - ") + f.detail + QStringLiteral("  [") + f.check +
+               QStringLiteral("]\n");
+    return out;
+}
+
+} // namespace
+
+QString preflightText(const PreflightReport& r) {
+    QString out;
+    out += QStringLiteral("Kontrola před aktualizací DPH 2013\n");
+    out += QStringLiteral("Databáze: ") + r.connection + QStringLiteral("\n\n");
+
+    const ServerFacts& f = r.facts;
+    out += QStringLiteral("Server a databáze\n");
+    out += row(QStringLiteral("Verze serveru"), f.serverVersion);
+    out += row(QStringLiteral("Soubor databáze"), f.databaseFile);
+    out += row(QStringLiteral("ODS"), QStringLiteral("%1.%2").arg(f.odsMajor).arg(f.odsMinor));
+    out += row(QStringLiteral("SQL dialekt"),
+               QString::number(f.dialect) + (f.dialect == RequiredDialect
+                                                 ? QString()
+                                                 : QStringLiteral("  (NÁLEZ: musí být 1)")));
+    out += row(QStringLiteral("Velikost stránky"), number(f.pageSize) + QStringLiteral(" B"));
+    out += row(QStringLiteral("Výchozí znaková sada"), f.characterSet);
+    out += row(QStringLiteral("Velikost souboru"), sizeText(f.fileSize));
+    out += row(QStringLiteral("Forced writes"),
+               f.forcedWrites ? QStringLiteral("zapnuto") : QStringLiteral("vypnuto"));
+
+    out += QStringLiteral("\nDalší připojení k databázi: ");
+    if (r.otherAttachments.isEmpty()) {
+        out += QStringLiteral("žádné\n");
+    } else {
+        out +=
+            QStringLiteral("%1 (NÁLEZ: hotelovou aplikaci je třeba ukončit na všech počítačích)\n")
+                .arg(r.otherAttachments.size());
+        for (const OtherAttachment& a : r.otherAttachments)
+            out += QStringLiteral("  - uživatel %1, adresa %2, proces %3, od %4\n")
+                       .arg(a.user, a.address.isEmpty() ? QStringLiteral("(místní)") : a.address,
+                            a.process.isEmpty() ? QStringLiteral("?") : a.process, a.since);
+    }
+
+    out += QStringLiteral("\nPotřebné objekty (tabulky, sloupce, procedury, funkce, generátory): ");
+    if (r.missing.isEmpty())
+        out += QStringLiteral("všech %1 je přítomno\n").arg(r.requiredObjects.size());
+    else
+        out += QStringLiteral("chybí %1 z %2\n  %3\n")
+                   .arg(r.missing.size())
+                   .arg(r.requiredObjects.size())
+                   .arg(r.missing.join(QStringLiteral(", ")));
+
+    const PreflightChanges& c = r.changes;
+    out += QStringLiteral("\nCo aktualizace změní (počty řádků podle podmínek jejích příkazů)\n");
+    out += row(QStringLiteral("Krok 1  POS_TAXES, sazby 14 a 20 %"), countText(c.posTaxes));
+    out += row(QStringLiteral("Krok 2  FBS_VAT, vloží sazbu 15 %"), yesNo(c.fbsVatInsert15));
+    out += row(QStringLiteral("Krok 2  FBS_VAT, vloží sazbu 21 %"), yesNo(c.fbsVatInsert21));
+    out += row(QStringLiteral("Krok 3  CISSLUZ, služby"), countText(c.cissluz));
+    out += row(QStringLiteral("Krok 4  VLH_KONFIG, nastavení DPHSazba"), countText(c.vlhKonfig));
+    out += row(QStringLiteral("Krok 5  REC_MM_REZDET, řádky rezervací"), countText(c.recMmRezdet));
+    out +=
+        row(QStringLiteral("Krok 7  skupiny ubytované přes Nový rok"), countText(c.stayingGroups));
+    out += row(QStringLiteral("        otevřené účty"), countText(c.openAccounts));
+    out += row(QStringLiteral("Sklad   skladové položky"), countText(c.stockItems));
+    out += row(QStringLiteral("Sklad   řádky dokladů a rautů"), countText(c.stockDocuments));
+
+    out += QStringLiteral("\nAktualizace již proběhla: %1 (procedury a trigger %2, sazby %3)\n")
+               .arg(yesNo(r.alreadyUpdated),
+                    r.scriptsInstalled ? QStringLiteral("jsou nainstalovány")
+                                       : QStringLiteral("nejsou nainstalovány"),
+                    r.ratesAlreadyNew ? QStringLiteral("už jsou nové")
+                                      : QStringLiteral("jsou ještě staré"));
+    out += QLatin1Char('\n');
+    out += findingsText(r.findings, QStringLiteral("Výsledek: připraveno, bez nálezů."));
+    return out;
+}
+
+QString verifyText(const VerifyReport& r) {
+    QString out;
+    out += QStringLiteral("Kontrola po aktualizaci DPH 2013\n");
+    out += QStringLiteral("Databáze: ") + r.connection + QStringLiteral("\n\n");
+
+    out += QStringLiteral("Řádky se starou sazbou, které by aktualizace změnila\n");
+    for (const LeftAtOldRate& left : r.leftAtOldRates)
+        out += row(QStringLiteral("%1, sazba %2 %").arg(left.table).arg(left.oldRate),
+                   countText(left.rows));
+    out += QStringLiteral("  (u rec_mm_rezdet jen rezervace s odjezdem po 1.1.2013)\n");
+
+    out += QStringLiteral("\nSazby ve FBS_VAT\n");
+    out += row(QStringLiteral("řádků se sazbou 15 %"), countText(r.fbsVat15));
+    out += row(QStringLiteral("řádků se sazbou 21 %"), countText(r.fbsVat21));
+
+    out += QStringLiteral("\nProcedury a trigger\n");
+    for (const ScriptObjectState& o : r.objects) {
+        QString state;
+        if (!o.present)
+            state = QStringLiteral("chybí");
+        else if (o.trigger)
+            state = QStringLiteral("%1, %2, %3, pozice %4, tabulka %5")
+                        .arg(o.valid ? QStringLiteral("platný") : QStringLiteral("NEPLATNÝ"),
+                             o.active ? QStringLiteral("aktivní") : QStringLiteral("NEAKTIVNÍ"),
+                             o.beforeUpdate ? QStringLiteral("before update")
+                                            : QStringLiteral("NE before update"))
+                        .arg(o.position)
+                        .arg(o.table);
+        else
+            state = QStringLiteral("%1, %2").arg(
+                o.valid ? QStringLiteral("platná") : QStringLiteral("NEPLATNÁ"),
+                o.granted ? QStringLiteral("EXECUTE pro ") + ApplicationRole
+                          : QStringLiteral("BEZ práva pro ") + ApplicationRole);
+        out += row(o.name, state, 30);
+    }
+
+    out +=
+        QStringLiteral("\nSkupiny ubytované přes Nový rok, které dotaz kroku 7 stále najde: %1\n")
+            .arg(countText(r.stayingGroups));
+    out += QStringLiteral("  (není nález: volba a) je nechává záměrně)\n\n");
+    out += findingsText(r.findings, QStringLiteral("Výsledek: v pořádku, bez nálezů."));
+    return out;
+}
+
+QString backupText(const BackupResult& r) {
+    QString out;
+    out += QStringLiteral("Záloha: ") + r.file + QLatin1Char('\n');
+    out += QStringLiteral("Velikost: ") + sizeText(r.size) + QLatin1Char('\n');
+    out += QStringLiteral("Trvání: ") + decimal(r.seconds) + QStringLiteral(" s\n");
+    if (!r.checked)
+        return out;
+    out += QStringLiteral("Kontrola obnovou: %1 tabulek porovnáno za %2 s\n")
+               .arg(r.tablesCompared)
+               .arg(decimal(r.checkSeconds));
+    out += findingsText(
+        r.findings, QStringLiteral("Výsledek: obnovená záloha má v každé tabulce stejně řádků."));
+    return out;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+struct BackupResult;
+struct PreflightReport;
+struct VerifyReport;
+
+// The reports as the operator reads them in a terminal, in Czech.
+QString preflightText(const PreflightReport& report);
+QString verifyText(const VerifyReport& report);
+// What follows the progress of a backup: file, size, time, and the check.
+QString backupText(const BackupResult& result);

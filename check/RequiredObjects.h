@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ReadOnlyQueries;
+
+// The hotel application's objects that the update's statements, its server
+// scripts and the stock update use but do not create.
+struct RequiredObject {
+    enum class Kind { Table, Column, Procedure, Function, Generator, Role };
+    Kind kind;
+    QString name;  // upper case, as the server stores unquoted names
+    QString table; // the table of a column
+    bool present = false;
+
+    // "TABLE", "TABLE.COLUMN", "PROCEDURE", ...
+    QString displayName() const;
+};
+
+QList<RequiredObject> requiredObjects();
+
+// Looks every object up in the system tables. A column of a missing table is
+// not listed on its own: the table stands for it.
+QList<RequiredObject> checkRequiredObjects(ReadOnlyQueries& queries);
+
+// The names of the objects that are not there.
+QStringList missingObjects(const QList<RequiredObject>& checked);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "FbApi.h"
+
+#include <QString>
+
+struct ConnectionSettings;
+
+// The server's service manager: where a backup or a restore runs, so that the
+// files are written on the computer of the server. A local database (no host
+// in its connection string) is served by the embedded engine in this process.
+class ServiceManager {
+  public:
+    // The service manager of the server a connection string points to:
+    // "host/port:service_mgr", or "service_mgr" for a local database.
+    static QString addressFor(const QString& connectionString);
+    // The connection string of another database file on the same server.
+    static QString databaseOnSameServer(const QString& connectionString, const QString& file);
+    static bool isLocal(const QString& connectionString);
+
+    // Attaches with the connection's user and password; throws EngineError.
+    ServiceManager(const QString& address, const ConnectionSettings& settings);
+    ~ServiceManager();
+    ServiceManager(const ServiceManager&) = delete;
+    ServiceManager& operator=(const ServiceManager&) = delete;
+
+    void startBackup(const QString& database, const QString& file);
+    // Restores into a new database; an existing file is never replaced.
+    void startRestore(const QString& file, const QString& database);
+    // Waits for the next line the running service writes. false once it has
+    // finished; throws EngineError when it failed.
+    bool nextLine(QString* line);
+
+  private:
+    void start(Firebird::IXpbBuilder* spb);
+
+    fb::Ref<Firebird::IService> service_;
+};

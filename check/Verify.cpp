@@ -1,0 +1,102 @@
+#include "Verify.h"
+
+#include "Database.h"
+#include "EngineError.h"
+#include "RateStatements.h"
+#include "ReadOnlyQueries.h"
+#include "StayingGuests.h"
+
+namespace {
+
+using Count = std::optional<std::int64_t>;
+
+Count tryCount(ReadOnlyQueries& queries, const QString& sql, const QString& what,
+               Findings& findings) {
+    try {
+        return queries.number(sql);
+    } catch (const EngineError& error) {
+        findings << Finding{QStringLiteral("count"), what + QStringLiteral(": ") + error.message()};
+        return std::nullopt;
+    }
+}
+
+QString rowsText(std::int64_t n) {
+    if (n == 1)
+        return QStringLiteral("1 řádek");
+    if (n >= 2 && n <= 4)
+        return QStringLiteral("%1 řádky").arg(n);
+    return QStringLiteral("%1 řádků").arg(n);
+}
+
+void checkVatRate(const Count& rows, int rate, Findings& findings) {
+    if (rows && *rows == 1)
+        return;
+    if (!rows)
+        return; // the count failure is a finding already
+    findings << Finding{QStringLiteral("fbs_vat"),
+                        QStringLiteral("FBS_VAT: %1 se sazbou %2 %, má být právě jeden")
+                            .arg(rowsText(*rows))
+                            .arg(rate)};
+}
+
+} // namespace
+
+QList<QPair<QString, std::optional<std::int64_t>>> VerifyReport::rowsPerTable() const {
+    QList<QPair<QString, Count>> out;
+    for (const LeftAtOldRate& left : leftAtOldRates) {
+        auto it = std::find_if(out.begin(), out.end(),
+                               [&](const auto& entry) { return entry.first == left.table; });
+        if (it == out.end()) {
+            out << qMakePair(left.table, left.rows);
+        } else if (!left.rows) {
+            it->second = std::nullopt;
+        } else if (it->second) {
+            *it->second += *left.rows;
+        }
+    }
+    return out;
+}
+
+VerifyReport runVerify(Database& database) {
+    VerifyReport report;
+    report.connection = describeTarget(database);
+
+    ReadOnlyQueries queries(database);
+    Findings& findings = report.findings;
+
+    for (const RateStatement& statement : rateStatements()) {
+        LeftAtOldRate left{statement.table, statement.oldRate, std::nullopt};
+        const QString extra =
+            statement.table == ReservationRowsTable ? departsIn2013Condition() : QString();
+        left.rows = tryCount(queries, statement.countSql(extra), statement.table, findings);
+        if (left.rows && *left.rows > 0)
+            findings << Finding{QStringLiteral("left_at_old_rates"),
+                                QStringLiteral("%1: %2 se sazbou %3 %")
+                                    .arg(statement.table, rowsText(*left.rows))
+                                    .arg(statement.oldRate)};
+        report.leftAtOldRates << left;
+    }
+
+    report.fbsVat15 =
+        tryCount(queries, QStringLiteral("select count(*) from FBS_VAT where VAT_RATE = 15"),
+                 QStringLiteral("fbs_vat"), findings);
+    report.fbsVat21 =
+        tryCount(queries, QStringLiteral("select count(*) from FBS_VAT where VAT_RATE = 21"),
+                 QStringLiteral("fbs_vat"), findings);
+    checkVatRate(report.fbsVat15, 15, findings);
+    checkVatRate(report.fbsVat21, 21, findings);
+
+    report.objects = readScriptObjects(queries);
+    for (const ScriptObjectState& object : report.objects)
+        findings << object.problems();
+
+    // Option a of step 7 leaves the staying groups alone on purpose: they are
+    // reported, not found wanting.
+    Findings ignored;
+    report.stayingGroups =
+        tryCount(queries,
+                 QStringLiteral("select count(*) from (") +
+                     QLatin1String(StayingGuests::GroupQuerySql) + QLatin1Char(')'),
+                 QStringLiteral("staying_groups"), ignored);
+    return report;
+}

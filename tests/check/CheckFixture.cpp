@@ -1,0 +1,96 @@
+#include "CheckFixture.h"
+
+#include "CheckProgram.h"
+#include "RecordingView.h"
+#include "RunMode.h"
+#include "UpdateSession.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace {
+
+QString readAll(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    QByteArray bytes;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, qsizetype(n));
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+QJsonObject CheckRun::json() const {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError)
+        << error.errorString().toStdString() << " in: " << out.toStdString();
+    EXPECT_TRUE(document.isObject()) << out.toStdString();
+    return document.object();
+}
+
+CheckRun runCheck(const QString& settingsDir, const QStringList& arguments) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    CheckRun run;
+    run.exitCode = runCheckProgram(arguments, settingsDir + QLatin1Char('/'), out, err);
+    run.out = readAll(out);
+    run.err = readAll(err);
+    std::fclose(out);
+    std::fclose(err);
+    return run;
+}
+
+CheckRun runCheckExecutable(const QString& programDir, const QStringList& arguments) {
+    QProcess process;
+    process.start(programDir + QStringLiteral("/vlhdph2013-check"), arguments);
+    CheckRun run;
+    if (!process.waitForFinished(120000)) {
+        ADD_FAILURE() << "the program did not end: " << process.errorString().toStdString();
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+void pointAliasAt(const QString& dir, const QString& connectionString) {
+    QFile aliases(dir + QStringLiteral("/aliases.conf"));
+    ASSERT_TRUE(aliases.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    aliases.write(QStringLiteral("VLH = %1\n").arg(connectionString).toUtf8());
+}
+
+void CheckTest::SetUp() {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    resetAutomaticModeForTesting();
+    pointAliasAt(settingsDir(), dbPath());
+}
+
+CheckRun CheckTest::check(const QStringList& arguments) {
+    db_.close();
+    return runCheck(settingsDir(), arguments);
+}
+
+void CheckTest::fullRun(int option) {
+    RecordingView view;
+    view.option = option;
+    UpdateSession session(localDatabase(dbPath()), dbPath(), *runLog_);
+    session.runFullUpdate(view);
+}
+
+void CheckTest::stockUpdate() {
+    RecordingView view;
+    UpdateSession session(localDatabase(dbPath()), dbPath(), *runLog_);
+    session.runStockUpdate(view);
+}

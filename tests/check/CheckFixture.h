@@ -1,0 +1,49 @@
+#pragma once
+
+#include "TestDatabase.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// What one run of the check program left: its exit code, its standard
+// output and standard error.
+struct CheckRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+
+    // Standard output read as the one JSON object --json promises; an empty
+    // object (and a test failure) when it is not one.
+    QJsonObject json() const;
+};
+
+// Runs the check program in this process with aliases.conf (and DPH.ini, if
+// there is one) from settingsDir.
+CheckRun runCheck(const QString& settingsDir, const QStringList& arguments);
+
+// Runs the built program as a separate process, as an operator would.
+CheckRun runCheckExecutable(const QString& programDir, const QStringList& arguments);
+
+// Writes "VLH = <connection string>" as the aliases.conf of dir.
+void pointAliasAt(const QString& dir, const QString& connectionString);
+
+// The sample hotel with the check program's settings beside it, and the
+// update program's procedures to run on it in this process.
+class CheckTest : public DatabaseTest {
+  protected:
+    CheckTest() : DatabaseTest(Content::SampleHotel) {}
+    void SetUp() override;
+
+    // Runs the check program on the test's database; the test's own
+    // connection is closed first so that it is not another attachment.
+    CheckRun check(const QStringList& arguments);
+
+    // The full update run with the staying-guest option (0 to 3 for a to d),
+    // as the main button does it.
+    void fullRun(int option = 0);
+    // The stock-and-banquet button's run.
+    void stockUpdate();
+
+    QString settingsDir() const { return dir_.path(); }
+};

@@ -1,0 +1,79 @@
+#include "CommandLine.h"
+#include "CheckFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+using Command = CommandLine::Command;
+
+struct Case {
+    const char* arguments;
+    Command command;
+    bool json;
+    bool check;
+    const char* file;
+    bool error;
+};
+
+class Parse : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Parse, ReadsCommandAndOptions) {
+    const Case& c = GetParam();
+    const CommandLine line =
+        CommandLine::parse(QString::fromLatin1(c.arguments).split(' ', Qt::SkipEmptyParts));
+    EXPECT_EQ(!line.error.isEmpty(), c.error) << line.error.toStdString();
+    if (c.error)
+        return;
+    EXPECT_EQ(line.command, c.command);
+    EXPECT_EQ(line.json, c.json);
+    EXPECT_EQ(line.check, c.check);
+    EXPECT_EQ(line.backupFile, QString::fromLatin1(c.file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Parse,
+    ::testing::Values(
+        Case{"preflight", Command::Preflight, false, false, "", false},
+        Case{"preflight --json", Command::Preflight, true, false, "", false},
+        Case{"verify --json", Command::Verify, true, false, "", false},
+        Case{"backup", Command::Backup, false, false, "", false},
+        Case{"backup /srv/b.fbk --check --json", Command::Backup, true, true, "/srv/b.fbk", false},
+        Case{"backup --json --check /srv/b.fbk", Command::Backup, true, true, "/srv/b.fbk", false},
+        Case{"--help", Command::Help, false, false, "", false},
+        Case{"verify --help", Command::Help, false, false, "", false},
+        // bad usage
+        Case{"", Command::None, false, false, "", true},
+        Case{"--json preflight", Command::None, false, false, "", true},
+        Case{"restore", Command::None, false, false, "", true},
+        Case{"preflight --check", Command::None, false, false, "", true},
+        Case{"verify extra", Command::None, false, false, "", true},
+        Case{"backup a.fbk b.fbk", Command::None, false, false, "", true},
+        Case{"backup --force", Command::None, false, false, "", true}));
+
+TEST(Program, HelpExplainsTheThreeCommandsAndExitsZero) {
+    const CheckRun run = runCheckExecutable(QStringLiteral(VLH_CHECK_PROGRAM_DIR), {"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* word : {"preflight", "backup", "verify", "--check", "--json"})
+        EXPECT_TRUE(run.out.contains(QLatin1String(word))) << word;
+}
+
+TEST(Program, BadUsageIsExitTwoWithTheReason) {
+    const CheckRun run = runCheckExecutable(QStringLiteral(VLH_CHECK_PROGRAM_DIR), {"restore"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Neznámý příkaz: restore")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+
+    const CheckRun none = runCheckExecutable(QStringLiteral(VLH_CHECK_PROGRAM_DIR), {});
+    EXPECT_EQ(none.exitCode, 2);
+
+    const CheckRun json =
+        runCheckExecutable(QStringLiteral(VLH_CHECK_PROGRAM_DIR), {"verify", "x", "--json"});
+    EXPECT_EQ(json.exitCode, 2);
+    EXPECT_TRUE(json.json().value(QStringLiteral("error")).toString().contains("x"));
+}
+
+} // namespace

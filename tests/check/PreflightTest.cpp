@@ -1,0 +1,259 @@
+// The pre-flight report on the substitute hotel: its counts against what the
+// update really changes, row by row, and the findings that must stop an
+// operator.
+
+#include "CheckFixture.h"
+#include "TableSnapshot.h"
+
+#include "Database.h"
+#include "FbApi.h"
+#include "Statement.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+class Preflight : public CheckTest {};
+
+// A loopback port that was free a moment ago: nothing listens there.
+int closedLoopbackPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(s);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+// How many rows of each table differ between two snapshots.
+QMap<QString, int> changedRows(const TableSnapshot& before, const TableSnapshot& after) {
+    QMap<QString, int> out;
+    for (const RowChange& change : diffSnapshots(before, after))
+        ++out[change.table];
+    return out;
+}
+
+TEST_F(Preflight, CountsAreWhatTheFullRunAndTheStockUpdateChange) {
+    const TableSnapshot before = takeSnapshot(db_);
+    const CheckRun preflight = check({QStringLiteral("preflight"), QStringLiteral("--json")});
+    ASSERT_EQ(preflight.exitCode, 0) << preflight.out.toStdString() << preflight.err.toStdString();
+    const QJsonObject changes = preflight.json().value(QStringLiteral("changes")).toObject();
+
+    fullRun();
+    stockUpdate();
+    const TableSnapshot after = takeSnapshot(db_);
+    QMap<QString, int> changed = changedRows(before, after);
+
+    // The sample hotel is set up so that every count has something to count.
+    const char* const rowCounts[][2] = {
+        {"pos_taxes", "POS_TAXES"},       {"cissluz", "CISSLUZ"},
+        {"vlh_konfig", "VLH_KONFIG"},     {"rec_mm_rezdet", "REC_MM_REZDET"},
+        {"stock_items", "FBS_STOCK_ITM"},
+    };
+    for (const auto& [key, table] : rowCounts) {
+        SCOPED_TRACE(key);
+        EXPECT_GT(changed.value(QLatin1String(table)), 0);
+        EXPECT_EQ(changes.value(QLatin1String(key)).toInteger(-1),
+                  changed.take(QLatin1String(table)));
+    }
+    int documents = 0;
+    for (const char* table : {"FBS_PROD_LIST_ITM", "FBS_PROD_LIST_ITM_R", "FBS_PROD_LISTS_R",
+                              "FBS_PROD_PROCS_R", "FBS_PROD_ITEMS_R"})
+        documents += changed.take(QLatin1String(table));
+    EXPECT_GT(documents, 0);
+    EXPECT_EQ(changes.value(QStringLiteral("stock_documents")).toInteger(-1), documents);
+
+    // Step 2 inserts exactly the rates the report announced.
+    QSet<QString> inserted;
+    for (const RowChange& change : diffSnapshots(before, after))
+        if (change.table == QLatin1String("FBS_VAT")) {
+            ASSERT_EQ(change.kind, RowChange::Inserted);
+            inserted << after.value(QStringLiteral("FBS_VAT")).value(change.after, "VAT_RATE");
+        }
+    changed.remove(QStringLiteral("FBS_VAT"));
+    EXPECT_EQ(changes.value(QStringLiteral("fbs_vat_insert_15")).toBool(),
+              inserted.contains(QStringLiteral("15")));
+    EXPECT_EQ(changes.value(QStringLiteral("fbs_vat_insert_21")).toBool(),
+              inserted.contains(QStringLiteral("21")));
+
+    // Nothing else changed that the report did not count (option a leaves
+    // the staying guests alone).
+    EXPECT_TRUE(changed.isEmpty()) << QStringList(changed.keys()).join(' ').toStdString();
+
+    // A second pre-flight finds nothing left to change.
+    const QJsonObject again = check({QStringLiteral("preflight"), QStringLiteral("--json")}).json();
+    const QJsonObject left = again.value(QStringLiteral("changes")).toObject();
+    for (const char* key :
+         {"pos_taxes", "cissluz", "vlh_konfig", "rec_mm_rezdet", "stock_items", "stock_documents"})
+        EXPECT_EQ(left.value(QLatin1String(key)).toInteger(-1), 0) << key;
+    EXPECT_FALSE(left.value(QStringLiteral("fbs_vat_insert_15")).toBool());
+    EXPECT_FALSE(left.value(QStringLiteral("fbs_vat_insert_21")).toBool());
+    EXPECT_TRUE(again.value(QStringLiteral("already_updated")).toBool());
+    // Having run before is no finding.
+    EXPECT_TRUE(again.value(QStringLiteral("ready")).toBool());
+}
+
+TEST_F(Preflight, StayingGroupsAreTheGroupsStepSevenTreats) {
+    const QJsonObject report =
+        check({QStringLiteral("preflight"), QStringLiteral("--json")}).json();
+    const qint64 groups = report.value(QStringLiteral("changes"))
+                              .toObject()
+                              .value(QStringLiteral("staying_groups"))
+                              .toInteger(-1);
+    fullRun(1); // option b: one split statement per group the query finds
+    const QStringList split =
+        log().filter(QRegularExpression(QStringLiteral("^EXEC SQL .*REC_DPH_DeleniPobytu\\(")));
+    EXPECT_GT(groups, 0);
+    EXPECT_EQ(groups, split.size());
+}
+
+TEST_F(Preflight, OpenAccountsAreTheAccountsThatAreNotClosed) {
+    const qint64 open = check({QStringLiteral("preflight"), QStringLiteral("--json")})
+                            .json()
+                            .value(QStringLiteral("changes"))
+                            .toObject()
+                            .value(QStringLiteral("open_accounts"))
+                            .toInteger(-1);
+    const TableRows heads = takeSnapshot(db_).value(QStringLiteral("REC_CHECKHEAD"));
+    qint64 expected = 0;
+    for (const QStringList& row : heads.rows) {
+        const QString status = heads.value(row, "STATUS");
+        expected += status != NullText && status.toInt() < 2;
+    }
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(open, expected);
+}
+
+TEST_F(Preflight, TextReportNamesEveryPart) {
+    const CheckRun run = check({QStringLiteral("preflight")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const char* part :
+         {"Verze serveru", "ODS", "SQL dialekt", "Velikost stránky", "Výchozí znaková sada",
+          "Velikost souboru", "Forced writes", "Další připojení k databázi: žádné", "Krok 5",
+          "Aktualizace již proběhla: ne", "Výsledek: připraveno"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(part))) << part << "\n"
+                                                               << run.out.toStdString();
+}
+
+TEST_F(Preflight, JsonHasExactlyTheAgreedKeys) {
+    const QJsonObject report =
+        check({QStringLiteral("preflight"), QStringLiteral("--json")}).json();
+    EXPECT_EQ(report.keys(), QStringList({"already_updated", "changes", "dialect", "missing",
+                                          "other_attachments", "ready", "server_version"}));
+    EXPECT_EQ(report.value(QStringLiteral("changes")).toObject().keys(),
+              QStringList({"cissluz", "fbs_vat_insert_15", "fbs_vat_insert_21", "open_accounts",
+                           "pos_taxes", "rec_mm_rezdet", "staying_groups", "stock_documents",
+                           "stock_items", "vlh_konfig"}));
+    EXPECT_TRUE(report.value(QStringLiteral("ready")).isBool());
+    EXPECT_EQ(report.value(QStringLiteral("dialect")).toInt(), 1);
+    EXPECT_TRUE(report.value(QStringLiteral("server_version")).toString().startsWith('3'));
+}
+
+TEST_F(Preflight, ASecondConnectionHeldOpenIsAFinding) {
+    Database other(localDatabase(dbPath()));
+    other.open();
+    const CheckRun run = check({QStringLiteral("preflight"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 1);
+    const QJsonObject report = run.json();
+    EXPECT_FALSE(report.value(QStringLiteral("ready")).toBool());
+    const QJsonArray others = report.value(QStringLiteral("other_attachments")).toArray();
+    ASSERT_EQ(others.size(), 1) << run.out.toStdString();
+    const QJsonObject attachment = others.first().toObject();
+    EXPECT_EQ(attachment.keys(), QStringList({"address", "process", "since", "user"}));
+    EXPECT_EQ(attachment.value(QStringLiteral("user")).toString(), QStringLiteral("SYSDBA"));
+    EXPECT_TRUE(attachment.value(QStringLiteral("since")).toString().contains('T'));
+
+    const CheckRun text = check({QStringLiteral("preflight")});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_TRUE(text.out.contains(QStringLiteral("uživatel SYSDBA"))) << text.out.toStdString();
+
+    other.close();
+    EXPECT_EQ(check({QStringLiteral("preflight")}).exitCode, 0);
+}
+
+TEST_F(Preflight, ADialectThreeCopyIsAFinding) {
+    db_.close();
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"),
+               {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-sql_dialect"),
+                QStringLiteral("3"), dbPath()});
+    ASSERT_TRUE(gfix.waitForFinished(60000));
+    ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAllStandardError().toStdString();
+
+    const CheckRun run = check({QStringLiteral("preflight"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 1);
+    const QJsonObject report = run.json();
+    EXPECT_EQ(report.value(QStringLiteral("dialect")).toInt(), 3);
+    EXPECT_FALSE(report.value(QStringLiteral("ready")).toBool());
+    const CheckRun text = check({QStringLiteral("preflight")});
+    EXPECT_TRUE(text.out.contains(QStringLiteral("SQL dialekt 3"))) << text.out.toStdString();
+}
+
+TEST_F(Preflight, ADroppedTableIsMissing) {
+    execOutside(QStringLiteral("drop table POS_TAXES"));
+    const CheckRun run = check({QStringLiteral("preflight"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 1);
+    const QJsonObject report = run.json();
+    EXPECT_EQ(report.value(QStringLiteral("missing")).toArray(),
+              QJsonArray({QStringLiteral("POS_TAXES")}));
+    EXPECT_FALSE(report.value(QStringLiteral("ready")).toBool());
+    // What cannot be counted is not shown as nothing to change.
+    EXPECT_TRUE(report.value(QStringLiteral("changes"))
+                    .toObject()
+                    .value(QStringLiteral("pos_taxes"))
+                    .isNull());
+    const CheckRun text = check({QStringLiteral("preflight")});
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Chybí POS_TAXES"))) << text.out.toStdString();
+}
+
+TEST_F(Preflight, MissingColumnsProceduresFunctionsAndGeneratorsAreNamed) {
+    execOutside(QStringLiteral("alter table FBS_PROD_LISTS_R drop VAT"));
+    execOutside(QStringLiteral("drop generator REC_MM_ROOMINGLIST_GEN"));
+    const QJsonObject report =
+        check({QStringLiteral("preflight"), QStringLiteral("--json")}).json();
+    EXPECT_EQ(report.value(QStringLiteral("missing")).toArray(),
+              QJsonArray({QStringLiteral("FBS_PROD_LISTS_R.VAT"),
+                          QStringLiteral("REC_MM_ROOMINGLIST_GEN")}));
+}
+
+TEST_F(Preflight, AnUnreachableServerIsExitTwo) {
+    const int port = closedLoopbackPort();
+    ASSERT_GT(port, 0);
+    pointAliasAt(settingsDir(), QStringLiteral("127.0.0.1/%1:/nowhere/hotel.fdb").arg(port));
+    for (const char* command : {"preflight", "verify", "backup"}) {
+        SCOPED_TRACE(command);
+        const CheckRun text = check({QLatin1String(command)});
+        EXPECT_EQ(text.exitCode, 2);
+        EXPECT_TRUE(text.err.contains(QStringLiteral("Nelze se připojit k databázi VLH")))
+            << text.err.toStdString();
+        const CheckRun json = check({QLatin1String(command), QStringLiteral("--json")});
+        EXPECT_EQ(json.exitCode, 2);
+        EXPECT_TRUE(
+            json.json().value(QStringLiteral("error")).toString().contains(QString::number(port)));
+    }
+}
+
+TEST_F(Preflight, NoCommandChangesTheDatabase) {
+    const TableSnapshot before = takeSnapshot(db_);
+    const QString backup = dir_.filePath(QStringLiteral("readonly.fbk"));
+    for (const QStringList& command : {QStringList{"preflight"}, QStringList{"verify"},
+                                       QStringList{"backup", backup, "--check"}})
+        EXPECT_NE(check(command).exitCode, 2) << command.join(' ').toStdString();
+    const QList<RowChange> changes = diffSnapshots(before, takeSnapshot(db_));
+    EXPECT_TRUE(changes.isEmpty())
+        << changes.size() << " rows changed, first in " << changes.value(0).table.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "Progress.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <cstdio>
+
+namespace {
+
+QString shown(Progress::Style style) {
+    std::FILE* out = std::tmpfile();
+    Progress progress(style, out);
+    progress.begin(QStringLiteral("Záloha"), 4);
+    progress.table(QStringLiteral("POS_TAXES"));
+    progress.table(QStringLiteral("FBS_VAT"));
+    progress.end();
+    progress.end(); // a second end after an error adds nothing
+    std::rewind(out);
+    QByteArray bytes(4096, '\0');
+    bytes.resize(qsizetype(std::fread(bytes.data(), 1, size_t(bytes.size()), out)));
+    std::fclose(out);
+    return QString::fromUtf8(bytes);
+}
+
+TEST(Progress, OnATerminalOneBarIsRedrawnInPlace) {
+    const QString text = shown(Progress::Style::Bar);
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
+    // Drawn at the start, for each table and at the end.
+    EXPECT_EQ(text.count(QLatin1Char('\r')), 4);
+    EXPECT_TRUE(text.contains(QStringLiteral("  0 % ")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" 25 % FBS_VAT"))); // one table done
+    EXPECT_TRUE(text.contains(QStringLiteral("[") + QString(30, QLatin1Char('#')) +
+                              QStringLiteral("] 100 %")));
+}
+
+TEST(Progress, ElsewherePlainLines) {
+    EXPECT_EQ(shown(Progress::Style::Lines), QStringLiteral("Záloha: 4 tabulek\n"
+                                                            "Záloha: tabulka 1/4 POS_TAXES\n"
+                                                            "Záloha: tabulka 2/4 FBS_VAT\n"));
+}
+
+TEST(Progress, NothingForJson) {
+    EXPECT_EQ(shown(Progress::Style::Silent), QString());
+}
+
+} // namespace

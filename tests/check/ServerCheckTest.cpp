@@ -1,0 +1,118 @@
+// The check program against a private Firebird server on loopback: other
+// computers' attachments, and a backup written by the server through its
+// service manager.
+
+#include "CheckFixture.h"
+#include "PrivateServer.h"
+
+#include "Database.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+
+namespace {
+
+class OnServer : public CheckTest {
+  protected:
+    static void SetUpTestSuite() {
+        serverDir_ = new QTemporaryDir;
+        server_ = new PrivateServer;
+        QString why;
+        if (!server_->prepare(serverDir_->path(), &why) || !server_->start(&why))
+            setUpError_ = new QString(why);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        delete serverDir_;
+        delete setUpError_;
+        server_ = nullptr;
+        serverDir_ = nullptr;
+        setUpError_ = nullptr;
+    }
+
+    void SetUp() override {
+        CheckTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(setUpError_, nullptr) << setUpError_->toStdString();
+        pointAliasAt(settingsDir(), server_->connectionString(dbPath()));
+        QFile ini(dir_.filePath(QStringLiteral("DPH.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Params]\nAlias=VLH\nUser=SYSDBA\nPassword=%1\n")
+                      .arg(server_->password())
+                      .toUtf8());
+    }
+
+    // A connection of "another computer": over the network, not embedded.
+    void attachOverNetwork(Database& other) {
+        other.setSettings({QStringLiteral("VLH"), QStringLiteral("SYSDBA"), server_->password()},
+                          server_->connectionString(dbPath()));
+        other.open();
+    }
+
+    static QTemporaryDir* serverDir_;
+    static PrivateServer* server_;
+    static QString* setUpError_;
+};
+
+QTemporaryDir* OnServer::serverDir_ = nullptr;
+PrivateServer* OnServer::server_ = nullptr;
+QString* OnServer::setUpError_ = nullptr;
+
+TEST_F(OnServer, AnotherComputersAttachmentIsAFinding) {
+    const CheckRun clean = check({QStringLiteral("preflight"), QStringLiteral("--json")});
+    ASSERT_EQ(clean.exitCode, 0) << clean.out.toStdString() << clean.err.toStdString();
+    EXPECT_TRUE(clean.json().value(QStringLiteral("other_attachments")).toArray().isEmpty());
+
+    Database other;
+    attachOverNetwork(other);
+    const CheckRun run = check({QStringLiteral("preflight"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 1);
+    const QJsonArray others = run.json().value(QStringLiteral("other_attachments")).toArray();
+    ASSERT_EQ(others.size(), 1) << run.out.toStdString();
+    const QJsonObject attachment = others.first().toObject();
+    EXPECT_EQ(attachment.value(QStringLiteral("user")).toString(), QStringLiteral("SYSDBA"));
+    EXPECT_TRUE(attachment.value(QStringLiteral("address")).toString().startsWith("127.0.0.1"))
+        << run.out.toStdString();
+    EXPECT_TRUE(attachment.value(QStringLiteral("process")).toString().contains("check_tests"))
+        << run.out.toStdString();
+}
+
+TEST_F(OnServer, BackupIsWrittenByTheServerAndRestores) {
+    const QString file = dir_.filePath(QStringLiteral("server.fbk"));
+    const CheckRun run = check(
+        {QStringLiteral("backup"), file, QStringLiteral("--check"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject report = run.json();
+    EXPECT_TRUE(report.value(QStringLiteral("checked")).toBool());
+    EXPECT_EQ(report.value(QStringLiteral("size")).toInteger(), QFileInfo(file).size());
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    // The restored scratch database was dropped on the server.
+    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*kontrola*")}), QStringList());
+}
+
+TEST_F(OnServer, AFullDiskOnTheServerLeavesNoFile) {
+    const QString target = dir_.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=48k"), QStringLiteral("tmpfs"), target});
+    if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString file = target + QStringLiteral("/hotel.fbk");
+    const CheckRun run = check({QStringLiteral("backup"), file});
+    const QStringList left = QDir(target).entryList(QDir::Files);
+    QProcess::execute(QStringLiteral("umount"), {target});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Zálohu nelze zapsat do ") + file))
+        << run.err.toStdString();
+    EXPECT_EQ(left, QStringList());
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "Backup.h"
+#include "ServiceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+namespace {
+
+struct AddressCase {
+    const char* connection;
+    const char* service;
+    const char* sibling; // the connection string of /x/y.fdb on the same server
+    bool local;
+};
+
+class ServiceAddress : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(ServiceAddress, FollowsTheDatabasesServer) {
+    const AddressCase& c = GetParam();
+    const QString connection = QString::fromLatin1(c.connection);
+    EXPECT_EQ(ServiceManager::addressFor(connection), QString::fromLatin1(c.service));
+    EXPECT_EQ(ServiceManager::databaseOnSameServer(connection, QStringLiteral("/x/y.fdb")),
+              QString::fromLatin1(c.sibling));
+    EXPECT_EQ(ServiceManager::isLocal(connection), c.local);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backup, ServiceAddress,
+    ::testing::Values(AddressCase{"/srv/velmora/hotel.fdb", "service_mgr", "/x/y.fdb", true},
+                      AddressCase{"C:\\Velmora\\hotel.fdb", "service_mgr", "/x/y.fdb", true},
+                      AddressCase{"C:/Velmora/hotel.fdb", "service_mgr", "/x/y.fdb", true},
+                      AddressCase{"hotelserver:/srv/hotel.fdb", "hotelserver:service_mgr",
+                                  "hotelserver:/x/y.fdb", false},
+                      AddressCase{"hotelserver/3051:/srv/hotel.fdb", "hotelserver/3051:service_mgr",
+                                  "hotelserver/3051:/x/y.fdb", false},
+                      AddressCase{"127.0.0.1/3051:C:\\hotel.fdb", "127.0.0.1/3051:service_mgr",
+                                  "127.0.0.1/3051:/x/y.fdb", false},
+                      AddressCase{"hotelserver:velmora", "hotelserver:service_mgr",
+                                  "hotelserver:/x/y.fdb", false},
+                      AddressCase{"[::1]/3051:/srv/hotel.fdb", "[::1]/3051:service_mgr",
+                                  "[::1]/3051:/x/y.fdb", false},
+                      AddressCase{"inet://hotelserver:3051//srv/hotel.fdb",
+                                  "inet://hotelserver:3051/service_mgr",
+                                  "inet://hotelserver:3051//x/y.fdb", false}));
+
+TEST(DefaultBackupFile, IsBesideTheDatabaseWithTheTime) {
+    const QDateTime when(QDate(2012, 12, 31), QTime(18, 5, 9));
+    EXPECT_EQ(defaultBackupFile(QStringLiteral("/srv/velmora/hotel.fdb"), when),
+              QStringLiteral("/srv/velmora/hotel-20121231-180509.fbk"));
+    EXPECT_EQ(defaultBackupFile(QStringLiteral("C:\\Velmora\\HOTEL.FDB"), when),
+              QStringLiteral("C:\\Velmora\\HOTEL-20121231-180509.fbk"));
+    EXPECT_EQ(defaultBackupFile(QStringLiteral("/srv/hotel"), when),
+              QStringLiteral("/srv/hotel-20121231-180509.fbk"));
+    EXPECT_EQ(defaultBackupFile(QStringLiteral("/srv/hotel.v2.fdb"), when),
+              QStringLiteral("/srv/hotel.v2-20121231-180509.fbk"));
+}
+
+} // namespace

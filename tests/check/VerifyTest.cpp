@@ -1,0 +1,194 @@
+// The verification after the update on the substitute hotel: clean after a
+// full run and the stock update, and each planted fault found and named.
+
+#include "CheckFixture.h"
+#include "RateStatements.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+namespace {
+
+class Verify : public CheckTest {
+  protected:
+    void updateAll() {
+        fullRun();
+        stockUpdate();
+    }
+
+    QJsonObject verify(int expectedExit) {
+        const CheckRun run = check({QStringLiteral("verify"), QStringLiteral("--json")});
+        EXPECT_EQ(run.exitCode, expectedExit) << run.out.toStdString() << run.err.toStdString();
+        return run.json();
+    }
+
+    static QStringList details(const QJsonObject& report) {
+        QStringList out;
+        for (const QJsonValue& f : report.value(QStringLiteral("findings")).toArray())
+            out << f.toObject().value(QStringLiteral("check")).toString() + QStringLiteral(": ") +
+                       f.toObject().value(QStringLiteral("detail")).toString();
+        return out;
+    }
+};
+
+TEST_F(Verify, AFullRunAndTheStockUpdateLeaveNothingToFind) {
+    updateAll();
+    const QJsonObject report = verify(0);
+    EXPECT_TRUE(report.value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(report.keys(),
+              QStringList({"findings", "left_at_old_rates", "objects", "ok", "staying_groups"}));
+    EXPECT_TRUE(report.value(QStringLiteral("findings")).toArray().isEmpty());
+
+    const QJsonObject left = report.value(QStringLiteral("left_at_old_rates")).toObject();
+    EXPECT_EQ(left.keys(),
+              QStringList({"cissluz", "fbs_prod_items_r", "fbs_prod_list_itm",
+                           "fbs_prod_list_itm_r", "fbs_prod_lists_r", "fbs_prod_procs_r",
+                           "fbs_stock_itm", "pos_taxes", "rec_mm_rezdet", "vlh_konfig"}));
+    for (const QString& table : left.keys())
+        EXPECT_EQ(left.value(table).toInteger(-1), 0) << table.toStdString();
+
+    const QJsonObject objects = report.value(QStringLiteral("objects")).toObject();
+    EXPECT_EQ(objects.size(), 5);
+    const QJsonObject trigger =
+        objects.value(QStringLiteral("REC_CHECKHEAD_DPH_TRIGGER")).toObject();
+    EXPECT_TRUE(trigger.value(QStringLiteral("active")).toBool());
+    EXPECT_TRUE(trigger.value(QStringLiteral("before_update")).toBool());
+    EXPECT_EQ(trigger.value(QStringLiteral("position")).toInt(-1), 0);
+    EXPECT_EQ(trigger.value(QStringLiteral("table")).toString(), QStringLiteral("REC_CHECKHEAD"));
+    for (const char* procedure : {"REC_PoklDenikInsert2", "REC_DPH_DeleniPobytu",
+                                  "REC_DPH_UzavreniUctu", "REC_DPH_UZAVRENIVSECHUCTU"}) {
+        const QJsonObject state = objects.value(QLatin1String(procedure)).toObject();
+        EXPECT_TRUE(state.value(QStringLiteral("present")).toBool()) << procedure;
+        EXPECT_TRUE(state.value(QStringLiteral("valid")).toBool()) << procedure;
+        EXPECT_TRUE(state.value(QStringLiteral("granted")).toBool()) << procedure;
+    }
+    // Option a leaves the staying guests as they are: reported, not found.
+    EXPECT_GT(report.value(QStringLiteral("staying_groups")).toInteger(-1), 0);
+
+    const CheckRun text = check({QStringLiteral("verify")});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Výsledek: v pořádku"))) << text.out.toStdString();
+}
+
+TEST_F(Verify, BeforeTheUpdateEverythingIsAFinding) {
+    const QStringList found = details(verify(1));
+    for (const char* expected :
+         {"left_at_old_rates: pos_taxes", "fbs_vat: FBS_VAT: 0 řádků se sazbou 15",
+          "procedure: Procedura REC_PoklDenikInsert2 chybí",
+          "trigger: Trigger REC_CHECKHEAD_DPH_TRIGGER chybí"})
+        EXPECT_FALSE(found.filter(QString::fromUtf8(expected)).isEmpty())
+            << expected << "\n"
+            << found.join('\n').toStdString();
+}
+
+struct PlantedFault {
+    const char* name;
+    const char* sql;
+    const char* check;
+    const char* detail; // what the finding's detail must name
+};
+
+class PlantedFaults : public Verify, public ::testing::WithParamInterface<PlantedFault> {};
+
+TEST_P(PlantedFaults, AreFoundAndNamed) {
+    updateAll();
+    execOutside(QString::fromLatin1(GetParam().sql));
+    const QJsonObject report = verify(1);
+    EXPECT_FALSE(report.value(QStringLiteral("ok")).toBool());
+    const QStringList found = details(report);
+    ASSERT_EQ(found.size(), 1) << found.join('\n').toStdString();
+    EXPECT_TRUE(found.first().startsWith(QLatin1String(GetParam().check)))
+        << found.first().toStdString();
+    EXPECT_TRUE(found.first().contains(QString::fromUtf8(GetParam().detail)))
+        << found.first().toStdString();
+
+    const CheckRun text = check({QStringLiteral("verify")});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_TRUE(text.out.contains(QString::fromUtf8(GetParam().detail))) << text.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verify, PlantedFaults,
+    ::testing::Values(
+        PlantedFault{"RateRowLeftAt14",
+                     "update pos_taxes set percentage = 14 where id_tax = (select min(id_tax) from "
+                     "pos_taxes where percentage = 15)",
+                     "left_at_old_rates", "pos_taxes: 1 řádek se sazbou 14 %"},
+        PlantedFault{"SecondRateOf21",
+                     "insert into fbs_vat (id_vat, vat_rate) values ((select max(id_vat) from "
+                     "fbs_vat) + 1, 21)",
+                     "fbs_vat", "FBS_VAT: 2 řádky se sazbou 21 %"},
+        PlantedFault{"TriggerInactive", "alter trigger REC_CHECKHEAD_DPH_TRIGGER inactive",
+                     "trigger", "Trigger REC_CHECKHEAD_DPH_TRIGGER není aktivní"},
+        PlantedFault{"ProcedureDropped", "drop procedure REC_DPH_UZAVRENIVSECHUCTU", "procedure",
+                     "Procedura REC_DPH_UZAVRENIVSECHUCTU chybí"},
+        PlantedFault{"GrantRevoked",
+                     "revoke execute on procedure REC_DPH_DeleniPobytu from role VLW_APP_ROLE",
+                     "grant", "REC_DPH_DeleniPobytu nemá právo EXECUTE pro roli VLW_APP_ROLE"},
+        PlantedFault{"ReservationRowLeftAt20",
+                     "update rec_mm_rezdet set DPH = 20 where ID = (select min(d.ID) from "
+                     "rec_mm_rezdet d join rec_mm_rezervace r on r.CisloRezervace = "
+                     "d.CisloRezervace where d.DPH = 21 and d.MarkovanoDo is null and "
+                     "r.DatumOdjezd > '1.1.2013')",
+                     "left_at_old_rates", "rec_mm_rezdet: 1 řádek se sazbou 20 %"},
+        PlantedFault{"TriggerMoved", "alter trigger REC_CHECKHEAD_DPH_TRIGGER position 5",
+                     "trigger", "má pozici 5 místo 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Options b and c split the stays: the first part departs on 31.12.2012 and
+// the split sets its rows at 15 back to 14, though they still end in 2013,
+// so step 5's own condition finds them again. They belong to 2012 and are
+// not counted.
+class AfterOption : public Verify, public ::testing::WithParamInterface<int> {
+  protected:
+    // Rows at 14 that step 5's condition alone finds, first parts included.
+    qint64 reservationRowsAt14ByStepFive() {
+        for (const RateStatement& s : rateStatements())
+            if (s.table == ReservationRowsTable && s.oldRate == 14)
+                return valueOutside(s.countSql()).toLongLong();
+        ADD_FAILURE() << "no statement of step 5";
+        return -1;
+    }
+};
+
+TEST_P(AfterOption, LeavesNothingOnTheSampleHotel) {
+    fullRun(GetParam());
+    stockUpdate();
+    const QJsonObject report = verify(0);
+    EXPECT_EQ(report.value(QStringLiteral("staying_groups")).toInteger(-1), 0);
+    if (GetParam() == 1) {
+        EXPECT_GT(reservationRowsAt14ByStepFive(), 0);
+    }
+}
+
+// A stay whose first nights are charged already: step 5 passes over its
+// charged row, which keeps 14, and the split copies that row into the 2013
+// part without the charge mark. Verify finds the copy; option d charges the
+// whole stay instead and leaves no such copy.
+TEST_P(AfterOption, APartlyChargedStayLeavesItsCopyAt14) {
+    execOutside(QStringLiteral(
+        "update rec_mm_rezdet set MarkovanoDo = '30.12.2012' where ID = (select min(d.ID) from "
+        "rec_mm_rezdet d join rec_mm_rezervace r on r.CisloRezervace = d.CisloRezervace where "
+        "r.CisloSkupiny = 1001 and d.DPH = 14 and d.Link = 0 and d.DatumOD < '31.12.2012' and "
+        "d.DatumDO > '1.1.2013')"));
+    fullRun(GetParam());
+    stockUpdate();
+    const bool split = GetParam() != 3;
+    const QJsonObject report = verify(split ? 1 : 0);
+    EXPECT_EQ(report.value(QStringLiteral("left_at_old_rates"))
+                  .toObject()
+                  .value(QStringLiteral("rec_mm_rezdet"))
+                  .toInteger(-1),
+              split ? 1 : 0);
+    if (split) {
+        EXPECT_EQ(details(report),
+                  QStringList({QStringLiteral("left_at_old_rates: rec_mm_rezdet: 1 řádek se "
+                                              "sazbou 14 %")}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Verify, AfterOption, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return std::string(1, char('a' + info.param)); });
+
+} // namespace
