@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
 # Creates a hotel database from scratch for the embedded Firebird engine.
 #
-#   create-hoteldb.sh OUT.fdb [--empty]
+#   create-hoteldb.sh OUT.fdb [--empty] [--charset WIN1250|NONE]
 #
 # OUT.fdb is deleted first if it exists. The schema and the stored procedures
-# are always loaded; the sample hotel only without --empty. isql-fb is taken
-# from $ISQL, else from PATH. Any SQL error stops the script with a non-zero
-# exit code.
+# are always loaded; the sample hotel only without --empty. The database's
+# default character set is WIN1250, the code page of Czech hotel databases;
+# --charset NONE makes one of the older kind that declares no character set
+# and holds the Windows-1250 bytes as they came. isql-fb is taken from $ISQL,
+# else from PATH. Any SQL error stops the script with a non-zero exit code.
 set -euo pipefail
 
 usage() {
-  echo "usage: $(basename "$0") OUT.fdb [--empty]" >&2
+  echo "usage: $(basename "$0") OUT.fdb [--empty] [--charset WIN1250|NONE]" >&2
   exit 2
 }
 
 out=""
 empty=0
-for arg in "$@"; do
-  case "$arg" in
-    --empty) empty=1 ;;
+charset=WIN1250
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --empty) empty=1; shift ;;
+    --charset)
+      [[ $# -ge 2 && ( "$2" == WIN1250 || "$2" == NONE ) ]] || usage
+      charset=$2; shift 2 ;;
     -*) usage ;;
-    *) [[ -z "$out" ]] || usage; out="$arg" ;;
+    *) [[ -z "$out" ]] || usage; out="$1"; shift ;;
   esac
 done
 [[ -n "$out" ]] || usage
@@ -55,18 +61,31 @@ rm -f "$db"
 export ISC_USER=SYSDBA
 unset ISC_PASSWORD
 
-run_sql() {
-  "$isql" -bail -q -ch UTF8 -user SYSDBA "$@"
+# The scripts are UTF-8. Into a WIN1250 database the server converts the
+# text itself; a NONE database takes bytes as they come, so the scripts are
+# turned into Windows-1250 first, as a Czech workstation would have sent them.
+# isql drops bytes above 127 that it reads from a pipe, so it always gets a
+# file.
+converted=""
+trap '[[ -z "$converted" ]] || rm -f "$converted"' EXIT
+run_script() {
+  if [[ $charset == NONE ]]; then
+    [[ -n "$converted" ]] || converted="$(mktemp)"
+    iconv -f UTF-8 -t CP1250 "$1" > "$converted"
+    "$isql" -bail -q -ch NONE -user SYSDBA -i "$converted" "$db"
+  else
+    "$isql" -bail -q -ch UTF8 -user SYSDBA -i "$1" "$db"
+  fi
 }
 
 # Quotes in the path are doubled for the SQL string literal.
-printf "SET SQL DIALECT 1;\nCREATE DATABASE '%s' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n" \
-  "${db//\'/\'\'}" | run_sql
+printf "SET SQL DIALECT 1;\nCREATE DATABASE '%s' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET %s;\n" \
+  "${db//\'/\'\'}" "$charset" | "$isql" -bail -q -user SYSDBA
 
 files=(schema.sql objects.sql)
 if [[ $empty -eq 0 ]]; then
   files+=(sample.sql)
 fi
 for f in "${files[@]}"; do
-  run_sql -i "$here/$f" "$db"
+  run_script "$here/$f"
 done

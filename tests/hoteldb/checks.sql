@@ -582,6 +582,22 @@ BEGIN
   EXECUTE PROCEDURE CHECK_NUM('grant to a missing role refused', AFailed, 1);
 END^
 
+/* ---------------------------------------------------------------------------
+   Czech text in the database's own code page: one byte per letter
+   ------------------------------------------------------------------------- */
+
+EXECUTE BLOCK AS
+BEGIN
+  /* "Novák Jan", with á as the single byte E1. */
+  EXECUTE PROCEDURE CHECK_TRUE('group name in Windows-1250',
+    (SELECT IIF(CAST(JmenoSkupiny AS VARCHAR(80) CHARACTER SET OCTETS) = x'4E6F76E16B204A616E', 1, 0)
+      FROM REC_MM_REZERVACE WHERE CisloRezervace = 20001));
+  EXECUTE PROCEDURE CHECK_NUM('service name: letters',
+    (SELECT CHAR_LENGTH(Nazev) FROM cissluz WHERE CisloSluzby = 14), 20);
+  EXECUTE PROCEDURE CHECK_NUM('service name: bytes',
+    (SELECT OCTET_LENGTH(Nazev) FROM cissluz WHERE CisloSluzby = 14), 20);
+END^
+
 SET TERM ; ^
 COMMIT;
 

@@ -8,7 +8,7 @@
 
 SET SQL DIALECT 1;
 
-/* Dialect 1 and UTF8 text. */
+/* Dialect 1 and text in WIN1250, the code page of Czech hotel databases. */
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE ADialect INTEGER;
@@ -17,7 +17,7 @@ BEGIN
   SELECT MON$SQL_DIALECT FROM MON$DATABASE INTO :ADialect;
   EXECUTE PROCEDURE CHECK_NUM('database dialect', ADialect, 1);
   SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE INTO :ACharset;
-  EXECUTE PROCEDURE CHECK_EQ('default character set', ACharset, 'UTF8');
+  EXECUTE PROCEDURE CHECK_EQ('default character set', ACharset, 'WIN1250');
 END^
 
 /* Every column, by table; the lists are comma-separated, no blanks. */

@@ -21,7 +21,7 @@ bool createEmptyDatabase(const QString& path, QString* why) {
             dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
             dpb->insertInt(&status, isc_dpb_sql_dialect, 1);
             dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-            dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
+            dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1250");
             dpb->insertInt(&status, isc_dpb_page_size, 8192);
             dpb->insertInt(&status, isc_dpb_force_write, 0);
             fb::Ref<IProvider> provider(fb::master()->getDispatcher());

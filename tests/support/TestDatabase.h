@@ -24,7 +24,7 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
     *os << "}";
 }
 
-// Creates an empty dialect-1 database file for the embedded engine; false
+// Creates an empty dialect-1 WIN1250 database file for the embedded engine; false
 // (with the reason) when the engine is not available.
 bool createEmptyDatabase(const QString& path, QString* why = nullptr);
 

@@ -76,7 +76,8 @@ BEGIN
   WHILE (i < G) DO
   BEGIN
     AKlient = GEN_ID(REC_MM_Klient, 1);
-    AJmeno = 'Host ' || AKlient;
+    AJmeno = 'Host ' || AKlient || CASE MOD(i, 4) WHEN 0 THEN ' Dvořák Jiří' WHEN 1 THEN ' Šťastná Růžena'
+                                             WHEN 2 THEN ' Čermák Ondřej' ELSE ' Žáková Věra' END;
     AMaKlienta = IIF(MOD(i, 50) = 17, 0, 1);
     APokladna = CASE MOD(i, 4) WHEN 0 THEN 2 WHEN 1 THEN 3 ELSE NULL END;
     IF (MOD(i, 97) = 13) THEN
