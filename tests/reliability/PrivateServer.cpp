@@ -65,8 +65,9 @@ bool PrivateServer::start(QString* why) {
     process_->setStandardOutputFile(dir_ + QStringLiteral("/server.out"), QIODevice::Append);
     // A test that dies must not leave its server behind.
     process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process_->start(QStringLiteral("/usr/sbin/firebird"),
-                    {QStringLiteral("-p"), QString::number(port_)});
+    // No -p switch: with it the server would listen on every interface; its
+    // firebird.conf names the port and the loopback address.
+    process_->start(QStringLiteral("/usr/sbin/firebird"), QStringList());
     if (!process_->waitForStarted(10000)) {
         *why = QStringLiteral("cannot start /usr/sbin/firebird: ") + process_->errorString();
         return false;
