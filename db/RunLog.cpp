@@ -1,5 +1,6 @@
 #include "RunLog.h"
 
+#include "LogFileOpen.h"
 #include "ProgramDir.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,8 +59,7 @@ bool RunLog::write(const QString& message) const noexcept {
         // nor make Qt print warnings, and a line that the disk cut short has
         // to be taken back.
         const QByteArray path = QFile::encodeName(path_);
-        const int fd =
-            ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+        const int fd = openLogFileForAppend(path);
         if (fd < 0)
             return false;
         struct stat info {};

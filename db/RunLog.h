@@ -8,7 +8,9 @@
 
 // The append-only run log: one time-stamped line per call, opened and closed
 // every time so that a viewer may hold the file between lines. Writing never
-// raises; a line that cannot be written is lost and the caller goes on.
+// raises; a line that cannot be written is lost and the caller goes on. A
+// symbolic link in the log's place counts as an unwritable log; a new log
+// file gets mode 0644.
 class RunLog {
   public:
     using Clock = std::function<QDateTime()>;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString& path) {
@@ -93,6 +95,70 @@ TEST(RunLog, UnwritableLogLosesTheLineSilentlyAndResumes) {
     ASSERT_TRUE(QDir().rmdir(path));
     EXPECT_TRUE(log.write("back"));
     EXPECT_EQ(readAll(path), QByteArray("01.01.13 1:00:00 | back\r\n"));
+}
+
+// A symbolic link in the log's place is an unwritable log, wherever it
+// points: the line is lost and nothing is written or created through it.
+TEST(RunLog, SymbolicLinkInPlaceOfTheLogIsNeverFollowed) {
+    struct Case {
+        const char* name;
+        bool targetExists;
+    };
+    for (const Case& c : {Case{"link to an existing file", true}, Case{"dangling link", false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VLHDPH2013.log");
+        const QString target = dir.filePath("elsewhere.txt");
+        if (c.targetExists) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a log\n");
+        }
+        ASSERT_TRUE(QFile::link(target, path));
+        RunLog log(path, FixedClock{QDateTime(QDate(2013, 1, 1), QTime(1, 0))}, Czech);
+        EXPECT_FALSE(log.write("lost"));
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        if (c.targetExists) {
+            EXPECT_EQ(readAll(target), QByteArray("not a log\n"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+        // Once the link is gone, logging resumes in a file of its own.
+        ASSERT_TRUE(QFile::remove(path));
+        EXPECT_TRUE(log.write("back"));
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(readAll(path), QByteArray("01.01.13 1:00:00 | back\r\n"));
+    }
+}
+
+// Whatever umask the program was started with, a new log is readable by
+// everyone and writable by its owner only; an existing log keeps its mode.
+TEST(RunLog, NewLogIsCreatedWithMode0644WhateverTheUmask) {
+    for (mode_t mask : {mode_t(0000), mode_t(0022), mode_t(0077), mode_t(0777)}) {
+        SCOPED_TRACE(mask);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VLHDPH2013.log");
+        const mode_t previous = ::umask(mask);
+        const bool written = RunLog(path).write("first");
+        ::umask(previous);
+        ASSERT_TRUE(written);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode_t(0644));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VLHDPH2013.log");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    const mode_t previous = ::umask(0);
+    EXPECT_TRUE(RunLog(path).write("appended"));
+    ::umask(previous);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
 }
 
 TEST(RunLog, MissingDirectoryFails) {

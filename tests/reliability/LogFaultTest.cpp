@@ -1,6 +1,6 @@
 // The run log cannot be written for a while: a read-only (immutable) file, a
-// directory standing where the file should be, a log directory that cannot
-// be written, a full disk. Every line in that time is lost without a word,
+// directory or a symbolic link standing where the file should be, a log
+// directory that cannot be written, a full disk. Every line in that time is lost without a word,
 // the database work goes on as if it had been written, and logging resumes
 // by itself once writing works again.
 
@@ -19,9 +19,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +47,12 @@ struct LogFault {
 };
 void PrintTo(const LogFault& f, std::ostream* os) {
     *os << f.name;
+}
+
+// A character device like /dev/full (major 1, minor 7): every write fails
+// with ENOSPC.
+bool makeFullDevice(const QByteArray& path) {
+    return ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
 }
 
 bool chattr(const QString& flag, const QString& path) {
@@ -151,18 +159,50 @@ const LogFault Faults[] = {
          QFile::remove(log);
          putBack(dir, log);
      }},
-    {"full disk (the log is /dev/full)",
-     [](const QString& dir, QString* log, QString* why) {
+    // Whoever put the link there gets nothing through it: the file it
+    // points at stays as it was.
+    {"a symbolic link to another file in place of the log",
+     [](const QString& dir, QString* log, QString*) {
          *log = dir + "/VLHDPH2013.log";
-         if (!QFile::exists("/dev/full")) {
-             *why = "no /dev/full";
-             return false;
-         }
          return true;
      },
      [](const QString& dir, const QString& log) {
          setAside(dir, log);
-         QFile::link("/dev/full", log);
+         QFile other(dir + "/other.txt");
+         other.open(QIODevice::WriteOnly);
+         other.write("someone else's file\n");
+         other.close();
+         QFile::link(dir + "/other.txt", log);
+     },
+     [](const QString& dir, const QString& log) {
+         QFile::remove(log);
+         QFile other(dir + "/other.txt");
+         if (!other.open(QIODevice::ReadOnly) || other.readAll() != "someone else's file\n")
+             ADD_FAILURE() << "the file behind the link was written to";
+         putBack(dir, log);
+     }},
+    // The log never follows a symbolic link, so the full device itself
+    // stands in the log's place.
+    {"full disk (the log is a /dev/full device node)",
+     [](const QString& dir, QString* log, QString* why) {
+         *log = dir + "/VLHDPH2013.log";
+         const QByteArray probe = QFile::encodeName(dir + "/full-probe");
+         if (!makeFullDevice(probe)) {
+             *why = QString("cannot make a /dev/full device node here: ") + std::strerror(errno);
+             return false;
+         }
+         const int fd = ::open(probe.constData(), O_WRONLY);
+         const bool full = fd >= 0 && ::write(fd, "x", 1) < 0 && errno == ENOSPC;
+         if (fd >= 0)
+             ::close(fd);
+         ::unlink(probe.constData());
+         if (!full)
+             *why = "a /dev/full device node does not report a full disk here";
+         return full;
+     },
+     [](const QString& dir, const QString& log) {
+         setAside(dir, log);
+         makeFullDevice(QFile::encodeName(log));
      },
      [](const QString& dir, const QString& log) {
          QFile::remove(log);
