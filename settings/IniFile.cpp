@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "SettingsText.h"
 #include "TextLines.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ QString IniFile::readString(const QString& section, const QString& key,
         const qsizetype nul = raw.indexOf('\0');
         if (nul >= 0)
             raw.truncate(nul);
-        const QString line = QString::fromUtf8(raw);
+        const QString line = decodeSettingsText(raw);
         const QString trimmed = trimBlanks(line);
         if (trimmed.startsWith(QLatin1Char('['))) {
             const qsizetype close = trimmed.indexOf(QLatin1Char(']'));

@@ -9,7 +9,8 @@
 // without regard to case; where a section or key occurs more than once the
 // first one counts. Values lose blanks and tabs at both ends and are cut at
 // MaxValueLength characters. Any line end (CR LF, LF, CR) is accepted, a
-// UTF-8 byte-order mark is skipped, and a NUL byte ends its line.
+// UTF-8 byte-order mark is skipped, and a NUL byte ends its line. A line of
+// valid UTF-8 is read as UTF-8, any other as Windows-1250.
 class IniFile {
   public:
     static constexpr int MaxValueLength = 2047;

@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "SettingsText.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,39 @@ INSTANTIATE_TEST_SUITE_P(
                 "AB"},
         IniCase{"equals sign inside the value", "[Params]\nPassword=a=b\n", "Password", "a=b"},
         IniCase{"UTF-8 value", "[Params]\nUser=P\xC5\x99\x65\n", "User", QStringLiteral("Pře")},
+        IniCase{"Windows-1250 value", "[Params]\nPassword=hesl\x6F\x9E\n", "Password",
+                QStringLiteral("heslož")},
+        IniCase{"Windows-1250 line beside UTF-8 lines",
+                "[Params]\nUser=P\xC5\x99\x65\nPassword=\x9E\x6C\x75\x9D\x6F\x75\xE8\x6B\xFD\n",
+                "Password", QStringLiteral("žluťoučký")},
+        IniCase{"Windows-1250 line beside UTF-8 lines, the UTF-8 one",
+                "[Params]\nUser=P\xC5\x99\x65\nPassword=\x9E\x6C\x75\x9D\x6F\x75\xE8\x6B\xFD\n",
+                "User", QStringLiteral("Pře")},
+        IniCase{"Windows-1250 section name",
+                "[Parametry \x9E\xE1"
+                "dn\xE9]\nAlias=X\n[Params]\nAlias=A\n",
+                "Alias", "A"},
         IniCase{"binary garbage is ignored", "\xFF\xFE\x01\x02garbage\n[Params]\nAlias=A\n",
                 "Alias", "A"},
         IniCase{"value cut at 2047 characters", "[Params]\nAlias=" + QByteArray(5000, 'x') + "\n",
                 "Alias", Long2047}));
+
+// The Czech letters of Windows-1250, byte by byte, against their Unicode
+// code points; and a text that is valid UTF-8 is never read as Windows-1250.
+TEST(SettingsText, ReadsWindows1250WhereTheBytesAreNotUtf8) {
+    const QByteArray czech = "\xE1\xE8\xEF\xE9\xEC\xED\xF2\xF3\xF8\x9A\x9D\xFA\xF9\xFD\x9E"
+                             "\xC1\xC8\xCF\xC9\xCC\xCD\xD2\xD3\xD8\x8A\x8D\xDA\xD9\xDD\x8E";
+    EXPECT_EQ(decodeSettingsText(czech), QStringLiteral("áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"));
+    const QByteArray signs = "\x80\x84\x93\x94\x96\xA7\xB0";
+    EXPECT_EQ(decodeSettingsText(signs), QStringLiteral("€„“”–§°"));
+    EXPECT_EQ(decodeSettingsText("hesl\xC3\xB3\xC5\xBE"), QStringLiteral("heslóž"));
+    EXPECT_EQ(decodeSettingsText("plain ASCII"), QStringLiteral("plain ASCII"));
+    // A lone UTF-8 lead byte, an overlong form and a cut-off sequence are no
+    // UTF-8: each is read byte by byte.
+    EXPECT_EQ(decodeSettingsText("a\xC5"), QStringLiteral("aĹ"));
+    EXPECT_EQ(decodeSettingsText("\xC0\xAF"), QStringLiteral("ŔŻ"));
+    EXPECT_EQ(decodeSettingsText("\xC5\xBE\xC5"), QStringLiteral("ĹľĹ"));
+}
 
 TEST(IniFile, MissingFileReadsAsEmpty) {
     EXPECT_EQ(IniFile::load("/nonexistent/DPH.ini").readString("Params", "Alias", "VLH"), "VLH");
