@@ -35,7 +35,9 @@ BEGIN
     ALID = Gen_ID(REC_MM_RezDet, 1);
 
     /* ID is a unique key: every copied main row takes a number of its own (the
-       first one the value taken above), and its linked rows follow it to that copy. */
+       first one the value taken above), and its linked rows follow it to that copy.
+       Every copy names the reservation too: a hotel whose ID repeats across
+       reservations must not lend this one another reservation's rows. */
     ANoveIDHlavni = null;
     for select ID from REC_MM_REZDET
         where CisloRezervace = :ICisloRezervace and (Link = 0 or Link is null)
@@ -53,7 +55,7 @@ BEGIN
         select :ANoveIDHlavni, :ACisloRezervace, DatumOD, DatumDO, KodRastru, TypSluzby, Link, DatumDO - DatumOD,
           PocetOsob, Pocet, CisloSluzby, Cena, Mena, CisloKlienta, LOption, Nazev, DPH, CenaCiz, Kurz, CenaMas,
           KurzMas, MenaMas, REC_DUZP
-        from REC_MM_REZDET where ID = :AIDHlavni;
+        from REC_MM_REZDET where ID = :AIDHlavni and CisloRezervace = :ICisloRezervace;
 
       for select ID from REC_MM_REZDET
           where CisloRezervace = :ICisloRezervace and Link = :AIDHlavni
@@ -65,7 +67,7 @@ BEGIN
           select Gen_ID(REC_MM_RezDet, 1), :ACisloRezervace, DatumOD, DatumDO, KodRastru, TypSluzby,
             :ANoveIDHlavni, DatumDO - DatumOD, PocetOsob, Pocet, CisloSluzby, Cena, Mena, CisloKlienta, LOption,
             Nazev, DPH, CenaCiz, Kurz, CenaMas, KurzMas, MenaMas, REC_DUZP
-          from REC_MM_REZDET where ID = :AIDVazany;
+          from REC_MM_REZDET where ID = :AIDVazany and CisloRezervace = :ICisloRezervace;
     end
 
     /* Spanning linked rows whose main row was not copied. */
@@ -83,7 +85,7 @@ BEGIN
         select Gen_ID(REC_MM_RezDet, 1), :ACisloRezervace, DatumOD, DatumDO, KodRastru, TypSluzby, :ALID,
           DatumDO - DatumOD, PocetOsob, Pocet, CisloSluzby, Cena, Mena, CisloKlienta, LOption, Nazev, DPH, CenaCiz,
           Kurz, CenaMas, KurzMas, MenaMas, REC_DUZP
-        from REC_MM_REZDET where ID = :AIDVazany;
+        from REC_MM_REZDET where ID = :AIDVazany and CisloRezervace = :ICisloRezervace;
 
     insert into REC_MM_RoomingList (ID, CisloRezervace, CisloKlienta, Luzko, TridaKlienta, Cenik)
       select Gen_ID(REC_MM_RoomingList_Gen, 1), :ACisloRezervace, CisloKlienta, Luzko, TridaKlienta, Cenik

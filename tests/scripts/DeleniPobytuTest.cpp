@@ -192,6 +192,33 @@ TEST_F(StaySplit, StayIsCutIntoTwoPartsAtTheDate) {
     EXPECT_EQ(generator("REC_MM_RezDet"), 30105);
 }
 
+// A hotel where ID is no unique key and repeats across reservations: the
+// second part gets the split reservation's own rows and none of the rows of
+// another reservation that bear the same IDs, whichever copy would take them
+// (the main row, its linked rows, a linked row whose main row is not copied).
+TEST_F(StaySplit, CopiesOnlyTheSplitReservationsRowsWhereIdsRepeat) {
+    exec("alter table REC_MM_REZDET drop constraint PK_REC_MM_REZDET");
+    step5();
+    detail(30060, 20001, "29.12.2012", "2.1.2013", "30005", "Nabíjení auta", 21);
+    // Svobodová's stay (another group) with rows of the same IDs, spanning
+    // the date themselves.
+    detail(30001, 20007, "28.12.2012", "3.1.2013", "0", "Cizí pokoj", 15);
+    detail(30002, 20007, "28.12.2012", "3.1.2013", "30001", "Cizí snídaně", 15);
+    detail(30060, 20007, "29.12.2012", "2.1.2013", "30005", "Cizí nabíjení", 21);
+    const QString otherRows =
+        "select * from REC_MM_REZDET where CisloRezervace = 20007 order by ID, Nazev";
+    const QStringList otherBefore = rows(otherRows);
+
+    split(1001);
+
+    EXPECT_EQ(rows("select Nazev, DPH from REC_MM_REZDET where CisloRezervace = 20101 "
+                   "order by Nazev"),
+              QStringList({"Městský poplatek | 0", "Nabíjení auta | 21", "Snídaně | 15",
+                           "Ubytování DBL | 15", "Wellness | 21"}));
+    EXPECT_EQ(rows(otherRows), otherBefore);
+    EXPECT_EQ(number("select count(*) from REC_MM_REZDET where Nazev starting with 'Cizí'"), 3);
+}
+
 TEST_F(StaySplit, CancelledAndFullyChargedStaysAreSplitToo) {
     struct Case {
         int group, reservation;
