@@ -30,6 +30,10 @@ void Database::open() {
             dpb->insertString(&status, isc_dpb_user_name, settings_.user->toUtf8().constData());
         if (settings_.password)
             dpb->insertString(&status, isc_dpb_password, settings_.password->toUtf8().constData());
+        // The user name, the password and the file name above are UTF-8;
+        // without this tag the client takes them for the system's code page
+        // and refuses a Czech letter in them.
+        dpb->insertTag(&status, isc_dpb_utf8_filename);
         dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(&status, isc_dpb_sql_dialect, SqlDialect);
         dpb->insertInt(&status, isc_dpb_connect_timeout, connectTimeout_);

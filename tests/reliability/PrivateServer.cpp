@@ -1,10 +1,13 @@
 #include "PrivateServer.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -21,6 +24,38 @@ bool loopbackPortOpen(int port) {
     const bool open = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(s);
     return open;
+}
+
+QStringList listeningAddresses(int port) {
+    constexpr const char* Listen = "0A";
+    QStringList out;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the heading
+        while (!file.atEnd()) {
+            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+            if (fields.size() < 4 || fields[3] != Listen)
+                continue;
+            const QList<QByteArray> local = fields[1].split(':');
+            if (local.size() != 2 || local[1].toInt(nullptr, 16) != port)
+                continue;
+            // The address is printed as 32-bit words in the kernel's own
+            // byte order: read back into memory, they give the address bytes.
+            const QByteArray hex = local[0];
+            unsigned char bytes[16] = {};
+            const int words = static_cast<int>(hex.size() / 8);
+            for (int w = 0; w < words && w < 4; ++w) {
+                const std::uint32_t word = hex.mid(w * 8, 8).toUInt(nullptr, 16);
+                std::memcpy(bytes + 4 * w, &word, 4);
+            }
+            char text[INET6_ADDRSTRLEN] = {};
+            ::inet_ntop(words == 1 ? AF_INET : AF_INET6, bytes, text, sizeof text);
+            out << QString::fromLatin1(text);
+        }
+    }
+    return out;
 }
 
 PrivateServer::~PrivateServer() {

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -39,3 +40,7 @@ class PrivateServer {
 
 // True when something on 127.0.0.1:port accepts a TCP connection.
 bool loopbackPortOpen(int port);
+
+// The local addresses of the TCP sockets listening on port ("127.0.0.1",
+// "0.0.0.0", "::", ...), from /proc/net/tcp and /proc/net/tcp6.
+QStringList listeningAddresses(int port);
