@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 
 #include <ibase.h>
@@ -41,44 +42,59 @@ bool createEmptyDatabase(const QString& path, QString* why) {
 
 namespace {
 
+// Hotel databases built from the project's scripts, once per test process
+// each, keyed by the arguments the create script took.
 struct HotelTemplate {
-    QTemporaryDir dir;
-    QString path[2];
-    QString error[2];
-    bool tried[2] = {false, false};
+    QString path;
+    QString error;
 };
 
-HotelTemplate& hotelTemplate() {
-    static HotelTemplate t;
+struct HotelTemplates {
+    QTemporaryDir dir;
+    QMap<QString, HotelTemplate> built;
+};
+
+HotelTemplates& hotelTemplates() {
+    static HotelTemplates t;
     return t;
+}
+
+bool copyBuiltHotel(const QString& fileName, const QStringList& options, const QString& path,
+                    QString* why) {
+    HotelTemplates& t = hotelTemplates();
+    if (!t.built.contains(fileName)) {
+        HotelTemplate& made = t.built[fileName];
+        const QString target = t.dir.filePath(fileName);
+        QProcess p;
+        p.start(QStringLiteral("bash"),
+                QStringList{QStringLiteral(HOTELDB_CREATE_SCRIPT), target} + options);
+        if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0)
+            made.error = QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
+        else
+            made.path = target;
+    }
+    const HotelTemplate& made = t.built[fileName];
+    if (made.path.isEmpty()) {
+        if (why)
+            *why = made.error;
+        return false;
+    }
+    QFile::remove(path);
+    return QFile::copy(made.path, path);
 }
 
 } // namespace
 
 bool copyHotelDatabase(const QString& path, bool withSampleData, QString* why) {
-    HotelTemplate& t = hotelTemplate();
-    const int i = withSampleData ? 1 : 0;
-    if (!t.tried[i]) {
-        t.tried[i] = true;
-        const QString target = t.dir.filePath(withSampleData ? "sample.fdb" : "schema.fdb");
-        QProcess p;
-        QStringList args{QStringLiteral(HOTELDB_CREATE_SCRIPT), target};
-        if (!withSampleData)
-            args << QStringLiteral("--empty");
-        p.start(QStringLiteral("bash"), args);
-        if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit ||
-            p.exitCode() != 0)
-            t.error[i] = QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
-        else
-            t.path[i] = target;
-    }
-    if (t.path[i].isEmpty()) {
-        if (why)
-            *why = t.error[i];
-        return false;
-    }
-    QFile::remove(path);
-    return QFile::copy(t.path[i], path);
+    if (withSampleData)
+        return copyBuiltHotel(QStringLiteral("sample.fdb"), {}, path, why);
+    return copyBuiltHotel(QStringLiteral("schema.fdb"), {QStringLiteral("--empty")}, path, why);
+}
+
+bool copyNoneCharsetHotel(const QString& path, QString* why) {
+    return copyBuiltHotel(QStringLiteral("sample-none.fdb"),
+                          {QStringLiteral("--charset"), QStringLiteral("NONE")}, path, why);
 }
 
 void DatabaseTest::SetUp() {

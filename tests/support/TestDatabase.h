@@ -31,6 +31,9 @@ bool createEmptyDatabase(const QString& path, QString* why = nullptr);
 // Copies a substitute hotel database built from the project's scripts (once
 // per test process) to path. false when it cannot be built.
 bool copyHotelDatabase(const QString& path, bool withSampleData, QString* why = nullptr);
+// The same sample hotel in a database without a character set (NONE), its
+// text held as Windows-1250 bytes, as in older hotel databases.
+bool copyNoneCharsetHotel(const QString& path, QString* why = nullptr);
 
 // A database file of the test's own, opened by the embedded engine as SYSDBA.
 inline ConnectionSettings localDatabase(const QString& path) {
