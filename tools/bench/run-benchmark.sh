@@ -104,7 +104,8 @@ rm -rf "$work/server"
   start_private_server "$work/server" && stop_private_server
 } > "$work/server-start.txt" || { cat "$work/server-start.txt"; exit 1; }
 echo "GCPolicy = $gc_policy" >> "$SERVER_DIR/firebird.conf"
-FIREBIRD="$SERVER_DIR" FIREBIRD_LOCK="$SERVER_DIR/lock" /usr/sbin/firebird -p "$SERVER_PORT" \
+# No -p: the port and the loopback address come from its firebird.conf.
+FIREBIRD="$SERVER_DIR" FIREBIRD_LOCK="$SERVER_DIR/lock" /usr/sbin/firebird \
   > "$SERVER_DIR/server.out" 2>&1 &
 SERVER_PID=$!
 for _ in $(seq 1 100); do
