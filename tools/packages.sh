@@ -3,10 +3,14 @@
 # skipping those already present. Run as root or with sudo available.
 set -euo pipefail
 
+# firebird3.0-server-core is the engine, embedded as well, with its character
+# sets (intl/libfbintl.so and, through firebird3.0-common, fbintl.conf): the
+# substitute hotel is a WIN1250 database. firebird-dev brings fb_config, which
+# tells the test server where they are. iconv (libc-bin) is always there.
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
-  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
+  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-common firebird3.0-server firebird3.0-utils
   libgtest-dev googletest
   fonts-dejavu-core fonts-wine
   clang-14 libclang-rt-14-dev
