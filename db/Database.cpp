@@ -1,5 +1,8 @@
 #include "Database.h"
 
+#include "DatabaseDialect.h"
+#include "RunInterrupt.h"
+
 #include <ibase.h>
 
 #include <vector>
@@ -40,9 +43,16 @@ void Database::open() {
 
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
         const QByteArray target = connectionString_.toUtf8();
+        const InterruptibleWait waiting;
         attachment_ = fb::Ref<IAttachment>(provider->attachDatabase(
             &status, target.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
     });
+    try {
+        requireDialectOne(attachment_.get());
+    } catch (...) {
+        close();
+        throw;
+    }
     ++generation_;
 }
 

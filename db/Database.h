@@ -34,6 +34,7 @@ class Database {
     int lockTimeoutSeconds() const { return lockTimeout_; }
     // How long an attach waits for a server that does not answer.
     void setConnectTimeoutSeconds(int seconds) { connectTimeout_ = seconds; }
+    int connectTimeoutSeconds() const { return connectTimeout_; }
 
     // Attaches with the current settings; throws EngineError on failure.
     void open();

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "EngineError.h"
 #include "FieldText.h"
+#include "RunInterrupt.h"
 #include "RunLog.h"
 #include "Statement.h"
 
@@ -11,9 +12,11 @@ StatementRunner::StatementRunner(Database& database, const RunLog& log)
 
 void StatementRunner::logEngineError(const EngineError& error) {
     log_.write(QLatin1String(ErrorLabel) + error.logText());
+    ++failedStatements_;
 }
 
 bool StatementRunner::ExecSql(const QString& sql) {
+    throwIfRunInterrupted();
     log_.write(QLatin1String(ExecLabel) + sql);
     try {
         database_.withAttachment([&] {
@@ -32,6 +35,7 @@ bool StatementRunner::ExecSql(const QString& sql) {
 }
 
 QString StatementRunner::SelectValue(const QString& sql) {
+    throwIfRunInterrupted();
     log_.write(QLatin1String(SelectLabel) + sql);
     try {
         return database_.withAttachment([&] {

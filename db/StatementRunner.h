@@ -10,6 +10,8 @@ class RunLog;
 // logged before it is sent and runs in a transaction of its own that is
 // committed straight after it. Engine errors are logged and swallowed so that
 // a run goes on with its next statement; any other error reaches the caller.
+// A run interrupted from outside (RunInterrupted) ends before the next
+// statement: nothing is logged or sent for it.
 class StatementRunner {
   public:
     static constexpr const char* Fail = "~FAIL~";
@@ -28,9 +30,14 @@ class StatementRunner {
     Database& database() { return database_; }
     const RunLog& log() const { return log_; }
 
+    // Statements refused by the engine (or not sent because the connection
+    // failed) since the runner was made.
+    int failedStatements() const { return failedStatements_; }
+
   private:
     void logEngineError(const EngineError& error);
 
     Database& database_;
     const RunLog& log_;
+    int failedStatements_ = 0;
 };

@@ -1,0 +1,92 @@
+#include "InterruptSignals.h"
+
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    InterruptSignals::Handlers handlers;
+    int waiting = 0;
+    int firstSignal = 0;
+    bool installed = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+sigset_t watchedSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+[[noreturn]] void endNow(State& s, int signal, InterruptSignals::EndReason reason) {
+    // The mutex stays locked: a thread leaving its wait now must not go on
+    // to send anything while the program ends.
+    if (s.handlers.onEnd)
+        s.handlers.onEnd(signal, reason);
+    ::_exit(InterruptSignals::exitCodeFor(signal));
+}
+
+void watch() {
+    const sigset_t set = watchedSignals();
+    State& s = state();
+    for (;;) {
+        int signal = 0;
+        if (::sigwait(&set, &signal) != 0)
+            continue;
+        std::unique_lock lock(s.mutex);
+        if (s.firstSignal != 0)
+            endNow(s, signal, InterruptSignals::EndReason::SecondSignal);
+        if (s.waiting > 0)
+            endNow(s, signal, InterruptSignals::EndReason::WhileWaiting);
+        s.firstSignal = signal;
+        const auto onFirst = s.handlers.onFirst;
+        lock.unlock();
+        if (onFirst)
+            onFirst(signal);
+    }
+}
+
+} // namespace
+
+void InterruptSignals::install(Handlers handlers) {
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.installed)
+            return;
+        s.installed = true;
+        s.handlers = std::move(handlers);
+    }
+    const sigset_t set = watchedSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // Lives until the program ends; nothing joins it.
+    std::thread(watch).detach();
+}
+
+bool InterruptSignals::installed() {
+    std::lock_guard lock(state().mutex);
+    return state().installed;
+}
+
+void InterruptSignals::enterWait() {
+    std::lock_guard lock(state().mutex);
+    ++state().waiting;
+}
+
+void InterruptSignals::leaveWait() {
+    std::lock_guard lock(state().mutex);
+    --state().waiting;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+// SIGINT, SIGTERM and SIGHUP for the whole program.
+//
+// The Firebird client library installs handlers of its own for SIGINT and
+// SIGTERM that shut every attachment down: the run would go on and log a
+// "connection shutdown" error for each later statement, and then end as if
+// nothing had happened. So the three signals are blocked in every thread
+// (install() runs before any other thread exists, and threads inherit the
+// mask) and taken by one watcher thread with sigwait(): no handler, ours or
+// the library's, ever runs.
+//
+// The first signal calls onFirst on the watcher thread (the program decides
+// what it means: stop the run after the statement in flight, or close the
+// window). A second signal, or a first one while the program only waits for
+// an attach or for another run's hold (see InterruptibleWait), calls onEnd
+// and ends the program at once with exit code 128 + the signal number.
+class InterruptSignals {
+  public:
+    enum class EndReason { WhileWaiting, SecondSignal };
+    struct Handlers {
+        std::function<void(int signal)> onFirst;
+        std::function<void(int signal, EndReason reason)> onEnd;
+    };
+
+    // Blocks the signals in the calling thread and starts the watcher.
+    // Call once, first thing in main.
+    static void install(Handlers handlers);
+    static bool installed();
+
+    static int exitCodeFor(int signal) { return 128 + signal; }
+
+    // Used by InterruptibleWait.
+    static void enterWait();
+    static void leaveWait();
+};

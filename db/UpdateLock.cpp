@@ -1,0 +1,192 @@
+#include "UpdateLock.h"
+
+#include "EngineError.h"
+#include "FieldText.h"
+#include "RunInterrupt.h"
+#include "Statement.h"
+
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <ibase.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int LockRow = 1;
+constexpr int HolderRow = 2;
+
+QString sqlText(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+bool isLockConflict(const EngineError& error) {
+    switch (error.firebirdCode()) {
+    case isc_deadlock:
+    case isc_lock_conflict:
+    case isc_update_conflict:
+    case isc_lock_timeout:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString table() {
+    return QLatin1String(UpdateLock::TableName);
+}
+
+} // namespace
+
+QString UpdateLockHolder::logText() const {
+    return QStringLiteral("uzivatel %1, pocitac %2, program %3 (PID %4), od %5")
+        .arg(user, host, program, pid, since);
+}
+
+QString UpdateLockHolder::displayText() const {
+    return QStringLiteral("uživatel: %1\npočítač: %2\nprogram: %3 (PID %4)\nod: %5")
+        .arg(user, host, program, pid, since);
+}
+
+UpdateLockedElsewhere::UpdateLockedElsewhere(UpdateLockHolder holder)
+    : std::runtime_error("the database is being updated by another run: " +
+                         holder.logText().toStdString()),
+      holder_(std::move(holder)) {}
+
+UpdateLock::UpdateLock(const Database& runConnection, int waitSeconds) : waitSeconds_(waitSeconds) {
+    database_.setSettings(runConnection.settings(), runConnection.connectionString());
+    database_.setConnectTimeoutSeconds(runConnection.connectTimeoutSeconds());
+    database_.setLockTimeoutSeconds(waitSeconds);
+}
+
+UpdateLock::~UpdateLock() {
+    release();
+}
+
+void UpdateLock::exec(const QString& sql, bool ignoreErrors) {
+    try {
+        fb::Transaction transaction = database_.startStatementTransaction();
+        fb::Statement(database_.attachment(), transaction.get(), sql).execute();
+        transaction.commit();
+    } catch (const EngineError& error) {
+        // Two runs making the table at the same moment: one of them is
+        // refused, and the table is there all the same.
+        if (!ignoreErrors || error.connectionLost())
+            throw;
+    }
+}
+
+QStringList UpdateLock::row(const QString& sql) {
+    fb::Transaction transaction = database_.startReadTransaction();
+    fb::Statement statement(database_.attachment(), transaction.get(), sql);
+    fb::Ref<Firebird::IResultSet> cursor = statement.openCursor();
+    return fb::guarded([&] {
+        fb::Status status;
+        QStringList fields;
+        if (cursor->fetchNext(&status, statement.row()) == Firebird::IStatus::RESULT_OK)
+            for (unsigned i = 0; i < statement.columnCount(); ++i)
+                fields << fieldText(database_.attachment(), transaction.get(),
+                                    statement.outputMetadata(), i, statement.row());
+        cursor->close(&status);
+        cursor.release();
+        return fields;
+    });
+}
+
+void UpdateLock::ensureTable() {
+    if (row(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
+                .arg(table())) == QStringList{QStringLiteral("0")}) {
+        exec(QStringLiteral("create table %1 (ID integer not null primary key, "
+                            "UZIVATEL varchar(63) character set UTF8, "
+                            "POCITAC varchar(255) character set UTF8, "
+                            "PROGRAM varchar(255) character set UTF8, "
+                            "PID integer, OD date)")
+                 .arg(table()),
+             true);
+        exec(QStringLiteral("grant all on %1 to public").arg(table()), true);
+    }
+    for (int id : {LockRow, HolderRow})
+        exec(QStringLiteral("insert into %1 (ID) select %2 from RDB$DATABASE where not exists "
+                            "(select * from %1 where ID = %2)")
+                 .arg(table())
+                 .arg(id),
+             true);
+}
+
+void UpdateLock::acquire() {
+    if (held())
+        return;
+    try {
+        database_.open();
+        ensureTable();
+        fb::Transaction lock = database_.startStatementTransaction();
+        {
+            const InterruptibleWait waiting;
+            fb::Statement(
+                database_.attachment(), lock.get(),
+                QStringLiteral("update %1 set OD = OD where ID = %2").arg(table()).arg(LockRow))
+                .execute();
+        }
+        lockTransaction_ = std::move(lock);
+        recordHolder();
+    } catch (const EngineError& error) {
+        if (isLockConflict(error)) {
+            UpdateLockHolder holder = readHolder();
+            release();
+            throw UpdateLockedElsewhere(std::move(holder));
+        }
+        if (error.connectionLost())
+            dropBroken();
+        else
+            release();
+        throw;
+    }
+}
+
+void UpdateLock::recordHolder() {
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    exec(
+        QStringLiteral("update %1 set UZIVATEL = CURRENT_USER, "
+                       "POCITAC = %2 || coalesce(' (' || (select MON$REMOTE_ADDRESS from "
+                       "MON$ATTACHMENTS where MON$ATTACHMENT_ID = CURRENT_CONNECTION) || ')', ''), "
+                       "PROGRAM = %3, PID = %4, OD = CURRENT_TIMESTAMP where ID = %5")
+            .arg(table(), sqlText(QSysInfo::machineHostName().left(200)),
+                 sqlText(program.right(255)))
+            .arg(::getpid())
+            .arg(HolderRow));
+}
+
+UpdateLockHolder UpdateLock::readHolder() {
+    // The holder's row is committed right after its lock is taken; should it
+    // not be readable, the operator still learns that the database is held.
+    QStringList fields;
+    try {
+        fields =
+            row(QStringLiteral("select UZIVATEL, POCITAC, PROGRAM, PID, OD from %1 where ID = %2")
+                    .arg(table())
+                    .arg(HolderRow));
+    } catch (const EngineError&) {
+    }
+    const QString unknown = QStringLiteral("?");
+    UpdateLockHolder holder;
+    holder.user = fields.value(0, unknown);
+    holder.host = fields.value(1, unknown);
+    holder.program = fields.value(2, unknown);
+    holder.pid = fields.value(3, unknown);
+    holder.since = fields.value(4, unknown);
+    return holder;
+}
+
+void UpdateLock::release() noexcept {
+    lockTransaction_.rollbackQuietly();
+    database_.close();
+}
+
+void UpdateLock::dropBroken() noexcept {
+    // Rolling back on an attachment the server has dropped only reports an
+    // error; the server has undone the transaction already.
+    lockTransaction_.rollbackQuietly();
+    database_.close();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Database.h"
+#include "FbApi.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// Who holds a database's update lock, as the holder wrote it down when it
+// took the lock: the database user, the workstation, the program and its
+// process id, and the server's time when the hold began.
+struct UpdateLockHolder {
+    QString user;
+    QString host;
+    QString program;
+    QString pid;
+    QString since;
+
+    // "uzivatel SYSDBA, pocitac ..., program ... (PID 42), od ..." (no
+    // diacritics, for the run log).
+    QString logText() const;
+    // The same in Czech with diacritics, one item a line, for the operator.
+    QString displayText() const;
+};
+
+// Another run holds the database. Nothing was sent by the run that got it.
+class UpdateLockedElsewhere : public std::runtime_error {
+  public:
+    explicit UpdateLockedElsewhere(UpdateLockHolder holder);
+    const UpdateLockHolder& holder() const { return holder_; }
+
+  private:
+    UpdateLockHolder holder_;
+};
+
+// One update at a time per database, from any workstation.
+//
+// The lock is a row of a small table of the tool's own in the hotel
+// database, VLH_DPH_ZAMEK, that the holder keeps updated and uncommitted on a
+// second attachment of its own for the whole run. Another run's update of the
+// same row waits for it, at most waitSeconds, and then fails with a lock
+// conflict: it gives up and reads who holds the lock from the table's second
+// row, which the holder commits right after taking the lock. The holder never
+// commits the lock row; its transaction is rolled back when the run ends, and
+// the server rolls it back when the holder's attachment ends in any other
+// way (the program killed, the workstation switched off), so a dead holder
+// never blocks a later run.
+//
+// The table is made on first use. It has no triggers, no foreign keys and
+// nothing of the hotel's refers to it.
+class UpdateLock {
+  public:
+    static constexpr const char* TableName = "VLH_DPH_ZAMEK";
+    static constexpr int DefaultWaitSeconds = 10;
+
+    // Takes its connection settings (connection string, user, password,
+    // connect time-out) from the run's connection.
+    explicit UpdateLock(const Database& runConnection, int waitSeconds = DefaultWaitSeconds);
+    ~UpdateLock();
+    UpdateLock(const UpdateLock&) = delete;
+    UpdateLock& operator=(const UpdateLock&) = delete;
+
+    // Takes the lock, waiting at most waitSeconds for another holder.
+    // Throws UpdateLockedElsewhere when another run keeps it, EngineError
+    // when the database cannot be reached. Taking a lock already held does
+    // nothing.
+    void acquire();
+    // True while the lock is held on an attachment believed alive.
+    bool held() const { return bool(lockTransaction_); }
+    // Ends the hold (rolls the lock row back and detaches); never throws.
+    void release() noexcept;
+    // Forgets a hold whose attachment the server no longer serves (after a
+    // lost connection), so that acquire() takes it anew.
+    void dropBroken() noexcept;
+
+    int waitSeconds() const { return waitSeconds_; }
+
+  private:
+    void ensureTable();
+    void exec(const QString& sql, bool ignoreErrors = false);
+    // The first row of a query, every column as text; empty for no row.
+    QStringList row(const QString& sql);
+    void recordHolder();
+    UpdateLockHolder readHolder();
+
+    Database database_;
+    int waitSeconds_;
+    fb::Transaction lockTransaction_;
+};

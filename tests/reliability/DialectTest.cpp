@@ -1,0 +1,126 @@
+// A hotel database switched to SQL dialect 3 is refused at attach time: the
+// connection counts as failed, every statement of every procedure is logged
+// with that error and never sent, and not a row or an object changes.
+
+#include "QueryCursor.h"
+#include "RunSupport.h"
+#include "StayingGuests.h"
+#include "TableSnapshot.h"
+#include "TestDatabase.h"
+#include "UpdateSession.h"
+
+#include "EngineError.h"
+#include "FbApi.h"
+#include "RunMode.h"
+
+#include <gtest/gtest.h>
+
+#include <ibase.h>
+
+namespace {
+
+// What gfix -sql_dialect does: attach with the request to switch the
+// database's dialect.
+void setDatabaseDialect(const QString& path, int dialect) {
+    fb::guarded([&] {
+        fb::Status status;
+        fb::Owned<Firebird::IXpbBuilder> dpb(
+            fb::util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
+        dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+        dpb->insertInt(&status, isc_dpb_set_db_sql_dialect, dialect);
+        fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+        const QByteArray target = path.toUtf8();
+        Firebird::IAttachment* attachment = provider->attachDatabase(
+            &status, target.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        attachment->detach(&status);
+    });
+}
+
+// Names and source texts of the procedures and triggers, and the names of
+// the tables: what step 6 or the tool's own bookkeeping would add or change.
+QStringList serverObjects(Database& db) {
+    QStringList out;
+    const char* queries[] = {
+        "select 'procedure ' || trim(RDB$PROCEDURE_NAME) N, RDB$PROCEDURE_SOURCE S from "
+        "RDB$PROCEDURES order by 1",
+        "select 'trigger ' || trim(RDB$TRIGGER_NAME) N, RDB$TRIGGER_SOURCE S from RDB$TRIGGERS "
+        "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1",
+        "select 'table ' || trim(RDB$RELATION_NAME) N, '' S from RDB$RELATIONS order by 1",
+    };
+    for (const char* sql : queries) {
+        QueryCursor rows(db, QString::fromLatin1(sql));
+        for (rows.open(); !rows.eof(); rows.next())
+            out << rows.fieldByName("N") + QLatin1Char('\n') + rows.fieldByName("S");
+    }
+    return out;
+}
+
+class DialectThree : public DatabaseTest {
+  protected:
+    DialectThree() : DatabaseTest(Content::SampleHotel) {}
+
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        resetAutomaticModeForTesting();
+        Database reader(localDatabase(dbPath()));
+        rowsBefore = takeSnapshot(reader);
+        objectsBefore = serverObjects(reader);
+        reader.close();
+        ASSERT_NO_THROW(setDatabaseDialect(dbPath(), 3));
+    }
+
+    RecordingView view;
+    TableSnapshot rowsBefore;
+    QStringList objectsBefore;
+};
+
+TEST_F(DialectThree, ConnectionIsRefusedWithAMessageNamingTheDialect) {
+    try {
+        db_.open();
+        FAIL() << "a dialect-3 database must not be attached";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains("dialect 3")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("dialect 1")) << e.message().toStdString();
+        EXPECT_FALSE(e.connectionLost());
+    }
+    EXPECT_FALSE(db_.connected());
+}
+
+TEST_F(DialectThree, EveryProcedureSendsNothingAndTheDatabaseStaysAsItWas) {
+    UpdateSession session(localDatabase(dbPath()), dbPath(), *runLog_);
+    EXPECT_FALSE(session.connect());
+
+    // Option d) opens the group query itself, outside the statement runner:
+    // its refusal ends the run there, as with any failed connection.
+    view.option = StayingGuests::CloseWhole;
+    EXPECT_THROW(session.runFullUpdate(view), EngineError);
+    view.option = StayingGuests::Nothing;
+    EXPECT_NO_THROW(session.runFullUpdate(view));
+    EXPECT_NO_THROW(session.runStepSeven(view));
+    EXPECT_NO_THROW(session.runStockUpdate(view));
+    EXPECT_FALSE(session.database().connected());
+
+    const QStringList lines = logLines(logPath());
+    int statements = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!isStatementLine(lines[i]))
+            continue;
+        ++statements;
+        ASSERT_LT(i + 1, lines.size());
+        EXPECT_TRUE(isErrorLine(lines[i + 1]) && lines[i + 1].contains("dialect 3"))
+            << lines[i].toStdString() << "\nthen: " << lines[i + 1].toStdString();
+    }
+    EXPECT_GT(statements, 20);
+    EXPECT_EQ(lines.filter("KONEC          | ").size(), 1);
+
+    ASSERT_NO_THROW(setDatabaseDialect(dbPath(), 1));
+    Database reader(localDatabase(dbPath()));
+    const QList<RowChange> changes = diffSnapshots(rowsBefore, takeSnapshot(reader));
+    for (const RowChange& c : changes)
+        ADD_FAILURE() << c.table.toStdString() << " " << c.key.toStdString();
+    EXPECT_EQ(serverObjects(reader), objectsBefore);
+}
+
+} // namespace

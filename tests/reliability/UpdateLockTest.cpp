@@ -1,0 +1,168 @@
+// One update at a time per database: the lock row of the tool's own table,
+// held on an attachment of its own, against the embedded engine and, across
+// processes, against a private Firebird server.
+
+#include "PrivateServer.h"
+#include "TestDatabase.h"
+
+#include "EngineError.h"
+#include "UpdateLock.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+class UpdateLockOnHotel : public DatabaseTest {
+  protected:
+    UpdateLockOnHotel() : DatabaseTest(Content::SampleHotel) {}
+};
+
+TEST_F(UpdateLockOnHotel, SecondHolderGivesUpNamingTheFirstAndGetsItOnceReleased) {
+    UpdateLock first(db_, 1);
+    UpdateLock second(db_, 1);
+    ASSERT_NO_THROW(first.acquire());
+    EXPECT_TRUE(first.held());
+    EXPECT_NO_THROW(first.acquire()) << "taking a held lock again does nothing";
+
+    try {
+        second.acquire();
+        FAIL() << "the lock is held";
+    } catch (const UpdateLockedElsewhere& e) {
+        const UpdateLockHolder& h = e.holder();
+        EXPECT_EQ(h.user, "SYSDBA");
+        EXPECT_TRUE(h.host.startsWith(QSysInfo::machineHostName())) << h.host.toStdString();
+        EXPECT_EQ(h.program, QFileInfo("/proc/self/exe").canonicalFilePath());
+        EXPECT_EQ(h.pid, QString::number(::getpid()));
+        EXPECT_FALSE(h.since.isEmpty());
+        EXPECT_NE(h.since, "?");
+        EXPECT_TRUE(h.logText().startsWith("uzivatel SYSDBA, pocitac "))
+            << h.logText().toStdString();
+        EXPECT_TRUE(h.displayText().contains(QStringLiteral("počítač: ")))
+            << h.displayText().toStdString();
+    }
+    EXPECT_FALSE(second.held());
+
+    first.release();
+    EXPECT_FALSE(first.held());
+    ASSERT_NO_THROW(second.acquire());
+    EXPECT_TRUE(second.held());
+    EXPECT_THROW(first.acquire(), UpdateLockedElsewhere);
+}
+
+TEST_F(UpdateLockOnHotel, TableIsMadeOnceWithItsTwoRowsAndTheRunConnectionStaysFree) {
+    EXPECT_EQ(valueOutside("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = "
+                           "'VLH_DPH_ZAMEK'"),
+              "0");
+    for (int round = 0; round < 2; ++round) {
+        UpdateLock lock(db_, 1);
+        ASSERT_NO_THROW(lock.acquire());
+        EXPECT_EQ(valueOutside("select list(ID) from (select ID from VLH_DPH_ZAMEK order by ID)"),
+                  "1,2");
+        // The lock lives on an attachment of its own: the run's statements
+        // are not held by it.
+        EXPECT_TRUE(runner_->ExecSql("update VLH_KONFIG set HodnotaCZ = HodnotaCZ"));
+        EXPECT_EQ(runner_->failedStatements(), 0);
+    }
+}
+
+TEST_F(UpdateLockOnHotel, UnreachableDatabaseIsAnEngineErrorNotAHolder) {
+    db_.setSettings(localDatabase(dir_.filePath("missing.fdb")));
+    UpdateLock lock(db_, 1);
+    EXPECT_THROW(lock.acquire(), EngineError);
+    EXPECT_FALSE(lock.held());
+}
+
+// Across processes and a real server: the holder is another program.
+class UpdateLockOnServer : public DatabaseTest {
+  protected:
+    UpdateLockOnServer() : DatabaseTest(Content::SampleHotel) {}
+    static PrivateServer& server() {
+        static PrivateServer s;
+        return s;
+    }
+    static QTemporaryDir& serverDir() {
+        static QTemporaryDir d;
+        return d;
+    }
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QString why;
+        if (!server().prepared()) {
+            ASSERT_TRUE(server().prepare(serverDir().path(), &why)) << why.toStdString();
+        }
+        ASSERT_TRUE(server().start(&why)) << why.toStdString();
+        db_.setSettings(
+            {server().connectionString(dbPath()), QStringLiteral("SYSDBA"), server().password()});
+    }
+    void TearDown() override {
+        if (holder_.state() != QProcess::NotRunning) {
+            holder_.kill();
+            holder_.waitForFinished(10000);
+        }
+    }
+    // Starts the holder process and waits until it holds the lock.
+    void startHolder() {
+        holder_.start(QStringLiteral(VLH_LOCK_HOLDER),
+                      {server().connectionString(dbPath()), server().password()});
+        ASSERT_TRUE(holder_.waitForStarted(10000));
+        ASSERT_TRUE(holder_.waitForReadyRead(60000))
+            << holder_.readAllStandardError().toStdString();
+        ASSERT_EQ(holder_.readLine().trimmed(), "held");
+    }
+
+    QProcess holder_;
+};
+
+TEST_F(UpdateLockOnServer, KilledHolderLeavesTheLockFreeForTheNextRun) {
+    startHolder();
+    UpdateLock lock(db_, 2);
+    try {
+        lock.acquire();
+        FAIL() << "the other process holds the lock";
+    } catch (const UpdateLockedElsewhere& e) {
+        EXPECT_EQ(e.holder().pid, QString::number(holder_.processId()));
+        EXPECT_TRUE(e.holder().host.contains("127.0.0.1")) << e.holder().host.toStdString();
+    }
+
+    // A power cut or kill -9: no rollback, no detach; the server ends the
+    // attachment and with it the hold.
+    ::kill(static_cast<pid_t>(holder_.processId()), SIGKILL);
+    ASSERT_TRUE(holder_.waitForFinished(10000));
+    UpdateLock next(db_, UpdateLock::DefaultWaitSeconds);
+    EXPECT_NO_THROW(next.acquire());
+    EXPECT_TRUE(next.held());
+}
+
+TEST_F(UpdateLockOnServer, LockTakenWhileTheServerWasDownIsTakenOnceItIsBack) {
+    server().stop();
+    UpdateLock lock(db_, 2);
+    try {
+        lock.acquire();
+        FAIL() << "the server is down";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+    }
+    QString why;
+    ASSERT_TRUE(server().start(&why)) << why.toStdString();
+    EXPECT_NO_THROW(lock.acquire());
+
+    // The server restarted under a holder: the hold went with its
+    // attachment, and the holder takes it again once told.
+    server().stop();
+    ASSERT_TRUE(server().start(&why)) << why.toStdString();
+    startHolder();
+    lock.dropBroken();
+    EXPECT_THROW(lock.acquire(), UpdateLockedElsewhere)
+        << "the restart ended the first hold; the other process holds it now";
+}
+
+} // namespace
