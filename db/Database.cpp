@@ -3,6 +3,8 @@
 #include "DatabaseDialect.h"
 #include "RunInterrupt.h"
 
+#include <QElapsedTimer>
+
 #include <ibase.h>
 
 #include <vector>
@@ -25,6 +27,38 @@ Database::~Database() {
 void Database::open() {
     if (connected())
         return;
+    lastAttachTimedOut_ = false;
+    QElapsedTimer attaching;
+    try {
+        attach(attaching);
+    } catch (const EngineError& error) {
+        lastAttachTimedOut_ = attachTimedOut(error, attaching);
+        if (lastAttachTimedOut_)
+            throw EngineError(error.engineCode(), error.nativeCode(),
+                              error.message() +
+                                  QStringLiteral(" -attach timed out: no answer within %1 s")
+                                      .arg(connectTimeout_),
+                              error.firebirdCode());
+        throw;
+    }
+    try {
+        requireDialectOne(attachment_.get());
+    } catch (...) {
+        close();
+        throw;
+    }
+    ++generation_;
+}
+
+bool Database::attachTimedOut(const EngineError& error, const QElapsedTimer& attaching) const {
+    // The client reports a silent server like a refused connection; only the
+    // time it waited tells the two apart. A refusal comes within
+    // milliseconds.
+    return error.connectionLost() && attaching.isValid() &&
+           attaching.elapsed() >= qint64(connectTimeout_) * 1000 - 1000;
+}
+
+void Database::attach(QElapsedTimer& attaching) {
     fb::guarded([&] {
         fb::Status status;
         fb::Owned<IXpbBuilder> dpb(
@@ -44,16 +78,10 @@ void Database::open() {
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
         const QByteArray target = connectionString_.toUtf8();
         const InterruptibleWait waiting;
+        attaching.start();
         attachment_ = fb::Ref<IAttachment>(provider->attachDatabase(
             &status, target.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
     });
-    try {
-        requireDialectOne(attachment_.get());
-    } catch (...) {
-        close();
-        throw;
-    }
-    ++generation_;
 }
 
 void Database::close() noexcept {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class QElapsedTimer;
+
 // The one connection to the hotel database. Every attachment speaks SQL
 // dialect 1 with the UTF8 connection character set and never prompts for a
 // login. Statements run in short transactions of their own (see
@@ -36,8 +38,12 @@ class Database {
     void setConnectTimeoutSeconds(int seconds) { connectTimeout_ = seconds; }
     int connectTimeoutSeconds() const { return connectTimeout_; }
 
-    // Attaches with the current settings; throws EngineError on failure.
+    // Attaches with the current settings; throws EngineError on failure. A
+    // database of another SQL dialect than 1 is refused (and detached).
     void open();
+    // True when the last open() gave up because the server did not answer
+    // within the connect time-out; its error then says so.
+    bool lastAttachTimedOut() const { return lastAttachTimedOut_; }
     bool connected() const { return bool(attachment_); }
     // Detaches; errors are ignored.
     void close() noexcept;
@@ -80,6 +86,8 @@ class Database {
     fb::Transaction startReadTransaction();
 
   private:
+    void attach(QElapsedTimer& attaching);
+    bool attachTimedOut(const EngineError& error, const QElapsedTimer& attaching) const;
     fb::Transaction startTransaction(bool readOnly);
     // Forgets an attachment that the server no longer serves.
     void dropBroken() noexcept;
@@ -90,4 +98,5 @@ class Database {
     int lockTimeout_ = 10;
     int connectTimeout_ = 15;
     std::uint64_t generation_ = 0;
+    bool lastAttachTimedOut_ = false;
 };

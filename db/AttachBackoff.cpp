@@ -1,0 +1,32 @@
+#include "AttachBackoff.h"
+
+#include <ibase.h>
+
+AttachBackoff::AttachBackoff(Clock clock, int quietSeconds)
+    : clock_(std::move(clock)), quietSeconds_(quietSeconds) {}
+
+QDateTime AttachBackoff::now() const {
+    return clock_ ? clock_() : QDateTime::currentDateTimeUtc();
+}
+
+void AttachBackoff::checkMayAttach() const {
+    if (!timedOutAt_)
+        return;
+    const qint64 since = timedOutAt_->secsTo(now());
+    if (since < 0 || since >= quietSeconds_)
+        return;
+    throw EngineError(EngineError::engineCodeOf(isc_connect_reject), -923,
+                      QStringLiteral("attach not attempted: the server did not answer the attach "
+                                     "%1 s ago; the next attempt comes %2 s after that")
+                          .arg(since)
+                          .arg(quietSeconds_),
+                      isc_connect_reject);
+}
+
+void AttachBackoff::attachTimedOut() {
+    timedOutAt_ = now();
+}
+
+void AttachBackoff::attachSucceeded() {
+    timedOutAt_.reset();
+}
