@@ -40,6 +40,9 @@ sigset_t watchedSignals() {
 }
 
 void watch() {
+    // sigwait() takes the signals off the thread's blocked set while it
+    // waits; the name tells this thread apart in /proc.
+    ::pthread_setname_np(::pthread_self(), InterruptSignals::WatcherThreadName);
     const sigset_t set = watchedSignals();
     State& s = state();
     for (;;) {

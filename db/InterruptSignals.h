@@ -31,6 +31,7 @@ class InterruptSignals {
     static bool installed();
 
     static int exitCodeFor(int signal) { return 128 + signal; }
+    static constexpr const char* WatcherThreadName = "vlh-signals";
 
     // Used by InterruptibleWait.
     static void enterWait();

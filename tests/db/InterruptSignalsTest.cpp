@@ -1,0 +1,141 @@
+// SIGINT, SIGTERM and SIGHUP reach the program's own watcher, not the
+// Firebird client's handlers (which would shut every attachment down): real
+// signals sent to this process, with the client library loaded and attached.
+// As in the program, the watcher is installed first thing in main, before
+// any thread exists.
+
+#include "TestDatabase.h"
+
+#include "InterruptSignals.h"
+#include "RunInterrupt.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+struct Received {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int signal = 0;
+};
+
+Received& received() {
+    static Received r;
+    return r;
+}
+
+void install() {
+    InterruptSignals::install({
+        [](int signal) {
+            std::lock_guard lock(received().mutex);
+            received().signal = signal;
+            received().changed.notify_all();
+        },
+        [](int signal, InterruptSignals::EndReason reason) {
+            std::fprintf(stderr, "ending on %s %s\n", signalName(signal),
+                         reason == InterruptSignals::EndReason::WhileWaiting ? "while waiting"
+                                                                             : "second signal");
+        },
+    });
+}
+
+int waitForSignal() {
+    std::unique_lock lock(received().mutex);
+    received().changed.wait_for(lock, std::chrono::seconds(30),
+                                [] { return received().signal != 0; });
+    return received().signal;
+}
+
+// The watched signals blocked in every thread of this process but the
+// watcher, which takes them with sigwait().
+bool blockedInEveryThread(QString* which) {
+    const unsigned long long watched = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)) |
+                                       (1ull << (SIGHUP - 1));
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs |
+                                                                              QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (name.open(QIODevice::ReadOnly) &&
+            name.readAll().trimmed() == InterruptSignals::WatcherThreadName)
+            continue;
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("SigBlk:"))
+                continue;
+            const unsigned long long blocked = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            if ((blocked & watched) != watched) {
+                *which = task;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+class InterruptSignalsTest : public DatabaseTest {};
+
+TEST_F(InterruptSignalsTest, SignalReachesTheWatcherAndTheAttachmentLivesOn) {
+    // The client library installs its own SIGINT and SIGTERM handlers when
+    // it is first used: attach, and start a thread of the library's kind
+    // later, as Firebird and Qt do.
+    ASSERT_TRUE(runner_->ExecSql("create table T (ID integer)"));
+    std::thread later([] { ::usleep(1000); });
+    later.join();
+    QString thread;
+    EXPECT_TRUE(blockedInEveryThread(&thread)) << "not blocked in thread " << thread.toStdString();
+
+    ::kill(::getpid(), SIGTERM);
+    EXPECT_EQ(waitForSignal(), SIGTERM);
+    // Had the library's handler run, the attachment would be shut down now.
+    EXPECT_TRUE(runner_->ExecSql("insert into T (ID) values (1)"));
+    EXPECT_EQ(runner_->SelectValue("select count(*) from T"), "1");
+    EXPECT_EQ(runner_->failedStatements(), 0) << log().join('\n').toStdString();
+}
+
+using InterruptSignalsDeathTest = InterruptSignalsTest;
+
+TEST_F(InterruptSignalsDeathTest, SecondSignalEndsTheProgramAtOnceWithItsExitCode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::kill(::getpid(), SIGINT);
+            waitForSignal();
+            ::kill(::getpid(), SIGHUP);
+            for (;;)
+                ::pause();
+        },
+        ::testing::ExitedWithCode(128 + SIGHUP), "ending on SIGHUP second signal");
+}
+
+TEST_F(InterruptSignalsDeathTest, FirstSignalWhileWaitingEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const InterruptibleWait waiting;
+            ::kill(::getpid(), SIGINT);
+            for (;;)
+                ::pause();
+        },
+        ::testing::ExitedWithCode(128 + SIGINT), "ending on SIGINT while waiting");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    install();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
