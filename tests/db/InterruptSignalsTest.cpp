@@ -60,10 +60,10 @@ int waitForSignal() {
 // The watched signals blocked in every thread of this process but the
 // watcher, which takes them with sigwait().
 bool blockedInEveryThread(QString* which) {
-    const unsigned long long watched = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)) |
-                                       (1ull << (SIGHUP - 1));
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs |
-                                                                              QDir::NoDotAndDotDot);
+    const unsigned long long watched =
+        (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)) | (1ull << (SIGHUP - 1));
+    const QStringList tasks =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& task : tasks) {
         QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
         if (name.open(QIODevice::ReadOnly) &&

@@ -1,0 +1,73 @@
+#include "RunOutcome.h"
+#include "UpdateLock.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+UpdateLockHolder holder() {
+    return {QStringLiteral("SYSDBA"), QStringLiteral("recepce2 (10.0.0.7)"),
+            QStringLiteral("/opt/vlh/vlhdph2013"), QStringLiteral("4711"),
+            QStringLiteral("31.12.2012 22:05:01")};
+}
+
+TEST(RunOutcome, ExitCodeOfARunThatReachedItsEnd) {
+    EXPECT_EQ(RunOutcome::exitCodeAfterRun(0), 0);
+    EXPECT_EQ(RunOutcome::exitCodeAfterRun(1), 2);
+    EXPECT_EQ(RunOutcome::exitCodeAfterRun(37), 2);
+}
+
+TEST(RunOutcome, FailedStatementsMessageCountsInCzech) {
+    struct Case {
+        int count;
+        const char* text;
+    };
+    for (const Case c :
+         {Case{1, "1 příkaz selhal;"}, Case{2, "2 příkazy selhaly;"}, Case{4, "4 příkazy selhaly;"},
+          Case{5, "5 příkazů selhalo;"}, Case{22, "22 příkazů selhalo;"}}) {
+        const QString message = RunOutcome::failedStatementsMessage(c.count);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.text))) << message.toStdString();
+        EXPECT_TRUE(message.contains("VLHDPH2013.log")) << message.toStdString();
+    }
+}
+
+TEST(RunOutcome, InterruptedLineHasTheLabelColumnAndNamesTheSignal) {
+    struct Case {
+        int signal;
+        RunOutcome::InterruptPoint where;
+        const char* line;
+    };
+    using P = RunOutcome::InterruptPoint;
+    const Case cases[] = {
+        {SIGTERM, P::BetweenStatements,
+         "PRERUSENO      | SIGTERM (15): beh ukoncen po dokonceni rozpracovaneho prikazu, dalsi "
+         "prikazy nebyly odeslany"},
+        {SIGINT, P::WhileWaiting,
+         "PRERUSENO      | SIGINT (2): program ukoncen pri cekani na databazi"},
+        {SIGHUP, P::SecondSignal,
+         "PRERUSENO      | SIGHUP (1): druhy signal, program ukoncen okamzite"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunOutcome::interruptedLogLine(c.signal, c.where), QString::fromLatin1(c.line));
+}
+
+TEST(RunOutcome, HeldLinesNameTheHolderAndSayWhatWasSent) {
+    EXPECT_EQ(RunOutcome::heldLogLine(holder(), false),
+              "ZAMCENO        | Databazi aktualizuje jiny beh (uzivatel SYSDBA, pocitac recepce2 "
+              "(10.0.0.7), program /opt/vlh/vlhdph2013 (PID 4711), od 31.12.2012 22:05:01). Nic "
+              "nebylo odeslano.");
+    EXPECT_TRUE(RunOutcome::heldLogLine(holder(), true)
+                    .endsWith("Beh zastaven, dalsi prikazy nebyly odeslany."));
+
+    const QString before = RunOutcome::heldMessage(holder(), false);
+    EXPECT_TRUE(before.contains(QStringLiteral("uživatel: SYSDBA\npočítač: recepce2 (10.0.0.7)\n"
+                                               "program: /opt/vlh/vlhdph2013 (PID 4711)\nod: "
+                                               "31.12.2012 22:05:01")))
+        << before.toStdString();
+    EXPECT_TRUE(before.contains(QStringLiteral("Nic nebylo odesláno.")));
+    EXPECT_FALSE(RunOutcome::heldMessage(holder(), true).contains(QStringLiteral("Nic nebylo")));
+}
+
+} // namespace

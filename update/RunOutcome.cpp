@@ -1,0 +1,59 @@
+#include "RunOutcome.h"
+
+#include "RunInterrupt.h"
+#include "RunLog.h"
+#include "UpdateLock.h"
+
+namespace RunOutcome {
+
+int exitCodeAfterRun(int failedStatements) {
+    return failedStatements > 0 ? StatementsFailed : Completed;
+}
+
+QString failedStatementsMessage(int failedStatements) {
+    // Czech counts: 1 příkaz, 2 to 4 příkazy, 5 and more příkazů.
+    const QString what = failedStatements == 1 ? QStringLiteral("příkaz selhal")
+                         : failedStatements >= 2 && failedStatements <= 4
+                             ? QStringLiteral("příkazy selhaly")
+                             : QStringLiteral("příkazů selhalo");
+    return QStringLiteral("vlhdph2013: aktualizace doběhla, ale %1 %2; podrobnosti jsou v %3.")
+        .arg(failedStatements)
+        .arg(what, QLatin1String(RunLog::FileName));
+}
+
+QString interruptedLogLine(int signal, InterruptPoint where) {
+    QString how;
+    switch (where) {
+    case InterruptPoint::BetweenStatements:
+        how =
+            QStringLiteral("beh ukoncen po dokonceni rozpracovaneho prikazu, dalsi prikazy nebyly "
+                           "odeslany");
+        break;
+    case InterruptPoint::WhileWaiting:
+        how = QStringLiteral("program ukoncen pri cekani na databazi");
+        break;
+    case InterruptPoint::SecondSignal:
+        how = QStringLiteral("druhy signal, program ukoncen okamzite");
+        break;
+    }
+    return QLatin1String(InterruptedLabel) + QLatin1String(signalName(signal)) +
+           QStringLiteral(" (%1): ").arg(signal) + how;
+}
+
+QString heldLogLine(const UpdateLockHolder& holder, bool sentBefore) {
+    return QLatin1String(HeldLabel) + QStringLiteral("Databazi aktualizuje jiny beh (") +
+           holder.logText() +
+           (sentBefore ? QStringLiteral("). Beh zastaven, dalsi prikazy nebyly odeslany.")
+                       : QStringLiteral("). Nic nebylo odeslano."));
+}
+
+QString heldMessage(const UpdateLockHolder& holder, bool sentBefore) {
+    return QStringLiteral("Databázi právě aktualizuje jiný běh programu:\n\n") +
+           holder.displayText() +
+           (sentBefore ? QStringLiteral("\n\nBěh byl zastaven, další příkazy nebyly odeslány. "
+                                        "Podrobnosti jsou v protokolu.")
+                       : QStringLiteral("\n\nNic nebylo odesláno. Spusťte aktualizaci znovu, až "
+                                        "tento běh skončí."));
+}
+
+} // namespace RunOutcome

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+struct UpdateLockHolder;
+
+// How an unattended run ends: its exit code and the lines it leaves in the
+// run log and on standard error. The window's runs end as they always did.
+namespace RunOutcome {
+
+enum ExitCode {
+    Completed = 0,        // the run reached its end and no statement failed
+    ErrorEscaped = 1,     // an error left the run (its message was shown)
+    StatementsFailed = 2, // the run reached its end, some statements failed
+    HeldElsewhere = 3,    // another run holds the database; nothing was sent
+};
+
+// 0 or 2, for a run that reached its end.
+int exitCodeAfterRun(int failedStatements);
+
+// For standard error: how many statements failed and where to read why.
+QString failedStatementsMessage(int failedStatements);
+
+constexpr const char* InterruptedLabel = "PRERUSENO      | ";
+constexpr const char* HeldLabel = "ZAMCENO        | ";
+
+enum class InterruptPoint {
+    BetweenStatements, // after the statement in flight
+    WhileWaiting,      // for an attach or for another run's hold
+    SecondSignal,      // at once, whatever was in flight
+};
+// "PRERUSENO      | SIGTERM (15): ..."
+QString interruptedLogLine(int signal, InterruptPoint where);
+
+// "ZAMCENO        | ..." for a run that found the database held, before it
+// sent anything or, after a lost connection, in the middle of the run.
+QString heldLogLine(const UpdateLockHolder& holder, bool sentBefore);
+// The same for the operator (error box or standard error), in Czech.
+QString heldMessage(const UpdateLockHolder& holder, bool sentBefore);
+
+} // namespace RunOutcome
