@@ -16,8 +16,8 @@ void AttachBackoff::checkMayAttach() const {
     if (since < 0 || since >= quietSeconds_)
         return;
     throw EngineError(EngineError::engineCodeOf(isc_connect_reject), -923,
-                      QStringLiteral("attach not attempted: the server did not answer the attach "
-                                     "%1 s ago; the next attempt comes %2 s after that")
+                      QStringLiteral("attach not attempted: the last attach timed out %1 s ago; "
+                                     "the next attempt comes %2 s after that")
                           .arg(since)
                           .arg(quietSeconds_),
                       isc_connect_reject);
