@@ -28,19 +28,22 @@ void Database::open() {
     if (connected())
         return;
     lastAttachTimedOut_ = false;
+    attachBackoff_->checkMayAttach();
     QElapsedTimer attaching;
     try {
         attach(attaching);
     } catch (const EngineError& error) {
         lastAttachTimedOut_ = attachTimedOut(error, attaching);
-        if (lastAttachTimedOut_)
-            throw EngineError(error.engineCode(), error.nativeCode(),
-                              error.message() +
-                                  QStringLiteral(" -attach timed out: no answer within %1 s")
-                                      .arg(connectTimeout_),
-                              error.firebirdCode());
-        throw;
+        if (!lastAttachTimedOut_)
+            throw;
+        attachBackoff_->attachTimedOut();
+        throw EngineError(
+            error.engineCode(), error.nativeCode(),
+            error.message() +
+                QStringLiteral(" -attach timed out: no answer within %1 s").arg(connectTimeout_),
+            error.firebirdCode());
     }
+    attachBackoff_->attachSucceeded();
     try {
         requireDialectOne(attachment_.get());
     } catch (...) {

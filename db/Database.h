@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttachBackoff.h"
 #include "ConnectionSettings.h"
 #include "EngineError.h"
 #include "FbApi.h"
@@ -7,6 +8,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class QElapsedTimer;
 
@@ -39,7 +42,9 @@ class Database {
     int connectTimeoutSeconds() const { return connectTimeout_; }
 
     // Attaches with the current settings; throws EngineError on failure. A
-    // database of another SQL dialect than 1 is refused (and detached).
+    // database of another SQL dialect than 1 is refused (and detached). After
+    // an attach that timed out, no attach is tried for a while (see
+    // AttachBackoff): open() then fails at once.
     void open();
     // True when the last open() gave up because the server did not answer
     // within the connect time-out; its error then says so.
@@ -59,14 +64,23 @@ class Database {
     // Runs work on the attachment, attaching first when there is none: a
     // connection that failed at start-up, or that the server dropped, is
     // attempted again with the same settings, and a failure to attach is an
-    // engine error like any other.
+    // engine error like any other. The guard, when set, runs first (told
+    // whether an attachment is there): the update session takes its hold on
+    // the database there, and again after a lost connection.
     template <typename Work> decltype(auto) withAttachment(Work&& work) {
         return forgetIfLost([&]() -> decltype(auto) {
+            if (workGuard_)
+                workGuard_(connected());
             if (!connected())
                 open();
             return work();
         });
     }
+    using WorkGuard = std::function<void(bool attached)>;
+    void setWorkGuard(WorkGuard guard) { workGuard_ = std::move(guard); }
+    // Both connections then keep one account of attaches that timed out, so
+    // that a silent server is waited for once, not once per connection.
+    void shareAttachBackoff(const Database& other) { attachBackoff_ = other.attachBackoff_; }
     // Runs work on an attachment made before, without attaching. An engine
     // error that says the server no longer serves the attachment makes the
     // next withAttachment attach anew; the error goes on to the caller.
@@ -99,4 +113,6 @@ class Database {
     int connectTimeout_ = 15;
     std::uint64_t generation_ = 0;
     bool lastAttachTimedOut_ = false;
+    WorkGuard workGuard_;
+    std::shared_ptr<AttachBackoff> attachBackoff_ = std::make_shared<AttachBackoff>();
 };

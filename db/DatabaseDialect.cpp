@@ -14,8 +14,8 @@ int databaseSqlDialect(Firebird::IAttachment* attachment) {
         // One clumplet: tag, 2-byte little-endian length, value.
         if (buffer[0] != isc_info_db_sql_dialect)
             return 1; // no answer: the oldest servers knew dialect 1 only
-        const int length = isc_portable_integer(buffer + 1, 2);
-        return static_cast<int>(isc_portable_integer(buffer + 3, static_cast<short>(length)));
+        const auto length = static_cast<short>(isc_portable_integer(buffer + 1, 2));
+        return static_cast<int>(isc_portable_integer(buffer + 3, length));
     });
 }
 

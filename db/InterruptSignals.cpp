@@ -93,3 +93,8 @@ void InterruptSignals::leaveWait() {
     std::lock_guard lock(state().mutex);
     --state().waiting;
 }
+
+void InterruptSignals::forgetSignalsForTesting() {
+    std::lock_guard lock(state().mutex);
+    state().firstSignal = 0;
+}

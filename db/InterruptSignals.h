@@ -36,4 +36,7 @@ class InterruptSignals {
     // Used by InterruptibleWait.
     static void enterWait();
     static void leaveWait();
+
+    // Tests only: the next signal counts as a first one again.
+    static void forgetSignalsForTesting();
 };

@@ -55,10 +55,10 @@ UpdateLockedElsewhere::UpdateLockedElsewhere(UpdateLockHolder holder)
                          holder.logText().toStdString()),
       holder_(std::move(holder)) {}
 
-UpdateLock::UpdateLock(const Database& runConnection, int waitSeconds) : waitSeconds_(waitSeconds) {
-    database_.setSettings(runConnection.settings(), runConnection.connectionString());
-    database_.setConnectTimeoutSeconds(runConnection.connectTimeoutSeconds());
+UpdateLock::UpdateLock(const Database& runConnection, int waitSeconds)
+    : runConnection_(runConnection), waitSeconds_(waitSeconds) {
     database_.setLockTimeoutSeconds(waitSeconds);
+    database_.shareAttachBackoff(runConnection);
 }
 
 UpdateLock::~UpdateLock() {
@@ -118,6 +118,8 @@ void UpdateLock::ensureTable() {
 void UpdateLock::acquire() {
     if (held())
         return;
+    database_.setSettings(runConnection_.settings(), runConnection_.connectionString());
+    database_.setConnectTimeoutSeconds(runConnection_.connectTimeoutSeconds());
     try {
         database_.open();
         ensureTable();
@@ -177,6 +179,20 @@ UpdateLockHolder UpdateLock::readHolder() {
     holder.pid = fields.value(3, unknown);
     holder.since = fields.value(4, unknown);
     return holder;
+}
+
+void UpdateLock::ensureHeld(bool verify) {
+    if (held() && verify) {
+        try {
+            fb::guarded([&] {
+                fb::Status status;
+                database_.attachment()->ping(&status);
+            });
+        } catch (const EngineError&) {
+            dropBroken();
+        }
+    }
+    acquire();
 }
 
 void UpdateLock::release() noexcept {

@@ -55,8 +55,8 @@ class UpdateLock {
     static constexpr const char* TableName = "VLH_DPH_ZAMEK";
     static constexpr int DefaultWaitSeconds = 10;
 
-    // Takes its connection settings (connection string, user, password,
-    // connect time-out) from the run's connection.
+    // Attaches with the run connection's settings (connection string, user,
+    // password, connect time-out) as they are when the lock is taken.
     explicit UpdateLock(const Database& runConnection, int waitSeconds = DefaultWaitSeconds);
     ~UpdateLock();
     UpdateLock(const UpdateLock&) = delete;
@@ -69,6 +69,10 @@ class UpdateLock {
     void acquire();
     // True while the lock is held on an attachment believed alive.
     bool held() const { return bool(lockTransaction_); }
+    // Takes the lock unless it is held. With verify, a held lock's
+    // attachment is asked first whether the server still serves it (after
+    // the run's connection was lost, a restarted server has ended the hold).
+    void ensureHeld(bool verify);
     // Ends the hold (rolls the lock row back and detaches); never throws.
     void release() noexcept;
     // Forgets a hold whose attachment the server no longer serves (after a
@@ -85,6 +89,7 @@ class UpdateLock {
     void recordHolder();
     UpdateLockHolder readHolder();
 
+    const Database& runConnection_;
     Database database_;
     int waitSeconds_;
     fb::Transaction lockTransaction_;

@@ -1,20 +1,26 @@
 #include "Program.h"
 
 #include "ConnectionSettings.h"
+#include "InterruptSignals.h"
 #include "MainWindow.h"
 #include "Messages.h"
 #include "ProgramDir.h"
+#include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunMode.h"
+#include "RunOutcome.h"
 #include "UnattendedView.h"
 #include "UpdateSession.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace {
 
 // Automatic mode: the settings (and their box), the connection and the full
-// update run, with no window.
+// update run, with no window. The exit code tells a scheduler how it went
+// (RunOutcome).
 int runUnattended() {
     const QString dir = programDir();
     const ConnectionSettings settings = readConnectionSettings(dir);
@@ -22,15 +28,28 @@ int runUnattended() {
         Messages::showSettingsBox(nullptr, settingsBoxText(settings));
     setAutomaticMode();
     UpdateSession session(settings, connectionStringFor(settings.alias, dir), programRunLog());
-    session.connect();
     UnattendedView view;
     try {
+        throwIfRunInterrupted();
+        session.connect();
         session.runFullUpdate(view);
+    } catch (const RunInterrupted& interrupted) {
+        programRunLog().write(RunOutcome::interruptedLogLine(
+            interrupted.signal(), RunOutcome::InterruptPoint::BetweenStatements));
+        return InterruptSignals::exitCodeFor(interrupted.signal());
+    } catch (const DatabaseHeldElsewhere& held) {
+        Messages::showErrorBox(nullptr, QString::fromUtf8(held.what()));
+        return RunOutcome::HeldElsewhere;
     } catch (const std::exception& error) {
         Messages::showErrorBox(nullptr, QString::fromUtf8(error.what()));
-        return 1;
+        return RunOutcome::ErrorEscaped;
     }
-    return 0;
+    const int failed = session.failedStatements();
+    if (failed > 0) {
+        const QByteArray message = RunOutcome::failedStatementsMessage(failed).toUtf8() + '\n';
+        std::fwrite(message.constData(), 1, static_cast<std::size_t>(message.size()), stderr);
+    }
+    return RunOutcome::exitCodeAfterRun(failed);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "CommandLine.h"
+#include "Interrupts.h"
 #include "Messages.h"
 #include "Program.h"
 #include "RunMode.h"
@@ -22,13 +24,17 @@ bool displayAvailable() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answerInformationRequest(argc, argv, stdout))
+        return *answered;
+    const bool automatic = isAutomaticCommandLine(argc, argv);
+    installInterruptHandling(automatic);
+
     const bool display = displayAvailable();
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Messages::setHeadless(!display);
 
-    const bool automatic = isAutomaticCommandLine(argc, argv);
     if (!display && !automatic) {
         std::fputs(
             "vlhdph2013: no display. The window needs one; any argument starts the unattended "

@@ -2,7 +2,17 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 struct UpdateLockHolder;
+
+// A run found the database held by another run; what() is the operator's
+// message (heldMessage below, UTF-8).
+class DatabaseHeldElsewhere : public std::runtime_error {
+  public:
+    explicit DatabaseHeldElsewhere(const QString& message)
+        : std::runtime_error(message.toStdString()) {}
+};
 
 // How an unattended run ends: its exit code and the lines it leaves in the
 // run log and on standard error. The window's runs end as they always did.

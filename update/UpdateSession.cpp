@@ -1,15 +1,49 @@
 #include "UpdateSession.h"
 
 #include "FullUpdateRun.h"
+#include "RunInterrupt.h"
 #include "RunLog.h"
+#include "RunOutcome.h"
 #include "StayingGuests.h"
 #include "StockAndBanquetsUpdate.h"
 #include "UpdateContext.h"
 
+#include <QScopeGuard>
+
 UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& connectionString,
                              const RunLog& log)
     : log_(log), database_(settings, connectionString), runner_(database_, log),
-      groups_(database_, QString::fromLatin1(StayingGuests::GroupQuerySql)) {}
+      groups_(database_, QString::fromLatin1(StayingGuests::GroupQuerySql)), lock_(database_) {
+    database_.setWorkGuard([this](bool attached) {
+        if (!running_)
+            return;
+        lock_.ensureHeld(!attached);
+        heldThisRun_ = true;
+    });
+}
+
+template <typename Run> void UpdateSession::holdingTheDatabase(Run&& run) {
+    throwIfRunInterrupted();
+    running_ = true;
+    heldThisRun_ = false;
+    const auto end = qScopeGuard([this] {
+        running_ = false;
+        lock_.release();
+    });
+    try {
+        try {
+            lock_.acquire();
+            heldThisRun_ = true;
+        } catch (const EngineError&) {
+            // Not reachable, or the hold cannot be made: each statement tries
+            // again before it is sent and is logged with the reason.
+        }
+        run();
+    } catch (const UpdateLockedElsewhere& held) {
+        log_.write(RunOutcome::heldLogLine(held.holder(), heldThisRun_));
+        throw DatabaseHeldElsewhere(RunOutcome::heldMessage(held.holder(), heldThisRun_));
+    }
+}
 
 bool UpdateSession::connect() {
     try {
@@ -21,13 +55,13 @@ bool UpdateSession::connect() {
 }
 
 void UpdateSession::runFullUpdate(UpdateView& view) {
-    FullUpdateRun(UpdateContext{runner_, log_, view}, groups_).run();
+    holdingTheDatabase([&] { FullUpdateRun(UpdateContext{runner_, log_, view}, groups_).run(); });
 }
 
 void UpdateSession::runStepSeven(UpdateView& view) {
-    runStepSevenAlone(UpdateContext{runner_, log_, view}, groups_);
+    holdingTheDatabase([&] { runStepSevenAlone(UpdateContext{runner_, log_, view}, groups_); });
 }
 
 void UpdateSession::runStockUpdate(UpdateView& view) {
-    StockAndBanquetsUpdate(UpdateContext{runner_, log_, view}).run();
+    holdingTheDatabase([&] { StockAndBanquetsUpdate(UpdateContext{runner_, log_, view}).run(); });
 }

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "QueryCursor.h"
 #include "StatementRunner.h"
+#include "UpdateLock.h"
 
 class RunLog;
 class UpdateView;
@@ -13,6 +14,14 @@ class UpdateView;
 // staying over New Year, for the life of the program. Its three runs show
 // their progress on the view they are given: the main window, or nothing in
 // automatic mode.
+//
+// Each run holds the database for its whole length (UpdateLock), so that no
+// two runs, from this workstation or another, update it side by side. A run
+// that finds it held sends nothing, writes who holds it to the log and ends
+// with DatabaseHeldElsewhere. No statement is sent without the hold: when it
+// cannot be taken at the start (the server is unreachable), every statement
+// tries again before it is sent, and after a lost connection the hold is
+// checked and, if the server ended it, taken anew.
 class UpdateSession {
   public:
     // connectionString: the settings' alias as resolved for Firebird.
@@ -26,7 +35,9 @@ class UpdateSession {
     bool connect();
 
     // Steps 1 to 8. An error from step 7 (the group query, a result that is
-    // no number) leaves it.
+    // no number) leaves it. Each run throws DatabaseHeldElsewhere when another
+    // run holds the database, and RunInterrupted when the program was asked
+    // to stop.
     void runFullUpdate(UpdateView& view);
     // Step 7 alone, with its own start and end lines.
     void runStepSeven(UpdateView& view);
@@ -35,10 +46,18 @@ class UpdateSession {
 
     Database& database() { return database_; }
     const Database& database() const { return database_; }
+    // Statements of all runs so far that the engine refused or that could
+    // not be sent.
+    int failedStatements() const { return runner_.failedStatements(); }
 
   private:
+    template <typename Run> void holdingTheDatabase(Run&& run);
+
     const RunLog& log_;
     Database database_;
     StatementRunner runner_;
     QueryCursor groups_;
+    UpdateLock lock_;
+    bool running_ = false;
+    bool heldThisRun_ = false;
 };

@@ -24,7 +24,8 @@ DelayingProxy::DelayingProxy(int serverPort, std::chrono::milliseconds delay)
     : serverPort_(serverPort), delay_(delay) {
     socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = loopback(0);
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (socket_ < 0 ||
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(socket_, 16) != 0)
         return;
     socklen_t length = sizeof address;

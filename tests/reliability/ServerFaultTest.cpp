@@ -290,7 +290,7 @@ class ProgramOnServer : public ServerFaults {
     QProcess program_;
 };
 
-TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunEndsNormallyWithExitCodeZero) {
+TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunReachesItsEndWithExitCodeTwo) {
     writeFile("DPH.ini",
               "[Params]\r\nUser=SYSDBA\r\nPassword=" + server().password().toUtf8() + "\r\n");
     writeFile("aliases.conf", "VLH = " + server().connectionString(dbPath()).toUtf8() + "\n");
@@ -327,7 +327,9 @@ TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunEndsNormallyWithExitC
 
     ASSERT_TRUE(program_.waitForFinished(300000)) << "the program did not end";
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program_.exitCode(), 0) << program_.readAll().toStdString();
+    // The run reached its end; the statements sent while the server was
+    // down failed.
+    EXPECT_EQ(program_.exitCode(), 2) << program_.readAll().toStdString();
 
     const QStringList lines = logLines(toolLog());
     ASSERT_FALSE(lines.isEmpty());
@@ -350,7 +352,7 @@ TEST_F(ProgramOnServer, RefusedLoginShowsThePasswordNowhere) {
     program_.setProcessChannelMode(QProcess::SeparateChannels);
     program_.start();
     ASSERT_TRUE(program_.waitForFinished(300000));
-    EXPECT_EQ(program_.exitCode(), 0);
+    EXPECT_EQ(program_.exitCode(), 2);
     const QByteArray err = program_.readAllStandardError();
     const QByteArray out = program_.readAllStandardOutput();
     QFile f(toolLog());

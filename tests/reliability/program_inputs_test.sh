@@ -34,7 +34,8 @@ run() {
   rm -f "$log"
   timeout 120 "$work/tool/vlhdph2013" x > "$work/out.txt" 2> "$work/err.txt"
   local rc=$?
-  [ $rc -eq 0 ] || { fail "$name: exit code $rc"; cat "$work/err.txt" | head -5; return; }
+  # Every case selects a missing database: each statement fails (exit 2).
+  [ $rc -eq 2 ] || { fail "$name: exit code $rc"; cat "$work/err.txt" | head -5; return; }
   tr -d '\r' < "$log" | tail -n 1 | grep -q '| KONEC          | $' || fail "$name: the run did not end"
   local first
   first=$(grep -a -m1 '| ENGINE ERROR   | ' "$log")
@@ -101,8 +102,11 @@ rm -f "$log"
 mkdir "$log"
 timeout 120 "$work/tool/vlhdph2013" x > "$work/out.txt" 2> "$work/err.txt"
 rc=$?
-[ $rc -eq 0 ] || fail "log is a directory: exit code $rc"
-[ -s "$work/err.txt" ] && fail "log is a directory: the lost lines were reported: $(head -c 300 "$work/err.txt")"
+# Standard error gets the count of failed statements (the database is
+# missing), and nothing of the lost lines.
+[ $rc -eq 2 ] || fail "log is a directory: exit code $rc"
+grep -qv 'aktualizace doběhla, ale' "$work/err.txt" &&
+  fail "log is a directory: the lost lines were reported: $(head -c 300 "$work/err.txt")"
 rmdir "$log"
 
 : > "$log"
@@ -110,9 +114,10 @@ if chattr +i "$log" 2>/dev/null; then
   timeout 120 "$work/tool/vlhdph2013" x > "$work/out.txt" 2> "$work/err.txt"
   rc=$?
   chattr -i "$log"
-  [ $rc -eq 0 ] || fail "immutable log: exit code $rc"
+  [ $rc -eq 2 ] || fail "immutable log: exit code $rc"
   [ -s "$log" ] && fail "immutable log: written all the same"
-  [ -s "$work/err.txt" ] && fail "immutable log: the lost lines were reported: $(head -c 300 "$work/err.txt")"
+  grep -qv 'aktualizace doběhla, ale' "$work/err.txt" &&
+    fail "immutable log: the lost lines were reported: $(head -c 300 "$work/err.txt")"
   # Writable again: the next run logs as usual.
   timeout 120 "$work/tool/vlhdph2013" x > /dev/null 2>&1
   tr -d '\r' < "$log" | tail -n 1 | grep -q '| KONEC          | $' || fail "log not resumed after the immutable flag went"

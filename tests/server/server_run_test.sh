@@ -47,14 +47,14 @@ rates=$(server_sql "$work/hotel.fdb" "select count(*) from pos_taxes where perce
 [ "$rates" = " 0 2 0 4 1 " ] || fail "database after the run: '$rates' (old POS rates, new FBS rates, old settings, procedures, trigger)"
 
 # 2. The server is gone: every statement is logged with an engine error, the
-#    run still ends, in bounded time, with exit code 0.
+#    run still ends, in bounded time, with exit code 2 (statements failed).
 stop_private_server
 rm -f "$log"
 start=$(date +%s)
 timeout 300 "$work/tool/vlhdph2013" x > "$work/out2.txt" 2>&1
 rc=$?
 elapsed=$(( $(date +%s) - start ))
-[ $rc -eq 0 ] || fail "run with the server stopped: exit code $rc after ${elapsed}s"
+[ $rc -eq 2 ] || fail "run with the server stopped: exit code $rc after ${elapsed}s"
 statements=$(grep -c -E '\| (EXEC SQL       |SELECT SQL     )\| ' "$log")
 errors=$(grep -c '| ENGINE ERROR   | ' "$log")
 [ "$statements" -gt 0 ] && [ "$statements" = "$errors" ] || fail "$statements statements but $errors engine errors"

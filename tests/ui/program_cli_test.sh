@@ -13,11 +13,14 @@ cp "$program" "$work/vlhdph2013"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 cd /   # the log and the settings must not follow the working directory
 
-# Unreachable database: all eight steps, an engine error per statement, exit 0.
+# Unreachable database: all eight steps, an engine error per statement, exit
+# 2 with the count of failed statements on standard error.
 echo "VLH = $work/missing.fdb" > "$work/aliases.conf"
 timeout 120 "$work/vlhdph2013" x > "$work/out.txt" 2>&1
 rc=$?
-[ $rc -eq 0 ] || fail "unreachable database: exit code $rc, expected 0"
+[ $rc -eq 2 ] || fail "unreachable database: exit code $rc, expected 2"
+grep -q 'aktualizace doběhla, ale [0-9]* příkazů selhalo' "$work/out.txt" ||
+  fail "no count of failed statements on standard error: $(cat "$work/out.txt")"
 log="$work/VLHDPH2013.log"
 grep -q '| SPUSTENI AKT.  | $' <(tr -d '\r' < "$log") || fail "no start line"
 grep -q '|                | Automaticky mod$' <(tr -d '\r' < "$log") || fail "no automatic-mode line"
@@ -26,12 +29,23 @@ grep -q '| ENGINE ERROR   | ' "$log" || fail "no engine error logged"
 grep -q '|      volba a   | ' "$log" || fail "step 7 did not take option a"
 [ -e /VLHDPH2013.log ] && fail "log written to the working directory"
 
-# --help is an argument like any other.
-rm -f "$log"
-timeout 120 "$work/vlhdph2013" --help > /dev/null 2>&1
-rc=$?
-[ $rc -eq 0 ] || fail "--help: exit code $rc"
-grep -q 'SPUSTENI AKT.' "$log" || fail "--help did not start the update"
+# --help, -h and --version answer and end: no settings read, no connection,
+# no log. Any other argument, even one that looks like them, is the update.
+for arg in --help -h --version; do
+  rm -f "$log"
+  timeout 60 "$work/vlhdph2013" "$arg" > "$work/out.txt" 2> "$work/err.txt"
+  rc=$?
+  [ $rc -eq 0 ] || fail "$arg: exit code $rc"
+  [ -e "$log" ] && fail "$arg wrote the log"
+  [ -s "$work/err.txt" ] && fail "$arg wrote to standard error: $(cat "$work/err.txt")"
+done
+timeout 60 "$work/vlhdph2013" --help | grep -q '^Použití: vlhdph2013' || fail "--help prints no usage"
+timeout 60 "$work/vlhdph2013" --version | grep -qx 'vlhdph2013 [0-9.]*' || fail "--version prints no version"
+for arg in --HELP -help --help-me; do
+  rm -f "$log"
+  timeout 120 "$work/vlhdph2013" "$arg" > /dev/null 2>&1
+  grep -q 'SPUSTENI AKT.' "$log" || fail "$arg did not start the update"
+done
 
 # An empty first argument is interactive mode, which needs a display.
 rm -f "$log"
@@ -45,7 +59,7 @@ printf '[Params]\r\nAlias=Hotel\r\nPassword=Tajne123\r\n' > "$work/DPH.ini"
 echo "Hotel = $work/missing.fdb" > "$work/aliases.conf"
 timeout 120 "$work/vlhdph2013" x > "$work/out.txt" 2>&1
 rc=$?
-[ $rc -eq 0 ] || fail "settings box run: exit code $rc"
+[ $rc -eq 2 ] || fail "settings box run: exit code $rc, expected 2"
 grep -q 'AliasName = Hotel' "$work/out.txt" || fail "settings box text not on standard error"
 grep -q 'Tajne123' "$work/out.txt" "$log" && fail "password shown in the clear"
 rm -f "$work/DPH.ini"
@@ -53,6 +67,12 @@ rm -f "$work/DPH.ini"
 # The sample hotel: connects, runs and exits 0 without waiting for anyone.
 if bash "$create_db" "$work/hotel.fdb" > "$work/create.txt" 2>&1; then
   echo "VLH = $work/hotel.fdb" > "$work/aliases.conf"
+  # --help beside a reachable database: the database is not even opened.
+  before=$(md5sum < "$work/hotel.fdb")
+  rm -f "$log"
+  timeout 60 "$work/vlhdph2013" --help > /dev/null 2>&1
+  [ "$(md5sum < "$work/hotel.fdb")" = "$before" ] || fail "--help changed the database file"
+  [ -e "$log" ] && fail "--help beside the database wrote the log"
   rm -f "$log"
   timeout 300 "$work/vlhdph2013" x > "$work/out.txt" 2>&1
   rc=$?

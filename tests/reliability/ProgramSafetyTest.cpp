@@ -1,0 +1,387 @@
+// The program as a scheduled job or an operator runs it, against a private
+// Firebird server: one update at a time per database (a second run gives up
+// with exit code 3 and sends nothing; runs started close together through a
+// slow network never both insert a rate), interrupts by signal during an
+// attach and during a statement, the exit codes of an unattended run, and a
+// server that takes the connection and never answers.
+
+#include "DelayingProxy.h"
+#include "PrivateServer.h"
+#include "RunSupport.h"
+#include "SilentListener.h"
+#include "TableSnapshot.h"
+#include "TestDatabase.h"
+
+#include "FbApi.h"
+#include "Statement.h"
+#include "UpdateLock.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+PrivateServer& server() {
+    static PrivateServer s;
+    return s;
+}
+QTemporaryDir& serverDir() {
+    static QTemporaryDir d;
+    return d;
+}
+
+// A copy of the program in a folder of its own, with its DPH.ini and
+// aliases.conf: one workstation.
+class Workstation {
+  public:
+    explicit Workstation(const QString& dir) : dir_(dir) {
+        QDir().mkpath(dir_);
+        const QString program = dir_ + QStringLiteral("/vlhdph2013");
+        QFile::copy(QStringLiteral(VLH_PROGRAM), program);
+        QFile::setPermissions(program, QFile::permissions(QStringLiteral(VLH_PROGRAM)));
+        process_.setProgram(program);
+        process_.setArguments({QStringLiteral("x")});
+        process_.setWorkingDirectory(QStringLiteral("/"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process_.setProcessEnvironment(env);
+    }
+    ~Workstation() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+    void pointAt(const QString& connectionString, const QString& password) {
+        write(QStringLiteral("DPH.ini"),
+              "[Params]\r\nUser=SYSDBA\r\nPassword=" + password.toUtf8() + "\r\n");
+        write(QStringLiteral("aliases.conf"), "VLH = " + connectionString.toUtf8() + "\n");
+    }
+    void start() {
+        process_.start();
+        process_.waitForStarted(10000);
+    }
+    // Waits for the end of the run; false when it did not end in 5 minutes.
+    bool finish() { return process_.waitForFinished(300000); }
+    int exitCode() const { return process_.exitCode(); }
+    bool endedNormally() const { return process_.exitStatus() == QProcess::NormalExit; }
+    QString standardError() { return QString::fromUtf8(process_.readAllStandardError()); }
+    pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
+    void signal(int number) const { ::kill(pid(), number); }
+    QString logPath() const { return dir_ + QStringLiteral("/VLHDPH2013.log"); }
+    QStringList log() const { return logLines(logPath()); }
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+
+    // Waits until the condition holds while the program runs.
+    template <typename Condition> bool waitFor(Condition&& condition) {
+        const QDeadlineTimer deadline(120000);
+        while (!deadline.hasExpired() && running()) {
+            if (condition())
+                return true;
+            QThread::msleep(5);
+        }
+        return condition();
+    }
+    // True once the program has taken the signal off its pending set: its
+    // watcher thread has it.
+    bool signalTaken(int number) const {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return true;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("ShdPnd:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) &
+                        (1ull << (number - 1))) == 0;
+        return true;
+    }
+
+  private:
+    void write(const QString& name, const QByteArray& content) {
+        QFile f(dir_ + QLatin1Char('/') + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    }
+
+    QString dir_;
+    QProcess process_;
+};
+
+class ProgramSafety : public DatabaseTest {
+  protected:
+    ProgramSafety() : DatabaseTest(Content::SampleHotel) {}
+
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QString why;
+        if (!server().prepared()) {
+            ASSERT_TRUE(server().prepare(serverDir().path(), &why)) << why.toStdString();
+        }
+        ASSERT_TRUE(server().start(&why)) << why.toStdString();
+    }
+
+    ConnectionSettings onServer(const QString& path) const {
+        return {server().connectionString(path), QStringLiteral("SYSDBA"), server().password()};
+    }
+    // Runs one statement through a connection of the test's own on the server.
+    void serverExec(const QString& path, const QString& sql) {
+        Database other(onServer(path));
+        other.open();
+        fb::Transaction t = other.startStatementTransaction();
+        fb::Statement(other.attachment(), t.get(), sql).execute();
+        t.commit();
+    }
+    QString serverValue(const QString& path, const QString& sql) {
+        Database other(onServer(path));
+        RunLog quiet(dir_.filePath(QStringLiteral("outside.log")));
+        StatementRunner runner(other, quiet);
+        return runner.SelectValue(sql);
+    }
+    // Every row of every table but the update lock's, whose holder row
+    // records who ran last and when.
+    TableSnapshot snapshot(const QString& path) {
+        Database other(onServer(path));
+        TableSnapshot rows = takeSnapshot(other);
+        rows.remove(QLatin1String(UpdateLock::TableName));
+        return rows;
+    }
+    std::unique_ptr<Workstation> workstation(const QString& name, const QString& connection) {
+        auto w = std::make_unique<Workstation>(dir_.filePath(name));
+        w->pointAt(connection, server().password());
+        return w;
+    }
+};
+
+void expectSameRows(const TableSnapshot& expected, const TableSnapshot& actual) {
+    for (const RowChange& c : diffSnapshots(expected, actual))
+        ADD_FAILURE() << c.describe(actual.value(c.table)).toStdString();
+}
+
+TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNobody) {
+    QProcess holder;
+    holder.start(QStringLiteral(VLH_LOCK_HOLDER),
+                 {server().connectionString(dbPath()), server().password()});
+    ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    const TableSnapshot before = snapshot(dbPath());
+
+    auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
+    tool->start();
+    ASSERT_TRUE(tool->finish());
+    EXPECT_EQ(tool->exitCode(), 3);
+    const QString pid = QString::number(holder.processId());
+    const QString err = tool->standardError();
+    EXPECT_TRUE(err.contains(QStringLiteral("Databázi právě aktualizuje jiný běh programu")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("(PID %1)").arg(pid))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Nic nebylo odesláno."))) << err.toStdString();
+
+    const QStringList lines = tool->log();
+    ASSERT_EQ(lines.filter(QStringLiteral("ZAMCENO        | ")).size(), 1) << lines.join('\n').toStdString();
+    const QString held = lines.filter(QStringLiteral("ZAMCENO        | ")).first();
+    EXPECT_TRUE(held.contains(QStringLiteral("uzivatel SYSDBA, pocitac "))) << held.toStdString();
+    EXPECT_TRUE(held.contains(QStringLiteral("(PID %1)").arg(pid))) << held.toStdString();
+    EXPECT_TRUE(held.endsWith(QStringLiteral("Nic nebylo odeslano."))) << held.toStdString();
+    for (const QString& line : lines) {
+        EXPECT_FALSE(isStatementLine(line)) << line.toStdString();
+    }
+    EXPECT_TRUE(lines.filter(QStringLiteral("KONEC")).isEmpty());
+    expectSameRows(before, snapshot(dbPath()));
+
+    // kill -9: the holder's attachment ends on the server, and its hold
+    // with it.
+    ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    QFile::remove(tool->logPath());
+    tool->start();
+    ASSERT_TRUE(tool->finish());
+    EXPECT_EQ(tool->exitCode(), 0) << tool->standardError().toStdString();
+    EXPECT_EQ(tool->log().last(), QStringLiteral("KONEC          | "));
+    EXPECT_EQ(serverValue(dbPath(), QStringLiteral("select count(*) from pos_taxes where percentage = 14")), "0");
+}
+
+TEST_F(ProgramSafety, RunsStartedCloseTogetherOnASlowNetworkLeaveOneRowPerRate) {
+    // A hotel with the new 15 % rate but not yet the 21 % one: both runs'
+    // step 2 counts no 21 % row, unless one waits for the other.
+    auto prepare = [&](const QString& path) {
+        EXPECT_TRUE(copyHotelDatabase(path, true));
+        serverExec(path, QStringLiteral("insert into fbs_vat (id_vat, vat_rate, name) values (5, 15, "
+                                        "'Snížená 2013')"));
+    };
+    const QString reference = dir_.filePath(QStringLiteral("reference.fdb"));
+    prepare(reference);
+    {
+        auto clean = workstation(QStringLiteral("clean"), server().connectionString(reference));
+        clean->start();
+        ASSERT_TRUE(clean->finish());
+        ASSERT_EQ(clean->exitCode(), 0);
+    }
+    const TableSnapshot expected = snapshot(reference);
+    ASSERT_EQ(serverValue(reference, QStringLiteral("select count(*) from fbs_vat where vat_rate = 21")), "1");
+
+    DelayingProxy proxy(server().port(), std::chrono::milliseconds(3));
+    ASSERT_GT(proxy.port(), 0);
+    for (const int offsetMs : {0, 20, 60, 150, 300, 500, 800}) {
+        SCOPED_TRACE(offsetMs);
+        const QString path = dir_.filePath(QStringLiteral("race%1.fdb").arg(offsetMs));
+        prepare(path);
+        const QString through = QStringLiteral("127.0.0.1/%1:%2").arg(proxy.port()).arg(path);
+        auto first = workstation(QStringLiteral("first%1").arg(offsetMs), through);
+        auto second = workstation(QStringLiteral("second%1").arg(offsetMs), through);
+        first->start();
+        QThread::msleep(static_cast<unsigned long>(offsetMs));
+        second->start();
+        ASSERT_TRUE(first->finish());
+        ASSERT_TRUE(second->finish());
+        // The second waits for the first and then finds both rates there;
+        // should the first take longer than the wait, the second gives up.
+        EXPECT_EQ(first->exitCode(), 0) << first->standardError().toStdString();
+        EXPECT_TRUE(second->exitCode() == 0 || second->exitCode() == 3)
+            << second->exitCode() << second->standardError().toStdString();
+
+        EXPECT_EQ(serverValue(path, QStringLiteral("select count(*) from fbs_vat where vat_rate = 21")), "1");
+        EXPECT_EQ(serverValue(path, QStringLiteral("select count(*) from fbs_vat where vat_rate = 15")), "1");
+        expectSameRows(expected, snapshot(path));
+    }
+}
+
+TEST_F(ProgramSafety, SignalWhileAttachingEndsTheProgramAtOnce) {
+    for (const int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(number);
+        SilentListener listener;
+        ASSERT_GT(listener.port(), 0);
+        auto tool = workstation(QStringLiteral("attach%1").arg(number),
+                                QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
+        tool->start();
+        ASSERT_TRUE(tool->waitFor([&] { return listener.accepted() > 0; }))
+            << "the program never reached the server";
+        tool->signal(number);
+        ASSERT_TRUE(tool->finish());
+        EXPECT_TRUE(tool->endedNormally());
+        EXPECT_EQ(tool->exitCode(), 128 + number);
+        const QStringList lines = tool->log();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("PRERUSENO      | %1 (%2): program ukoncen pri cekani")
+                                                .arg(number == SIGTERM ? "SIGTERM" : "SIGINT")
+                                                .arg(number)))
+            << lines.last().toStdString();
+        EXPECT_TRUE(lines.filter(QStringLiteral("KONEC")).isEmpty());
+    }
+}
+
+TEST_F(ProgramSafety, SignalDuringAStatementLetsItFinishAndSendsNoMore) {
+    for (const int number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(number);
+        const QString path = dir_.filePath(QStringLiteral("signal%1.fdb").arg(number));
+        ASSERT_TRUE(copyHotelDatabase(path, true));
+        // A row step 1 updates, held by another connection: the statement
+        // waits for it while the signal comes.
+        Database other(onServer(path));
+        other.open();
+        fb::Transaction held = other.startStatementTransaction();
+        fb::Statement(other.attachment(), held.get(),
+                      QStringLiteral("update pos_taxes set percentage = percentage where percentage = 14"))
+            .execute();
+
+        auto tool = workstation(QStringLiteral("statement%1").arg(number), server().connectionString(path));
+        tool->start();
+        const QString step1 = QStringLiteral(
+            "EXEC SQL       | update pos_taxes set pos_taxes.percentage = 15 where pos_taxes.percentage = 14");
+        ASSERT_TRUE(tool->waitFor([&] { return tool->log().contains(step1); }));
+        tool->signal(number);
+        ASSERT_TRUE(tool->waitFor([&] { return tool->signalTaken(number); }));
+        QThread::msleep(200); // the watcher sets the flag right after taking it
+        held.rollbackQuietly();
+        ASSERT_TRUE(tool->finish());
+        EXPECT_EQ(tool->exitCode(), 128 + number) << tool->standardError().toStdString();
+
+        // Step 1's statement was the last one sent; the run may have written
+        // the next step's label before it stopped.
+        const QStringList lines = tool->log();
+        const qsizetype sent = lines.indexOf(step1);
+        ASSERT_GE(sent, 0);
+        for (qsizetype i = sent + 1; i < lines.size(); ++i) {
+            EXPECT_FALSE(isStatementLine(lines[i]) || isErrorLine(lines[i])) << lines[i].toStdString();
+        }
+        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("PRERUSENO      | %1 (%2): beh ukoncen po dokonceni")
+                                                .arg(number == SIGTERM ? "SIGTERM" : "SIGINT")
+                                                .arg(number)))
+            << lines.last().toStdString();
+        // The statement in flight went through on a live connection (the
+        // client library did not shut it down); the next one was not sent.
+        EXPECT_EQ(serverValue(path, QStringLiteral("select count(*) from pos_taxes where percentage = 14")), "0");
+        EXPECT_NE(serverValue(path, QStringLiteral("select count(*) from pos_taxes where percentage = 20")), "0");
+    }
+}
+
+TEST_F(ProgramSafety, SecondSignalEndsAtOnceAndTheServerUndoesTheStatementInFlight) {
+    Database other(onServer(dbPath()));
+    other.open();
+    fb::Transaction held = other.startStatementTransaction();
+    fb::Statement(other.attachment(), held.get(),
+                  QStringLiteral("update pos_taxes set percentage = percentage where percentage = 14"))
+        .execute();
+    auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
+    tool->start();
+    ASSERT_TRUE(tool->waitFor([&] { return !tool->log().filter(QStringLiteral("update pos_taxes")).isEmpty(); }));
+    tool->signal(SIGTERM);
+    ASSERT_TRUE(tool->waitFor([&] { return tool->signalTaken(SIGTERM); }));
+    tool->signal(SIGTERM);
+    ASSERT_TRUE(tool->finish());
+    EXPECT_EQ(tool->exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(tool->log().last().startsWith(QStringLiteral("PRERUSENO      | SIGTERM (15): druhy signal")))
+        << tool->log().last().toStdString();
+    held.rollbackQuietly();
+    EXPECT_NE(serverValue(dbPath(), QStringLiteral("select count(*) from pos_taxes where percentage = 14")), "0");
+}
+
+TEST_F(ProgramSafety, ExitCodeTwoWhenStatementsFailedWithTheirCountOnStandardError) {
+    auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
+    server().stop();
+    tool->start();
+    ASSERT_TRUE(tool->finish());
+    EXPECT_EQ(tool->exitCode(), 2);
+    const QStringList lines = tool->log();
+    const int failed = int(lines.filter(QStringLiteral("ENGINE ERROR   | ")).size());
+    EXPECT_GT(failed, 10);
+    EXPECT_EQ(lines.last(), QStringLiteral("KONEC          | "));
+    const QString err = tool->standardError();
+    EXPECT_TRUE(err.contains(QStringLiteral("ale %1 příkazů selhalo").arg(failed))) << err.toStdString();
+}
+
+TEST_F(ProgramSafety, SilentServerBoundsTheWholeRunWithALineSayingTheAttachTimedOut) {
+    SilentListener listener;
+    ASSERT_GT(listener.port(), 0);
+    auto tool = workstation(QStringLiteral("tool"), QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
+    tool->start();
+    ASSERT_TRUE(tool->finish());
+    EXPECT_EQ(tool->exitCode(), 2);
+    const QStringList lines = tool->log();
+    EXPECT_EQ(lines.last(), QStringLiteral("KONEC          | "));
+    int statements = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!isStatementLine(lines[i]))
+            continue;
+        ++statements;
+        ASSERT_LT(i + 1, lines.size());
+        EXPECT_TRUE(isErrorLine(lines[i + 1]) && lines[i + 1].contains(QStringLiteral("timed out")))
+            << lines[i + 1].toStdString();
+    }
+    EXPECT_GT(statements, 10);
+    // The bound: one attach waited out the connect time-out; after it the
+    // run did not try again.
+    EXPECT_EQ(listener.accepted(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// SIGTERM to the program with its window open: a close request, carried out
+// at once when the window is idle and held until the end of a run in
+// progress, as the window's close box is. Real signals to this process, whose
+// main installs the program's signal handling before anything else.
+
+#include "InterruptSignals.h"
+#include "Interrupts.h"
+#include "MainWindow.h"
+#include "Messages.h"
+#include "ModalWatcher.h"
+#include "RunLog.h"
+#include "RunMode.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
+
+class WindowSignalTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString programDir() const { return dir.path() + "/"; }
+    QString logPath() const { return dir.filePath("VLHDPH2013.log"); }
+    void useSampleHotel() {
+        QString why;
+        QVERIFY2(copyHotelDatabase(dir.filePath("hotel.fdb"), true, &why), qPrintable(why));
+        QFile f(dir.filePath("aliases.conf"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("VLH = " + dir.filePath("hotel.fdb").toUtf8() + "\n");
+    }
+
+  private slots:
+    void init() {
+        QFile::remove(logPath());
+        resetAutomaticModeForTesting();
+        InterruptSignals::forgetSignalsForTesting();
+        Messages::setSinkForTesting([](Messages::Kind, const QString&) {});
+    }
+    void cleanup() { Messages::setSinkForTesting({}); }
+
+    void signalClosesAnIdleWindow() {
+        useSampleHotel();
+        RunLog log(logPath());
+        MainWindow w(programDir(), log);
+        w.show();
+        QVERIFY(w.isVisible());
+        ::kill(::getpid(), SIGTERM);
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!QFile::exists(logPath()));
+    }
+
+    void signalDuringARunClosesTheWindowOnlyAfterTheRun() {
+        useSampleHotel();
+        RunLog log(logPath());
+        MainWindow w(programDir(), log);
+        ModalWatcher watcher(&w);
+        w.show();
+        bool sent = false;
+        // The first notice of the run: the run is under way.
+        watcher.onNotice = [&] {
+            if (!sent && w.runInProgress()) {
+                sent = true;
+                ::kill(::getpid(), SIGTERM);
+                // Let the close request reach the window while the run waits.
+                QTest::qWait(200);
+            }
+        };
+        QTest::mouseClick(w.findChild<QWidget*>("runAllButton"), Qt::LeftButton);
+        QVERIFY(sent);
+        QVERIFY(!w.runInProgress());
+        // Notice 3 came with the window still open; the close came after.
+        QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2, 3}));
+        QVERIFY(watcher.seen.last().mainWindowVisible);
+        QTRY_VERIFY(!w.isVisible());
+        const QStringList lines = logMessages(logPath());
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last(), QStringLiteral("KONEC          | "));
+        QVERIFY(lines.filter(QStringLiteral("PRERUSENO")).isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    installInterruptHandling(false);
+    QApplication app(argc, argv);
+    WindowSignalTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowSignalTest.moc"
