@@ -100,8 +100,8 @@ class Workstation {
             return true;
         for (const QByteArray& line : status.readAll().split('\n'))
             if (line.startsWith("ShdPnd:"))
-                return (line.mid(7).trimmed().toULongLong(nullptr, 16) &
-                        (1ull << (number - 1))) == 0;
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (number - 1))) ==
+                       0;
         return true;
     }
 
@@ -188,7 +188,8 @@ TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNo
     EXPECT_TRUE(err.contains(QStringLiteral("Nic nebylo odesláno."))) << err.toStdString();
 
     const QStringList lines = tool->log();
-    ASSERT_EQ(lines.filter(QStringLiteral("ZAMCENO        | ")).size(), 1) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.filter(QStringLiteral("ZAMCENO        | ")).size(), 1)
+        << lines.join('\n').toStdString();
     const QString held = lines.filter(QStringLiteral("ZAMCENO        | ")).first();
     EXPECT_TRUE(held.contains(QStringLiteral("uzivatel SYSDBA, pocitac "))) << held.toStdString();
     EXPECT_TRUE(held.contains(QStringLiteral("(PID %1)").arg(pid))) << held.toStdString();
@@ -208,7 +209,9 @@ TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNo
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 0) << tool->standardError().toStdString();
     EXPECT_EQ(tool->log().last(), QStringLiteral("KONEC          | "));
-    EXPECT_EQ(serverValue(dbPath(), QStringLiteral("select count(*) from pos_taxes where percentage = 14")), "0");
+    EXPECT_EQ(serverValue(dbPath(),
+                          QStringLiteral("select count(*) from pos_taxes where percentage = 14")),
+              "0");
 }
 
 TEST_F(ProgramSafety, RunsStartedCloseTogetherOnASlowNetworkLeaveOneRowPerRate) {
@@ -216,8 +219,9 @@ TEST_F(ProgramSafety, RunsStartedCloseTogetherOnASlowNetworkLeaveOneRowPerRate) 
     // step 2 counts no 21 % row, unless one waits for the other.
     auto prepare = [&](const QString& path) {
         EXPECT_TRUE(copyHotelDatabase(path, true));
-        serverExec(path, QStringLiteral("insert into fbs_vat (id_vat, vat_rate, name) values (5, 15, "
-                                        "'Snížená 2013')"));
+        serverExec(path,
+                   QStringLiteral("insert into fbs_vat (id_vat, vat_rate, name) values (5, 15, "
+                                  "'Snížená 2013')"));
     };
     const QString reference = dir_.filePath(QStringLiteral("reference.fdb"));
     prepare(reference);
@@ -228,7 +232,9 @@ TEST_F(ProgramSafety, RunsStartedCloseTogetherOnASlowNetworkLeaveOneRowPerRate) 
         ASSERT_EQ(clean->exitCode(), 0);
     }
     const TableSnapshot expected = snapshot(reference);
-    ASSERT_EQ(serverValue(reference, QStringLiteral("select count(*) from fbs_vat where vat_rate = 21")), "1");
+    ASSERT_EQ(
+        serverValue(reference, QStringLiteral("select count(*) from fbs_vat where vat_rate = 21")),
+        "1");
 
     DelayingProxy proxy(server().port(), std::chrono::milliseconds(3));
     ASSERT_GT(proxy.port(), 0);
@@ -250,8 +256,12 @@ TEST_F(ProgramSafety, RunsStartedCloseTogetherOnASlowNetworkLeaveOneRowPerRate) 
         EXPECT_TRUE(second->exitCode() == 0 || second->exitCode() == 3)
             << second->exitCode() << second->standardError().toStdString();
 
-        EXPECT_EQ(serverValue(path, QStringLiteral("select count(*) from fbs_vat where vat_rate = 21")), "1");
-        EXPECT_EQ(serverValue(path, QStringLiteral("select count(*) from fbs_vat where vat_rate = 15")), "1");
+        EXPECT_EQ(
+            serverValue(path, QStringLiteral("select count(*) from fbs_vat where vat_rate = 21")),
+            "1");
+        EXPECT_EQ(
+            serverValue(path, QStringLiteral("select count(*) from fbs_vat where vat_rate = 15")),
+            "1");
         expectSameRows(expected, snapshot(path));
     }
 }
@@ -272,9 +282,10 @@ TEST_F(ProgramSafety, SignalWhileAttachingEndsTheProgramAtOnce) {
         EXPECT_EQ(tool->exitCode(), 128 + number);
         const QStringList lines = tool->log();
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("PRERUSENO      | %1 (%2): program ukoncen pri cekani")
-                                                .arg(number == SIGTERM ? "SIGTERM" : "SIGINT")
-                                                .arg(number)))
+        EXPECT_TRUE(lines.last().startsWith(
+            QStringLiteral("PRERUSENO      | %1 (%2): program ukoncen pri cekani")
+                .arg(number == SIGTERM ? "SIGTERM" : "SIGINT")
+                .arg(number)))
             << lines.last().toStdString();
         EXPECT_TRUE(lines.filter(QStringLiteral("KONEC")).isEmpty());
     }
@@ -290,14 +301,17 @@ TEST_F(ProgramSafety, SignalDuringAStatementLetsItFinishAndSendsNoMore) {
         Database other(onServer(path));
         other.open();
         fb::Transaction held = other.startStatementTransaction();
-        fb::Statement(other.attachment(), held.get(),
-                      QStringLiteral("update pos_taxes set percentage = percentage where percentage = 14"))
+        fb::Statement(
+            other.attachment(), held.get(),
+            QStringLiteral("update pos_taxes set percentage = percentage where percentage = 14"))
             .execute();
 
-        auto tool = workstation(QStringLiteral("statement%1").arg(number), server().connectionString(path));
+        auto tool =
+            workstation(QStringLiteral("statement%1").arg(number), server().connectionString(path));
         tool->start();
-        const QString step1 = QStringLiteral(
-            "EXEC SQL       | update pos_taxes set pos_taxes.percentage = 15 where pos_taxes.percentage = 14");
+        const QString step1 =
+            QStringLiteral("EXEC SQL       | update pos_taxes set pos_taxes.percentage = 15 where "
+                           "pos_taxes.percentage = 14");
         ASSERT_TRUE(tool->waitFor([&] { return tool->log().contains(step1); }));
         tool->signal(number);
         ASSERT_TRUE(tool->waitFor([&] { return tool->signalTaken(number); }));
@@ -312,16 +326,22 @@ TEST_F(ProgramSafety, SignalDuringAStatementLetsItFinishAndSendsNoMore) {
         const qsizetype sent = lines.indexOf(step1);
         ASSERT_GE(sent, 0);
         for (qsizetype i = sent + 1; i < lines.size(); ++i) {
-            EXPECT_FALSE(isStatementLine(lines[i]) || isErrorLine(lines[i])) << lines[i].toStdString();
+            EXPECT_FALSE(isStatementLine(lines[i]) || isErrorLine(lines[i]))
+                << lines[i].toStdString();
         }
-        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("PRERUSENO      | %1 (%2): beh ukoncen po dokonceni")
-                                                .arg(number == SIGTERM ? "SIGTERM" : "SIGINT")
-                                                .arg(number)))
+        EXPECT_TRUE(lines.last().startsWith(
+            QStringLiteral("PRERUSENO      | %1 (%2): beh ukoncen po dokonceni")
+                .arg(number == SIGTERM ? "SIGTERM" : "SIGINT")
+                .arg(number)))
             << lines.last().toStdString();
         // The statement in flight went through on a live connection (the
         // client library did not shut it down); the next one was not sent.
-        EXPECT_EQ(serverValue(path, QStringLiteral("select count(*) from pos_taxes where percentage = 14")), "0");
-        EXPECT_NE(serverValue(path, QStringLiteral("select count(*) from pos_taxes where percentage = 20")), "0");
+        EXPECT_EQ(serverValue(
+                      path, QStringLiteral("select count(*) from pos_taxes where percentage = 14")),
+                  "0");
+        EXPECT_NE(serverValue(
+                      path, QStringLiteral("select count(*) from pos_taxes where percentage = 20")),
+                  "0");
     }
 }
 
@@ -329,21 +349,26 @@ TEST_F(ProgramSafety, SecondSignalEndsAtOnceAndTheServerUndoesTheStatementInFlig
     Database other(onServer(dbPath()));
     other.open();
     fb::Transaction held = other.startStatementTransaction();
-    fb::Statement(other.attachment(), held.get(),
-                  QStringLiteral("update pos_taxes set percentage = percentage where percentage = 14"))
+    fb::Statement(
+        other.attachment(), held.get(),
+        QStringLiteral("update pos_taxes set percentage = percentage where percentage = 14"))
         .execute();
     auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
     tool->start();
-    ASSERT_TRUE(tool->waitFor([&] { return !tool->log().filter(QStringLiteral("update pos_taxes")).isEmpty(); }));
+    ASSERT_TRUE(tool->waitFor(
+        [&] { return !tool->log().filter(QStringLiteral("update pos_taxes")).isEmpty(); }));
     tool->signal(SIGTERM);
     ASSERT_TRUE(tool->waitFor([&] { return tool->signalTaken(SIGTERM); }));
     tool->signal(SIGTERM);
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 128 + SIGTERM);
-    EXPECT_TRUE(tool->log().last().startsWith(QStringLiteral("PRERUSENO      | SIGTERM (15): druhy signal")))
+    EXPECT_TRUE(tool->log().last().startsWith(
+        QStringLiteral("PRERUSENO      | SIGTERM (15): druhy signal")))
         << tool->log().last().toStdString();
     held.rollbackQuietly();
-    EXPECT_NE(serverValue(dbPath(), QStringLiteral("select count(*) from pos_taxes where percentage = 14")), "0");
+    EXPECT_NE(serverValue(dbPath(),
+                          QStringLiteral("select count(*) from pos_taxes where percentage = 14")),
+              "0");
 }
 
 TEST_F(ProgramSafety, ExitCodeTwoWhenStatementsFailedWithTheirCountOnStandardError) {
@@ -357,13 +382,15 @@ TEST_F(ProgramSafety, ExitCodeTwoWhenStatementsFailedWithTheirCountOnStandardErr
     EXPECT_GT(failed, 10);
     EXPECT_EQ(lines.last(), QStringLiteral("KONEC          | "));
     const QString err = tool->standardError();
-    EXPECT_TRUE(err.contains(QStringLiteral("ale %1 příkazů selhalo").arg(failed))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("ale %1 příkazů selhalo").arg(failed)))
+        << err.toStdString();
 }
 
 TEST_F(ProgramSafety, SilentServerBoundsTheWholeRunWithALineSayingTheAttachTimedOut) {
     SilentListener listener;
     ASSERT_GT(listener.port(), 0);
-    auto tool = workstation(QStringLiteral("tool"), QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
+    auto tool = workstation(QStringLiteral("tool"),
+                            QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
     tool->start();
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 2);

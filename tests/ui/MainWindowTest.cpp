@@ -5,6 +5,7 @@
 #include "RunMode.h"
 #include "ServerScripts.h"
 #include "TestDatabase.h"
+#include "UpdateLock.h"
 #include "UpdateSession.h"
 
 #include "CircularProgress.h"
@@ -305,6 +306,45 @@ class MainWindowTest : public QObject {
         QVERIFY(closeButton(w)->isEnabled());
         QVERIFY(stepSevenButton(w)->isEnabled());
         QVERIFY(!stockButton(w)->isEnabled());
+    }
+
+    void runOnADatabaseHeldByAnotherRunSendsNothingAndNamesTheHolder() {
+        QString why;
+        QVERIFY2(copyHotelDatabase(dir.filePath("held.fdb"), true, &why), qPrintable(why));
+        useDatabase("held.fdb");
+        Database other(localDatabase(dir.filePath("held.fdb")));
+        UpdateLock holder(other, 1);
+        holder.acquire();
+        ShownWindow shown(programDir(), logPath());
+        auto& w = shown.w;
+        QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect OK"));
+
+        for (GlowButton* button : {runAllButton(w), stepSevenButton(w)}) {
+            boxes.clear();
+            QFile::remove(logPath());
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].first, Messages::Kind::Error);
+            QVERIFY2(boxes[0].second.startsWith(
+                         QStringLiteral("Databázi právě aktualizuje jiný běh programu:")),
+                     qPrintable(boxes[0].second));
+            QVERIFY2(boxes[0].second.contains(QStringLiteral("Nic nebylo odesláno.")),
+                     qPrintable(boxes[0].second));
+            // Nothing of the run began: no warning, no start line, no statement.
+            QVERIFY(shown.watcher.seen.isEmpty());
+            const QStringList lines = logMessages(logPath());
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].startsWith(QStringLiteral("ZAMCENO        | Databazi aktualizuje "
+                                                        "jiny beh (uzivatel SYSDBA, pocitac ")),
+                     qPrintable(lines[0]));
+            QVERIFY(button->isEnabled());
+        }
+        QVERIFY(runAllButton(w)->isEnabled() && stockButton(w)->isEnabled());
+
+        // Once the other run is over, the same button runs.
+        holder.release();
+        QTest::mouseClick(stepSevenButton(w), Qt::LeftButton);
+        QCOMPARE(logMessages(logPath()).last(), QStringLiteral("END KROK 7     | "));
     }
 
     void groupQueryFailureStopsTheRunAtStepSevenWithAnErrorBox() {
