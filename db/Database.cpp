@@ -44,11 +44,13 @@ void Database::open() {
             error.firebirdCode());
     }
     attachBackoff_->attachSucceeded();
-    try {
-        requireDialectOne(attachment_.get());
-    } catch (...) {
-        close();
-        throw;
+    if (onlyDialectOne_) {
+        try {
+            requireDialectOne(attachment_.get());
+        } catch (...) {
+            close();
+            throw;
+        }
     }
     ++generation_;
 }

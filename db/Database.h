@@ -41,11 +41,15 @@ class Database {
     void setConnectTimeoutSeconds(int seconds) { connectTimeout_ = seconds; }
     int connectTimeoutSeconds() const { return connectTimeout_; }
 
-    // Attaches with the current settings; throws EngineError on failure. A
-    // database of another SQL dialect than 1 is refused (and detached). After
-    // an attach that timed out, no attach is tried for a while (see
+    // Attaches with the current settings; throws EngineError on failure.
+    // After an attach that timed out, no attach is tried for a while (see
     // AttachBackoff): open() then fails at once.
     void open();
+    // A connection that updates the database refuses one of another SQL
+    // dialect than 1 at attach time (see DatabaseDialect.h); one that only
+    // reads may look at any.
+    void setOnlyDialectOne(bool only) { onlyDialectOne_ = only; }
+    bool onlyDialectOne() const { return onlyDialectOne_; }
     // True when the last open() gave up because the server did not answer
     // within the connect time-out; its error then says so.
     bool lastAttachTimedOut() const { return lastAttachTimedOut_; }
@@ -113,6 +117,7 @@ class Database {
     int connectTimeout_ = 15;
     std::uint64_t generation_ = 0;
     bool lastAttachTimedOut_ = false;
+    bool onlyDialectOne_ = false;
     WorkGuard workGuard_;
     std::shared_ptr<AttachBackoff> attachBackoff_ = std::make_shared<AttachBackoff>();
 };

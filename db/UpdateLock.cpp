@@ -120,6 +120,7 @@ void UpdateLock::acquire() {
         return;
     database_.setSettings(runConnection_.settings(), runConnection_.connectionString());
     database_.setConnectTimeoutSeconds(runConnection_.connectTimeoutSeconds());
+    database_.setOnlyDialectOne(runConnection_.onlyDialectOne());
     try {
         database_.open();
         ensureTable();

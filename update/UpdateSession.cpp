@@ -14,6 +14,7 @@ UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& 
                              const RunLog& log)
     : log_(log), database_(settings, connectionString), runner_(database_, log),
       groups_(database_, QString::fromLatin1(StayingGuests::GroupQuerySql)), lock_(database_) {
+    database_.setOnlyDialectOne(true);
     database_.setWorkGuard([this](bool attached) {
         if (!running_)
             return;

@@ -21,7 +21,8 @@ class UpdateView;
 // with DatabaseHeldElsewhere. No statement is sent without the hold: when it
 // cannot be taken at the start (the server is unreachable), every statement
 // tries again before it is sent, and after a lost connection the hold is
-// checked and, if the server ended it, taken anew.
+// checked and, if the server ended it, taken anew. Its connection refuses a
+// database of another SQL dialect than 1.
 class UpdateSession {
   public:
     // connectionString: the settings' alias as resolved for Firebird.

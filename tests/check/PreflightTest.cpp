@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "FbApi.h"
 #include "Statement.h"
+#include "UpdateLock.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,8 @@ TEST_F(Preflight, CountsAreWhatTheFullRunAndTheStockUpdateChange) {
               inserted.contains(QStringLiteral("21")));
 
     // Nothing else changed that the report did not count (option a leaves
-    // the staying guests alone).
+    // the staying guests alone), but the update lock's own table.
+    changed.remove(QLatin1String(UpdateLock::TableName));
     EXPECT_TRUE(changed.isEmpty()) << QStringList(changed.keys()).join(' ').toStdString();
 
     // A second pre-flight finds nothing left to change.

@@ -77,6 +77,7 @@ class DialectThree : public DatabaseTest {
 };
 
 TEST_F(DialectThree, ConnectionIsRefusedWithAMessageNamingTheDialect) {
+    db_.setOnlyDialectOne(true);
     try {
         db_.open();
         FAIL() << "a dialect-3 database must not be attached";
@@ -86,6 +87,10 @@ TEST_F(DialectThree, ConnectionIsRefusedWithAMessageNamingTheDialect) {
         EXPECT_FALSE(e.connectionLost());
     }
     EXPECT_FALSE(db_.connected());
+
+    // A connection that only reads (a report, a backup) may look at it.
+    db_.setOnlyDialectOne(false);
+    EXPECT_NO_THROW(db_.open());
 }
 
 TEST_F(DialectThree, EveryProcedureSendsNothingAndTheDatabaseStaysAsItWas) {
