@@ -47,6 +47,10 @@ ServiceManager::ServiceManager(const QString& address, const ConnectionSettings&
         fb::Status status;
         fb::Owned<IXpbBuilder> spb(
             fb::util()->getXpbBuilder(&status, IXpbBuilder::SPB_ATTACH, nullptr, 0));
+        // The user name and the password below are UTF-8; without this tag
+        // the client takes them for the system's code page and refuses a
+        // Czech letter in them.
+        spb->insertTag(&status, isc_spb_utf8_filename);
         if (settings.user)
             spb->insertString(&status, isc_spb_user_name, settings.user->toUtf8().constData());
         if (settings.password)

@@ -1,6 +1,6 @@
 // The check program against a private Firebird server on loopback: other
 // computers' attachments, and a backup written by the server through its
-// service manager.
+// service manager, also for a user whose password has a Czech letter.
 
 #include "CheckFixture.h"
 #include "PrivateServer.h"
@@ -113,6 +113,68 @@ TEST_F(OnServer, AFullDiskOnTheServerLeavesNoFile) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("Zálohu nelze zapsat do ") + file))
         << run.err.toStdString();
     EXPECT_EQ(left, QStringList());
+}
+
+// A server of its own whose SYSDBA has a password with a Czech letter, as a
+// Czech workstation's DPH.ini gives it.
+class OnServerWithCzechPassword : public CheckTest {
+  protected:
+    static void SetUpTestSuite() {
+        serverDir_ = new QTemporaryDir;
+        server_ = new PrivateServer;
+        QString why;
+        if (!server_->prepare(serverDir_->path(), &why) || !server_->start(&why))
+            setUpError_ = new QString(why);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        delete serverDir_;
+        delete setUpError_;
+        server_ = nullptr;
+        serverDir_ = nullptr;
+        setUpError_ = nullptr;
+    }
+
+    void SetUp() override {
+        CheckTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(setUpError_, nullptr) << setUpError_->toStdString();
+        const QString connectionString = server_->connectionString(dbPath());
+        {
+            Database admin({connectionString, QStringLiteral("SYSDBA"), server_->password()});
+            RunLog adminLog(dir_.filePath(QStringLiteral("admin.log")));
+            StatementRunner runner(admin, adminLog);
+            ASSERT_TRUE(runner.ExecSql(
+                QStringLiteral("create or alter user SYSDBA password 'heslož' using plugin Srp")))
+                << logMessages(adminLog.path()).join('\n').toStdString();
+        }
+        pointAliasAt(settingsDir(), connectionString);
+        QFile ini(dir_.filePath(QStringLiteral("DPH.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Params]\r\nAlias=VLH\r\nUser=SYSDBA\r\nPassword=heslo\xC5\xBE\r\n");
+    }
+
+    static QTemporaryDir* serverDir_;
+    static PrivateServer* server_;
+    static QString* setUpError_;
+};
+
+QTemporaryDir* OnServerWithCzechPassword::serverDir_ = nullptr;
+PrivateServer* OnServerWithCzechPassword::server_ = nullptr;
+QString* OnServerWithCzechPassword::setUpError_ = nullptr;
+
+// Both the backup and the restore that checks it log in to the service
+// manager with the password.
+TEST_F(OnServerWithCzechPassword, BackupAndItsCheckLogInToTheServiceManager) {
+    const QString file = dir_.filePath(QStringLiteral("hotel.fbk"));
+    const CheckRun run = check(
+        {QStringLiteral("backup"), file, QStringLiteral("--check"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject report = run.json();
+    EXPECT_TRUE(report.value(QStringLiteral("checked")).toBool());
+    EXPECT_EQ(report.value(QStringLiteral("size")).toInteger(), QFileInfo(file).size());
+    EXPECT_GT(QFileInfo(file).size(), 0);
 }
 
 } // namespace
