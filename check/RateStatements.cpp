@@ -13,20 +13,13 @@ const QRegularExpression NewRateGuard(
                    R"(VAT_RATE\s*=\s*\d+\s*\))$)"),
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 
-// Each pair moves one old rate up by one (14 to 15, 20 to 21): the new rate
-// is the last number of the set part.
-int oldRateOf(const RateUpdate& update) {
-    static const QRegularExpression lastNumber(QStringLiteral(R"((\d+)\D*$)"));
-    return lastNumber.match(update.set).captured(1).toInt() - 1;
-}
-
 RateStatement fromUpdate(const RateUpdate& update, bool stock) {
     RateStatement statement;
     statement.table = update.table.toLower();
     statement.target =
         update.alias.isEmpty() ? update.table : update.table + QLatin1Char(' ') + update.alias;
     statement.condition = update.condition;
-    statement.oldRate = oldRateOf(update);
+    statement.oldRate = update.oldRate;
     statement.stock = stock;
     if (const auto guard = NewRateGuard.match(update.condition); guard.hasMatch()) {
         statement.condition = guard.captured(1);

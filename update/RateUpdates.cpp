@@ -14,10 +14,10 @@ QList<StepRateUpdate> halves(int step, const QString& table, const QString& set,
     return {
         {step,
          label.leftJustified(15) + QStringLiteral("| "),
-         {table, {}, set.arg(15), condition.arg(14)}},
+         {table, {}, set.arg(15), condition.arg(14), 14, 15}},
         {step,
          (label + QLatin1Char('b')).leftJustified(15) + QStringLiteral("| "),
-         {table, {}, set.arg(21), condition.arg(20)}},
+         {table, {}, set.arg(21), condition.arg(20), 20, 21}},
     };
 }
 
@@ -51,24 +51,34 @@ RateUpdate stockItems(int oldRate, int newRate) {
             QStringLiteral("ID_VAT in (select ID_VAT from FBS_VAT where VAT_RATE = %1) and exists "
                            "(select 1 from FBS_VAT where VAT_RATE = %2)")
                 .arg(oldRate)
-                .arg(newRate)};
+                .arg(newRate),
+            oldRate,
+            newRate};
 }
 
 // Rows of production and banquet documents dated 1.1.2013 or later.
 RateUpdate documentRows(const char* table, int oldRate, int newRate) {
-    return {QLatin1String(table), QStringLiteral("A"), QStringLiteral("A.VAT = %1").arg(newRate),
+    return {QLatin1String(table),
+            QStringLiteral("A"),
+            QStringLiteral("A.VAT = %1").arg(newRate),
             QStringLiteral("A.VAT is not null and A.VAT = %1 and (select B.STO_DATE from "
                            "FBS_PROD_LISTS B where A.ID_VOUCHER = B.ID_VOUCHER) >= \"1.1.2013\"")
-                .arg(oldRate)};
+                .arg(oldRate),
+            oldRate,
+            newRate};
 }
 
 // Rows of banquet production processes (types 20 and 21).
 RateUpdate processRows(const char* table, int oldRate, int newRate) {
-    return {QLatin1String(table), QStringLiteral("A"), QStringLiteral("A.VAT = %1").arg(newRate),
+    return {QLatin1String(table),
+            QStringLiteral("A"),
+            QStringLiteral("A.VAT = %1").arg(newRate),
             QStringLiteral("A.VAT is not null and A.VAT = %1 and (select PROC_TYPE from "
                            "FBS_PROD_PROCS B where A.ID_PRODUCTION_PROC = B.ID_PRODUCTION_PROC) in "
                            "(20,21)")
-                .arg(oldRate)};
+                .arg(oldRate),
+            oldRate,
+            newRate};
 }
 
 } // namespace

@@ -10,6 +10,10 @@ struct RateUpdate {
     QString alias; // empty: the table has none in the statement
     QString set;
     QString condition;
+    // The rate the statement moves rows from (14 or 20) and the one it moves
+    // them to (15 or 21), as the set part and the condition name them.
+    int oldRate = 0;
+    int newRate = 0;
 
     // "update <table> [<alias>] set <set> where <condition>"
     QString statement() const;

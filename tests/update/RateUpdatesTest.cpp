@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <utility>
+
 namespace {
 
 TEST(RateUpdates, StepsOneToFiveSendTheirStatementsAfterTheirLabels) {
@@ -44,6 +48,29 @@ TEST(RateUpdates, CountStatementTakesTheTableAliasAndCondition) {
     EXPECT_EQ(stepRateUpdates()[0].update.countStatement(),
               "select count(*) from pos_taxes where pos_taxes.percentage = 14");
     EXPECT_EQ(stockRateUpdates().size(), 12);
+}
+
+// Every statement carries the rates it moves between, and its texts name
+// those rates: the set part the new one, the condition the old one.
+TEST(RateUpdates, EachStatementCarriesTheRatesItsTextsName) {
+    QList<RateUpdate> all;
+    for (const StepRateUpdate& half : stepRateUpdates())
+        all << half.update;
+    all << stockRateUpdates();
+    QList<std::pair<int, int>> rates;
+    for (const RateUpdate& update : all) {
+        SCOPED_TRACE(update.statement().toStdString());
+        rates << std::pair{update.oldRate, update.newRate};
+        const QRegularExpression named(QStringLiteral(R"(= "?%1\b)").arg(update.newRate));
+        EXPECT_TRUE(named.match(update.set).hasMatch());
+        EXPECT_FALSE(update.set.contains(QString::number(update.oldRate)));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(= "?%1\b)").arg(update.oldRate))
+                        .match(update.condition)
+                        .hasMatch());
+    }
+    // The halves alternate: 14 to 15, then 20 to 21.
+    for (qsizetype i = 0; i < rates.size(); ++i)
+        EXPECT_EQ(rates[i], (i % 2 == 0 ? std::pair{14, 15} : std::pair{20, 21})) << i;
 }
 
 class RateUpdatesOnTheHotel : public DatabaseTest {
