@@ -19,50 +19,33 @@ namespace {
 
 class OnServer : public CheckTest {
   protected:
-    static void SetUpTestSuite() {
-        serverDir_ = new QTemporaryDir;
-        server_ = new PrivateServer;
-        QString why;
-        if (!server_->prepare(serverDir_->path(), &why) || !server_->start(&why))
-            setUpError_ = new QString(why);
+    static SuiteServer& suiteServer() {
+        static SuiteServer s;
+        return s;
     }
-    static void TearDownTestSuite() {
-        delete server_;
-        delete serverDir_;
-        delete setUpError_;
-        server_ = nullptr;
-        serverDir_ = nullptr;
-        setUpError_ = nullptr;
-    }
+    static PrivateServer& server() { return suiteServer().server(); }
 
     void SetUp() override {
         CheckTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(setUpError_, nullptr) << setUpError_->toStdString();
-        pointAliasAt(settingsDir(), server_->connectionString(dbPath()));
+        QString why;
+        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
+        pointAliasAt(settingsDir(), server().connectionString(dbPath()));
         QFile ini(dir_.filePath(QStringLiteral("DPH.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[Params]\nAlias=VLH\nUser=SYSDBA\nPassword=%1\n")
-                      .arg(server_->password())
+                      .arg(server().password())
                       .toUtf8());
     }
 
     // A connection of "another computer": over the network, not embedded.
     void attachOverNetwork(Database& other) {
-        other.setSettings({QStringLiteral("VLH"), QStringLiteral("SYSDBA"), server_->password()},
-                          server_->connectionString(dbPath()));
+        other.setSettings({QStringLiteral("VLH"), QStringLiteral("SYSDBA"), server().password()},
+                          server().connectionString(dbPath()));
         other.open();
     }
-
-    static QTemporaryDir* serverDir_;
-    static PrivateServer* server_;
-    static QString* setUpError_;
 };
-
-QTemporaryDir* OnServer::serverDir_ = nullptr;
-PrivateServer* OnServer::server_ = nullptr;
-QString* OnServer::setUpError_ = nullptr;
 
 TEST_F(OnServer, AnotherComputersAttachmentIsAFinding) {
     const CheckRun clean = check({QStringLiteral("preflight"), QStringLiteral("--json")});
@@ -119,30 +102,21 @@ TEST_F(OnServer, AFullDiskOnTheServerLeavesNoFile) {
 // Czech workstation's DPH.ini gives it.
 class OnServerWithCzechPassword : public CheckTest {
   protected:
-    static void SetUpTestSuite() {
-        serverDir_ = new QTemporaryDir;
-        server_ = new PrivateServer;
-        QString why;
-        if (!server_->prepare(serverDir_->path(), &why) || !server_->start(&why))
-            setUpError_ = new QString(why);
+    static SuiteServer& suiteServer() {
+        static SuiteServer s;
+        return s;
     }
-    static void TearDownTestSuite() {
-        delete server_;
-        delete serverDir_;
-        delete setUpError_;
-        server_ = nullptr;
-        serverDir_ = nullptr;
-        setUpError_ = nullptr;
-    }
+    static PrivateServer& server() { return suiteServer().server(); }
 
     void SetUp() override {
         CheckTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(setUpError_, nullptr) << setUpError_->toStdString();
-        const QString connectionString = server_->connectionString(dbPath());
+        QString why;
+        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
+        const QString connectionString = server().connectionString(dbPath());
         {
-            Database admin({connectionString, QStringLiteral("SYSDBA"), server_->password()});
+            Database admin({connectionString, QStringLiteral("SYSDBA"), server().password()});
             RunLog adminLog(dir_.filePath(QStringLiteral("admin.log")));
             StatementRunner runner(admin, adminLog);
             ASSERT_TRUE(runner.ExecSql(
@@ -154,15 +128,7 @@ class OnServerWithCzechPassword : public CheckTest {
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Params]\r\nAlias=VLH\r\nUser=SYSDBA\r\nPassword=heslo\xC5\xBE\r\n");
     }
-
-    static QTemporaryDir* serverDir_;
-    static PrivateServer* server_;
-    static QString* setUpError_;
 };
-
-QTemporaryDir* OnServerWithCzechPassword::serverDir_ = nullptr;
-PrivateServer* OnServerWithCzechPassword::server_ = nullptr;
-QString* OnServerWithCzechPassword::setUpError_ = nullptr;
 
 // Both the backup and the restore that checks it log in to the service
 // manager with the password.

@@ -22,34 +22,23 @@
 
 namespace {
 
-PrivateServer& server() {
-    static PrivateServer s;
+// One private server for the file's tests; each test gets its own database on it.
+SuiteServer& suiteServer() {
+    static SuiteServer s;
     return s;
 }
-QTemporaryDir& serverDir() {
-    static QTemporaryDir d;
-    return d;
+PrivateServer& server() {
+    return suiteServer().server();
 }
 
 class CzechPassword : public DatabaseTest {
   protected:
-    static void SetUpTestSuite() {
-        QString why;
-        if (!server().prepared() && !server().prepare(serverDir().path(), &why))
-            prepareError() = why;
-    }
-    static QString& prepareError() {
-        static QString e;
-        return e;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(prepareError().isEmpty()) << prepareError().toStdString();
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         QString why;
-        ASSERT_TRUE(server().start(&why)) << why.toStdString();
+        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
         Database admin(
             {server().connectionString(dbPath()), QStringLiteral("SYSDBA"), server().password()});
         RunLog adminLog(dir_.filePath(QStringLiteral("admin.log")));

@@ -88,6 +88,16 @@ bool PrivateServer::prepare(const QString& dir, QString* why) {
     return true;
 }
 
+bool SuiteServer::ready(QString* why) {
+    if (prepareError_.isEmpty() && !server_.prepared() && !server_.prepare(dir_.path(), why))
+        prepareError_ = why->isEmpty() ? QStringLiteral("private server not prepared") : *why;
+    if (!prepareError_.isEmpty()) {
+        *why = prepareError_;
+        return false;
+    }
+    return server_.start(why);
+}
+
 bool PrivateServer::start(QString* why) {
     if (running())
         return true;

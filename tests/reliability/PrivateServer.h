@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -36,6 +37,22 @@ class PrivateServer {
     int port_ = 0;
     QString password_;
     std::unique_ptr<QProcess> process_;
+};
+
+// A private server that the tests of one suite share: preparing its security
+// database takes seconds, so it is prepared on first use, started whenever a
+// test finds it stopped, and ended with the test process.
+class SuiteServer {
+  public:
+    // false with the reason when the server cannot be prepared or started; a
+    // failed preparation is not tried again by every later test.
+    bool ready(QString* why);
+    PrivateServer& server() { return server_; }
+
+  private:
+    QTemporaryDir dir_; // outlives server_, which stops first
+    PrivateServer server_;
+    QString prepareError_;
 };
 
 // True when something on 127.0.0.1:port accepts a TCP connection.

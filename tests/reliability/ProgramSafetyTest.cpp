@@ -29,13 +29,13 @@
 
 namespace {
 
-PrivateServer& server() {
-    static PrivateServer s;
+// One private server for the file's tests; each test gets its own database on it.
+SuiteServer& suiteServer() {
+    static SuiteServer s;
     return s;
 }
-QTemporaryDir& serverDir() {
-    static QTemporaryDir d;
-    return d;
+PrivateServer& server() {
+    return suiteServer().server();
 }
 
 // A copy of the program in a folder of its own, with its DPH.ini and
@@ -125,10 +125,7 @@ class ProgramSafety : public DatabaseTest {
         if (IsSkipped() || HasFatalFailure())
             return;
         QString why;
-        if (!server().prepared()) {
-            ASSERT_TRUE(server().prepare(serverDir().path(), &why)) << why.toStdString();
-        }
-        ASSERT_TRUE(server().start(&why)) << why.toStdString();
+        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
     }
 
     ConnectionSettings onServer(const QString& path) const {

@@ -29,36 +29,25 @@ namespace {
 
 // One private server for the whole suite: preparing its security database
 // takes a few seconds. Each test gets its own copy of the sample hotel on it.
-PrivateServer& server() {
-    static PrivateServer s;
+// One private server for the file's tests; each test gets its own database on it.
+SuiteServer& suiteServer() {
+    static SuiteServer s;
     return s;
 }
-QTemporaryDir& serverDir() {
-    static QTemporaryDir d;
-    return d;
+PrivateServer& server() {
+    return suiteServer().server();
 }
 
 class ServerFaults : public DatabaseTest {
   protected:
     ServerFaults() : DatabaseTest(Content::SampleHotel) {}
 
-    static void SetUpTestSuite() {
-        QString why;
-        if (!server().prepared() && !server().prepare(serverDir().path(), &why))
-            prepareError() = why;
-    }
-    static QString& prepareError() {
-        static QString e;
-        return e;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(prepareError().isEmpty()) << prepareError().toStdString();
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         QString why;
-        ASSERT_TRUE(server().start(&why)) << why.toStdString();
+        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
         useServer(db_, server().password());
         db_.setLockTimeoutSeconds(2);
         resetAutomaticModeForTesting();

@@ -83,23 +83,17 @@ TEST_F(UpdateLockOnHotel, UnreachableDatabaseIsAnEngineErrorNotAHolder) {
 class UpdateLockOnServer : public DatabaseTest {
   protected:
     UpdateLockOnServer() : DatabaseTest(Content::SampleHotel) {}
-    static PrivateServer& server() {
-        static PrivateServer s;
+    static SuiteServer& suiteServer() {
+        static SuiteServer s;
         return s;
     }
-    static QTemporaryDir& serverDir() {
-        static QTemporaryDir d;
-        return d;
-    }
+    static PrivateServer& server() { return suiteServer().server(); }
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         QString why;
-        if (!server().prepared()) {
-            ASSERT_TRUE(server().prepare(serverDir().path(), &why)) << why.toStdString();
-        }
-        ASSERT_TRUE(server().start(&why)) << why.toStdString();
+        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
         db_.setSettings(
             {server().connectionString(dbPath()), QStringLiteral("SYSDBA"), server().password()});
     }
