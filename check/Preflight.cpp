@@ -78,8 +78,8 @@ PreflightReport runPreflight(Database& database) {
         // Step 2 adds a missing new rate before the stock update runs, so the
         // stock items count as if it were there already.
         const bool newRateComes = statement.table == StockItemsTable &&
-                                  ((statement.oldRate == 14 && changes.fbsVatInsert15) ||
-                                   (statement.oldRate == 20 && changes.fbsVatInsert21));
+                                  ((statement.update.oldRate == 14 && changes.fbsVatInsert15) ||
+                                   (statement.update.oldRate == 20 && changes.fbsVatInsert21));
         add(*total,
             tryCount(queries,
                      newRateComes ? statement.countSqlAssumingNewRate() : statement.countSql(),
@@ -101,11 +101,11 @@ PreflightReport runPreflight(Database& database) {
     report.alreadyUpdated = report.scriptsInstalled && report.ratesAlreadyNew;
 
     Findings& findings = report.findings;
-    if (report.facts.dialect != RequiredDialect)
+    if (report.facts.dialect != Database::SqlDialect)
         findings << Finding{QStringLiteral("dialect"),
                             QStringLiteral("Databáze má SQL dialekt %1, aktualizace potřebuje %2")
                                 .arg(report.facts.dialect)
-                                .arg(RequiredDialect)};
+                                .arg(Database::SqlDialect)};
     for (const OtherAttachment& other : report.otherAttachments)
         findings << Finding{
             QStringLiteral("other_attachments"),

@@ -1,26 +1,23 @@
 #pragma once
 
+#include "RateUpdates.h"
+
 #include <QList>
 #include <QString>
 
 // A statement of the update that moves rows from an old rate to a new one,
 // as the checks count it: with the statement's own table and condition.
 struct RateStatement {
-    QString table;     // lower case, as the reports name it ("pos_taxes")
-    QString target;    // the table as the statement names it, with its alias if any
-    QString condition; // the statement's WHERE condition
-    // The part of the condition that only asks whether the new rate exists in
-    // FBS_VAT (stock items); empty for the other statements.
-    QString newRateGuard;
-    int oldRate = 0;    // 14 or 20
+    QString table;      // lower case, as the reports name it ("pos_taxes")
+    RateUpdate update;  // the statement itself
     bool stock = false; // one of the stock update's statements, else steps 1 to 5
 
-    // "select count(*) from <target> where <condition>", with a further
-    // condition if given.
-    QString countSql(const QString& extraCondition = QString()) const;
-    // The same without the new-rate guard: what the statement will change
-    // once step 2 has added the missing rate.
-    QString countSqlAssumingNewRate() const;
+    // The rows the statement would change, further narrowed by extraCondition.
+    QString countSql(const QString& extraCondition = QString()) const {
+        return update.countStatement(extraCondition);
+    }
+    // The same once step 2 has added the missing new rate to FBS_VAT.
+    QString countSqlAssumingNewRate() const { return update.countStatement(QString(), true); }
 };
 
 // Steps 1, 3, 4 and 5 of the full run, then the stock update, in the order

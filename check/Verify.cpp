@@ -65,7 +65,7 @@ VerifyReport runVerify(Database& database) {
     Findings& findings = report.findings;
 
     for (const RateStatement& statement : rateStatements()) {
-        LeftAtOldRate left{statement.table, statement.oldRate, std::nullopt};
+        LeftAtOldRate left{statement.table, statement.update.oldRate, std::nullopt};
         const QString extra =
             statement.table == ReservationRowsTable ? departsIn2013Condition() : QString();
         left.rows = tryCount(queries, statement.countSql(extra), statement.table, findings);
@@ -73,7 +73,7 @@ VerifyReport runVerify(Database& database) {
             findings << Finding{QStringLiteral("left_at_old_rates"),
                                 QStringLiteral("%1: %2 se sazbou %3 %")
                                     .arg(statement.table, rowsText(*left.rows))
-                                    .arg(statement.oldRate)};
+                                    .arg(statement.update.oldRate)};
         report.leftAtOldRates << left;
     }
 

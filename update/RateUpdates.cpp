@@ -2,6 +2,12 @@
 
 namespace {
 
+QString guarded(const RateUpdate& update) {
+    return update.newRateGuard.isEmpty()
+               ? update.condition
+               : update.condition + QStringLiteral(" and ") + update.newRateGuard;
+}
+
 QString target(const RateUpdate& update) {
     return update.alias.isEmpty() ? update.table : update.table + QLatin1Char(' ') + update.alias;
 }
@@ -14,10 +20,10 @@ QList<StepRateUpdate> halves(int step, const QString& table, const QString& set,
     return {
         {step,
          label.leftJustified(15) + QStringLiteral("| "),
-         {table, {}, set.arg(15), condition.arg(14), 14, 15}},
+         {table, {}, set.arg(15), condition.arg(14), 14, 15, {}}},
         {step,
          (label + QLatin1Char('b')).leftJustified(15) + QStringLiteral("| "),
-         {table, {}, set.arg(21), condition.arg(20), 20, 21}},
+         {table, {}, set.arg(21), condition.arg(20), 20, 21, {}}},
     };
 }
 
@@ -44,16 +50,15 @@ QList<StepRateUpdate> makeStepRateUpdates() {
 // guard makes the statement change nothing then, decided by the server in
 // the same statement.
 RateUpdate stockItems(int oldRate, int newRate) {
-    return {QStringLiteral("FBS_STOCK_ITM"),
-            {},
-            QStringLiteral("ID_VAT = (select first 1 ID_VAT from FBS_VAT where VAT_RATE = %1)")
-                .arg(newRate),
-            QStringLiteral("ID_VAT in (select ID_VAT from FBS_VAT where VAT_RATE = %1) and exists "
-                           "(select 1 from FBS_VAT where VAT_RATE = %2)")
-                .arg(oldRate)
-                .arg(newRate),
-            oldRate,
-            newRate};
+    return {
+        QStringLiteral("FBS_STOCK_ITM"),
+        {},
+        QStringLiteral("ID_VAT = (select first 1 ID_VAT from FBS_VAT where VAT_RATE = %1)")
+            .arg(newRate),
+        QStringLiteral("ID_VAT in (select ID_VAT from FBS_VAT where VAT_RATE = %1)").arg(oldRate),
+        oldRate,
+        newRate,
+        QStringLiteral("exists (select 1 from FBS_VAT where VAT_RATE = %1)").arg(newRate)};
 }
 
 // Rows of production and banquet documents dated 1.1.2013 or later.
@@ -65,7 +70,8 @@ RateUpdate documentRows(const char* table, int oldRate, int newRate) {
                            "FBS_PROD_LISTS B where A.ID_VOUCHER = B.ID_VOUCHER) >= \"1.1.2013\"")
                 .arg(oldRate),
             oldRate,
-            newRate};
+            newRate,
+            {}};
 }
 
 // Rows of banquet production processes (types 20 and 21).
@@ -78,19 +84,23 @@ RateUpdate processRows(const char* table, int oldRate, int newRate) {
                            "(20,21)")
                 .arg(oldRate),
             oldRate,
-            newRate};
+            newRate,
+            {}};
 }
 
 } // namespace
 
 QString RateUpdate::statement() const {
     return QStringLiteral("update ") + target(*this) + QStringLiteral(" set ") + set +
-           QStringLiteral(" where ") + condition;
+           QStringLiteral(" where ") + guarded(*this);
 }
 
-QString RateUpdate::countStatement() const {
+QString RateUpdate::countStatement(const QString& extraCondition, bool assumingNewRate) const {
+    QString where = assumingNewRate ? condition : guarded(*this);
+    if (!extraCondition.isEmpty())
+        where = QLatin1Char('(') + where + QStringLiteral(") and ") + extraCondition;
     return QStringLiteral("select count(*) from ") + target(*this) + QStringLiteral(" where ") +
-           condition;
+           where;
 }
 
 const QList<StepRateUpdate>& stepRateUpdates() {

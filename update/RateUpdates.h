@@ -14,12 +14,18 @@ struct RateUpdate {
     // them to (15 or 21), as the set part and the condition name them.
     int oldRate = 0;
     int newRate = 0;
+    // Stock items only: the part of the condition that asks whether a row of
+    // the new rate exists in FBS_VAT ("exists (...)"); empty for the others.
+    QString newRateGuard;
 
-    // "update <table> [<alias>] set <set> where <condition>"
+    // "update <table> [<alias>] set <set> where <condition> [and <guard>]"
     QString statement() const;
-    // "select count(*) from <table> [<alias>] where <condition>": how many
-    // rows the statement would change.
-    QString countStatement() const;
+    // "select count(*) from <table> [<alias>] where <condition> [and <guard>]":
+    // how many rows the statement would change, further narrowed by
+    // extraCondition if given. assumingNewRate leaves the guard out: what the
+    // statement will change once step 2 has added the missing rate.
+    QString countStatement(const QString& extraCondition = QString(),
+                           bool assumingNewRate = false) const;
 };
 
 // A rate update of the full run with the log label written before it.
