@@ -89,9 +89,3 @@ QString describeTarget(const Database& database) {
         return alias;
     return alias + QStringLiteral(" (") + database.connectionString() + QLatin1Char(')');
 }
-
-QString sqlText(const QString& text) {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}

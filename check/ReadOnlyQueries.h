@@ -28,15 +28,10 @@ class ReadOnlyQueries {
     // The first field of the first row as a whole number (count(*) and the like).
     std::int64_t number(const QString& sql);
 
-    Database& database() { return database_; }
-
   private:
     Database& database_;
     fb::Transaction transaction_;
 };
-
-// Text of a server name inside single quotes, quotes doubled.
-QString sqlText(const QString& text);
 
 // The alias and, when it differs, what it points to: "VLH (/srv/hotel.fdb)".
 QString describeTarget(const Database& database);

@@ -1,6 +1,7 @@
 #include "ReportText.h"
 
 #include "Backup.h"
+#include "Database.h"
 #include "Preflight.h"
 #include "Verify.h"
 
@@ -62,7 +63,7 @@ QString preflightText(const PreflightReport& r) {
     out += row(QStringLiteral("Soubor databáze"), f.databaseFile);
     out += row(QStringLiteral("ODS"), QStringLiteral("%1.%2").arg(f.odsMajor).arg(f.odsMinor));
     out += row(QStringLiteral("SQL dialekt"),
-               QString::number(f.dialect) + (f.dialect == RequiredDialect
+               QString::number(f.dialect) + (f.dialect == Database::SqlDialect
                                                  ? QString()
                                                  : QStringLiteral("  (NÁLEZ: musí být 1)")));
     out += row(QStringLiteral("Velikost stránky"), number(f.pageSize) + QStringLiteral(" B"));

@@ -1,6 +1,7 @@
 #include "RequiredObjects.h"
 
 #include "ReadOnlyQueries.h"
+#include "ScriptObjects.h"
 
 #include <QSet>
 
@@ -65,7 +66,6 @@ const char* const Functions[] = {"UDF_ABS", "UDF_RIGHT", "UDF_SUBSTRINGLONG", "U
                                  "UDF_LRTRIM"};
 const char* const Generators[] = {"REC_MM_REZERVACE", "REC_MM_REZERVACEPOBYT", "REC_MM_REZDET",
                                   "REC_MM_ROOMINGLIST_GEN", "REC_POKLDENIK"};
-const char* const Roles[] = {"VLW_APP_ROLE"};
 
 QSet<QString> names(ReadOnlyQueries& queries, const char* sql) {
     QSet<QString> out;
@@ -96,8 +96,7 @@ QList<RequiredObject> requiredObjects() {
         out << RequiredObject{Kind::Function, QString::fromLatin1(f), QString()};
     for (const char* g : Generators)
         out << RequiredObject{Kind::Generator, QString::fromLatin1(g), QString()};
-    for (const char* r : Roles)
-        out << RequiredObject{Kind::Role, QString::fromLatin1(r), QString()};
+    out << RequiredObject{Kind::Role, ApplicationRole, QString()};
     return out;
 }
 

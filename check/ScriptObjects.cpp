@@ -2,6 +2,7 @@
 
 #include "ReadOnlyQueries.h"
 #include "ServerScripts.h"
+#include "SqlText.h"
 
 namespace {
 

@@ -21,6 +21,3 @@ struct ServerFacts {
 
     static ServerFacts read(ReadOnlyQueries& queries);
 };
-
-// The update's statements rely on dialect 1 (double-quoted text literals).
-constexpr int RequiredDialect = 1;

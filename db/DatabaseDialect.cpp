@@ -1,5 +1,6 @@
 #include "DatabaseDialect.h"
 
+#include "Database.h"
 #include "EngineError.h"
 #include "FbApi.h"
 
@@ -21,7 +22,7 @@ int databaseSqlDialect(Firebird::IAttachment* attachment) {
 
 void requireDialectOne(Firebird::IAttachment* attachment) {
     const int dialect = databaseSqlDialect(attachment);
-    if (dialect == 1)
+    if (dialect == Database::SqlDialect)
         return;
     throw EngineError(
         EngineError::engineCodeOf(isc_inv_dialect_specified), -901,

@@ -79,11 +79,6 @@ void InterruptSignals::install(Handlers handlers) {
     std::thread(watch).detach();
 }
 
-bool InterruptSignals::installed() {
-    std::lock_guard lock(state().mutex);
-    return state().installed;
-}
-
 void InterruptSignals::enterWait() {
     std::lock_guard lock(state().mutex);
     ++state().waiting;

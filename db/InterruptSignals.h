@@ -28,7 +28,6 @@ class InterruptSignals {
     // Blocks the signals in the calling thread and starts the watcher.
     // Call once, first thing in main.
     static void install(Handlers handlers);
-    static bool installed();
 
     static int exitCodeFor(int signal) { return 128 + signal; }
     static constexpr const char* WatcherThreadName = "vlh-signals";

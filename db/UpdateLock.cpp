@@ -3,6 +3,7 @@
 #include "EngineError.h"
 #include "FieldText.h"
 #include "RunInterrupt.h"
+#include "SqlText.h"
 #include "Statement.h"
 
 #include <QFileInfo>
@@ -15,12 +16,6 @@ namespace {
 
 constexpr int LockRow = 1;
 constexpr int HolderRow = 2;
-
-QString sqlText(const QString& text) {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
 
 bool isLockConflict(const EngineError& error) {
     switch (error.firebirdCode()) {
@@ -56,7 +51,7 @@ UpdateLockedElsewhere::UpdateLockedElsewhere(UpdateLockHolder holder)
       holder_(std::move(holder)) {}
 
 UpdateLock::UpdateLock(const Database& runConnection, int waitSeconds)
-    : runConnection_(runConnection), waitSeconds_(waitSeconds) {
+    : runConnection_(runConnection) {
     database_.setLockTimeoutSeconds(waitSeconds);
     database_.shareAttachBackoff(runConnection);
 }
@@ -140,10 +135,7 @@ void UpdateLock::acquire() {
             release();
             throw UpdateLockedElsewhere(std::move(holder));
         }
-        if (error.connectionLost())
-            dropBroken();
-        else
-            release();
+        release();
         throw;
     }
 }
@@ -190,20 +182,15 @@ void UpdateLock::ensureHeld(bool verify) {
                 database_.attachment()->ping(&status);
             });
         } catch (const EngineError&) {
-            dropBroken();
+            release();
         }
     }
     acquire();
 }
 
 void UpdateLock::release() noexcept {
-    lockTransaction_.rollbackQuietly();
-    database_.close();
-}
-
-void UpdateLock::dropBroken() noexcept {
-    // Rolling back on an attachment the server has dropped only reports an
-    // error; the server has undone the transaction already.
+    // On an attachment the server has dropped, the rollback only reports an
+    // error: the server has undone the transaction already.
     lockTransaction_.rollbackQuietly();
     database_.close();
 }

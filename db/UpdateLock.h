@@ -74,12 +74,9 @@ class UpdateLock {
     // the run's connection was lost, a restarted server has ended the hold).
     void ensureHeld(bool verify);
     // Ends the hold (rolls the lock row back and detaches); never throws.
+    // Also forgets a hold whose attachment the server no longer serves
+    // (after a lost connection), so that acquire() takes it anew.
     void release() noexcept;
-    // Forgets a hold whose attachment the server no longer serves (after a
-    // lost connection), so that acquire() takes it anew.
-    void dropBroken() noexcept;
-
-    int waitSeconds() const { return waitSeconds_; }
 
   private:
     void ensureTable();
@@ -91,6 +88,5 @@ class UpdateLock {
 
     const Database& runConnection_;
     Database database_;
-    int waitSeconds_;
     fb::Transaction lockTransaction_;
 };

@@ -154,7 +154,7 @@ TEST_F(UpdateLockOnServer, LockTakenWhileTheServerWasDownIsTakenOnceItIsBack) {
     server().stop();
     ASSERT_TRUE(server().start(&why)) << why.toStdString();
     startHolder();
-    lock.dropBroken();
+    lock.release();
     EXPECT_THROW(lock.acquire(), UpdateLockedElsewhere)
         << "the restart ended the first hold; the other process holds it now";
 }
