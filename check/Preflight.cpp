@@ -1,33 +1,15 @@
 #include "Preflight.h"
 
+#include "Counts.h"
 #include "Database.h"
-#include "EngineError.h"
 #include "RateStatements.h"
 #include "ReadOnlyQueries.h"
 #include "StayingGuests.h"
 
 namespace {
 
-using Count = PreflightChanges::Count;
-
 // A count that fails (a table or column missing) is left empty; the required
 // objects report what is missing.
-Count tryCount(ReadOnlyQueries& queries, const QString& sql, Findings& failures) {
-    try {
-        return queries.number(sql);
-    } catch (const EngineError& error) {
-        failures << Finding{QStringLiteral("count"), error.message()};
-        return std::nullopt;
-    }
-}
-
-void add(Count& total, const Count& part) {
-    if (!part)
-        total = std::nullopt;
-    else if (total)
-        *total += *part;
-}
-
 bool rateMissing(ReadOnlyQueries& queries, int rate, Findings& failures) {
     const Count present = tryCount(
         queries, QStringLiteral("select count(*) from FBS_VAT where VAT_RATE = %1").arg(rate),
@@ -80,16 +62,12 @@ PreflightReport runPreflight(Database& database) {
         const bool newRateComes = statement.table == StockItemsTable &&
                                   ((statement.update.oldRate == 14 && changes.fbsVatInsert15) ||
                                    (statement.update.oldRate == 20 && changes.fbsVatInsert21));
-        add(*total,
-            tryCount(queries,
-                     newRateComes ? statement.countSqlAssumingNewRate() : statement.countSql(),
-                     countFailures));
+        addCount(*total,
+                 tryCount(queries,
+                          newRateComes ? statement.countSqlAssumingNewRate() : statement.countSql(),
+                          countFailures));
     }
-    changes.stayingGroups =
-        tryCount(queries,
-                 QStringLiteral("select count(*) from (") +
-                     QLatin1String(StayingGuests::GroupQuerySql) + QLatin1Char(')'),
-                 countFailures);
+    changes.stayingGroups = tryCount(queries, StayingGuests::groupCountSql(), countFailures);
     changes.openAccounts =
         tryCount(queries, QStringLiteral("select count(*) from REC_CHECKHEAD where Status < 2"),
                  countFailures);

@@ -1,24 +1,12 @@
 #include "Verify.h"
 
+#include "Counts.h"
 #include "Database.h"
-#include "EngineError.h"
 #include "RateStatements.h"
 #include "ReadOnlyQueries.h"
 #include "StayingGuests.h"
 
 namespace {
-
-using Count = std::optional<std::int64_t>;
-
-Count tryCount(ReadOnlyQueries& queries, const QString& sql, const QString& what,
-               Findings& findings) {
-    try {
-        return queries.number(sql);
-    } catch (const EngineError& error) {
-        findings << Finding{QStringLiteral("count"), what + QStringLiteral(": ") + error.message()};
-        return std::nullopt;
-    }
-}
 
 QString rowsText(std::int64_t n) {
     if (n == 1)
@@ -48,10 +36,8 @@ QList<QPair<QString, std::optional<std::int64_t>>> VerifyReport::rowsPerTable() 
                                [&](const auto& entry) { return entry.first == left.table; });
         if (it == out.end()) {
             out << qMakePair(left.table, left.rows);
-        } else if (!left.rows) {
-            it->second = std::nullopt;
-        } else if (it->second) {
-            *it->second += *left.rows;
+        } else {
+            addCount(it->second, left.rows);
         }
     }
     return out;
@@ -68,7 +54,7 @@ VerifyReport runVerify(Database& database) {
         LeftAtOldRate left{statement.table, statement.update.oldRate, std::nullopt};
         const QString extra =
             statement.table == ReservationRowsTable ? departsIn2013Condition() : QString();
-        left.rows = tryCount(queries, statement.countSql(extra), statement.table, findings);
+        left.rows = tryCount(queries, statement.countSql(extra), findings, statement.table);
         if (left.rows && *left.rows > 0)
             findings << Finding{QStringLiteral("left_at_old_rates"),
                                 QStringLiteral("%1: %2 se sazbou %3 %")
@@ -79,10 +65,10 @@ VerifyReport runVerify(Database& database) {
 
     report.fbsVat15 =
         tryCount(queries, QStringLiteral("select count(*) from FBS_VAT where VAT_RATE = 15"),
-                 QStringLiteral("fbs_vat"), findings);
+                 findings, QStringLiteral("fbs_vat"));
     report.fbsVat21 =
         tryCount(queries, QStringLiteral("select count(*) from FBS_VAT where VAT_RATE = 21"),
-                 QStringLiteral("fbs_vat"), findings);
+                 findings, QStringLiteral("fbs_vat"));
     checkVatRate(report.fbsVat15, 15, findings);
     checkVatRate(report.fbsVat21, 21, findings);
 
@@ -93,10 +79,7 @@ VerifyReport runVerify(Database& database) {
     // Option a of step 7 leaves the staying groups alone on purpose: they are
     // reported, not found wanting.
     Findings ignored;
-    report.stayingGroups =
-        tryCount(queries,
-                 QStringLiteral("select count(*) from (") +
-                     QLatin1String(StayingGuests::GroupQuerySql) + QLatin1Char(')'),
-                 QStringLiteral("staying_groups"), ignored);
+    report.stayingGroups = tryCount(queries, StayingGuests::groupCountSql(), ignored,
+                                    QStringLiteral("staying_groups"));
     return report;
 }

@@ -16,6 +16,11 @@ const char* const StayingGuests::GroupQuerySql =
     "and Status <> 8 and rec_mm_rezdet.cislorezervace = rec_mm_rezervace.CisloRezervace and "
     "MarkovanoDo is null";
 
+QString StayingGuests::groupCountSql() {
+    return QStringLiteral("select count(*) from (") + QLatin1String(GroupQuerySql) +
+           QLatin1Char(')');
+}
+
 StayingGuests::StayingGuests(const UpdateContext& context, QueryCursor& groups)
     : context_(context), groups_(groups) {}
 

@@ -19,6 +19,8 @@ class StayingGuests {
     // The groups with a stay across the night of 31.12.2012 that is not yet
     // charged; one row per group number.
     static const char* const GroupQuerySql;
+    // How many groups the group query finds now.
+    static QString groupCountSql();
 
     StayingGuests(const UpdateContext& context, QueryCursor& groups);
 

@@ -150,9 +150,7 @@ int run(const Options& options) {
         const double seconds = secondsSince(start);
         const LogCounts after = countLog(options.logPath);
         const PageCounts pagesAfter = pageCounts(runner);
-        const long left = number(runner, QStringLiteral("select count(*) from (") +
-                                             QString::fromLatin1(StayingGuests::GroupQuerySql) +
-                                             QStringLiteral(")"));
+        const long left = number(runner, StayingGuests::groupCountSql());
         const double perGroup = groups > 0 ? 1.0 / double(groups) : 0.0;
         std::printf(
             "step7 groups=%ld treated=%ld seconds=%.3f per_group_ms=%.3f per_group_fetches=%.0f "

@@ -1,0 +1,23 @@
+#include "Counts.h"
+
+#include "EngineError.h"
+#include "ReadOnlyQueries.h"
+
+Count tryCount(ReadOnlyQueries& queries, const QString& sql, Findings& findings,
+               const QString& what) {
+    try {
+        return queries.number(sql);
+    } catch (const EngineError& error) {
+        findings << Finding{QStringLiteral("count"),
+                            what.isEmpty() ? error.message()
+                                           : what + QStringLiteral(": ") + error.message()};
+        return std::nullopt;
+    }
+}
+
+void addCount(Count& total, const Count& part) {
+    if (!part)
+        total = std::nullopt;
+    else if (total)
+        *total += *part;
+}
