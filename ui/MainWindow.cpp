@@ -117,12 +117,14 @@ void MainWindow::buildControls() {
     busyIndicator_->setEnabled(false);
     busyIndicator_->hide();
 
-    runAllButton_ = addButton(QStringLiteral("runAllButton"), QStringLiteral("Spusť aktualizaci"),
-                              QRect(52, 361, 481, 41), 16, true);
-    stepSevenButton_ = addButton(QStringLiteral("stepSevenButton"),
-                                 QStringLiteral("Spusť pouze krok 7 (lze kdykoli  předem)"),
-                                 QRect(52, 408, 481, 41), 16, false);
-    stockButton_ =
+    GlowButton* const runAll =
+        addButton(QStringLiteral("runAllButton"), QStringLiteral("Spusť aktualizaci"),
+                  QRect(52, 361, 481, 41), 16, true);
+    GlowButton* const stepSeven =
+        addButton(QStringLiteral("stepSevenButton"),
+                  QStringLiteral("Spusť pouze krok 7 (lze kdykoli  předem)"),
+                  QRect(52, 408, 481, 41), 16, false);
+    GlowButton* const stock =
         addButton(QStringLiteral("stockButton"),
                   QStringLiteral("Aktualizace DPH u skladových položek a rautů po 1.1.2013"),
                   QRect(52, 453, 481, 41), 16, true);
@@ -133,13 +135,14 @@ void MainWindow::buildControls() {
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
 
-    closeButton_ = addButton(QStringLiteral("closeButton"), QStringLiteral("Konec"),
-                             QRect(204, 527, 174, 41), 13, false);
+    GlowButton* const closeButton =
+        addButton(QStringLiteral("closeButton"), QStringLiteral("Konec"), QRect(204, 527, 174, 41),
+                  13, false);
 
-    buttons_[static_cast<int>(Button::Main)] = runAllButton_;
-    buttons_[static_cast<int>(Button::Close)] = closeButton_;
-    buttons_[static_cast<int>(Button::StepSeven)] = stepSevenButton_;
-    buttons_[static_cast<int>(Button::Stock)] = stockButton_;
+    buttons_[static_cast<int>(Button::Main)] = runAll;
+    buttons_[static_cast<int>(Button::Close)] = closeButton;
+    buttons_[static_cast<int>(Button::StepSeven)] = stepSeven;
+    buttons_[static_cast<int>(Button::Stock)] = stock;
 
     // Designer tab order: main button, progress, option group, Konec, step 7,
     // stock, and round again to the main button. The group is one stop: Tab
@@ -147,22 +150,22 @@ void MainWindow::buildControls() {
     // radio group. The group itself stands right before its options, so that
     // coming round from the stock button it does not take a stop of its own
     // before the main button.
-    QList<QWidget*> order = {runAllButton_, stayingGuestOption_};
+    QList<QWidget*> order = {runAll, stayingGuestOption_};
     for (QRadioButton* item : stayingGuestOption_->findChildren<QRadioButton*>())
         order << item;
-    order << closeButton_ << stepSevenButton_ << stockButton_;
+    order << closeButton << stepSeven << stock;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(runAllButton_, &QPushButton::clicked, this,
+    connect(runAll, &QPushButton::clicked, this,
             [this] { runHandler([this] { session_->runFullUpdate(*this); }); });
-    connect(closeButton_, &QPushButton::clicked, this, [this] { close(); });
-    connect(stepSevenButton_, &QPushButton::clicked, this,
+    connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(stepSeven, &QPushButton::clicked, this,
             [this] { runHandler([this] { session_->runStepSeven(*this); }); });
-    connect(stockButton_, &QPushButton::clicked, this,
+    connect(stock, &QPushButton::clicked, this,
             [this] { runHandler([this] { session_->runStockUpdate(*this); }); });
 
-    closeButton_->setFocus();
+    closeButton->setFocus();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -190,7 +193,7 @@ GlowButton* MainWindow::addButton(const QString& name, const QString& text, cons
 }
 
 void MainWindow::loadSettings(const QString& programDir, const RunLog& log) {
-    runAllButton_->setTextColor(Red);
+    button(Button::Main)->setTextColor(Red);
     const ConnectionSettings settings = readConnectionSettings(programDir);
     session_ = std::make_unique<UpdateSession>(
         settings, connectionStringFor(settings.alias, programDir), log);

@@ -71,10 +71,6 @@ class MainWindow : public QWidget, public UpdateView {
     OfficeRadioGroup* stayingGuestOption_ = nullptr;
     CircularProgress* busyIndicator_ = nullptr;
     SmoothProgressBar* progressBar_ = nullptr;
-    GlowButton* runAllButton_ = nullptr;
-    GlowButton* stepSevenButton_ = nullptr;
-    GlowButton* stockButton_ = nullptr;
-    GlowButton* closeButton_ = nullptr;
     // Indexed by UpdateView::Button.
     std::array<GlowButton*, 4> buttons_{};
 
