@@ -44,10 +44,13 @@ QString folderOf(const QString& path) {
     return slash < 0 ? QString() : path.left(slash + 1);
 }
 
-// Runs a backup or restore to its end, showing each table. The lines the
-// service writes with "ERROR" are what went wrong; the service's own failure
-// comes as EngineError.
-void follow(ServiceManager& service, Progress& progress, QString* lastBytes, QStringList* errors) {
+// Runs a backup or restore to its end under a progress display named what,
+// showing each table. The lines the service writes with "ERROR" are what went
+// wrong and are thrown as one EngineError, like the service's own failure.
+void follow(ServiceManager& service, Progress& progress, const QString& what, int tableCount,
+            QString* lastBytes) {
+    progress.begin(what, tableCount);
+    QStringList errors;
     QString line;
     while (service.nextLine(&line)) {
         for (const QString& part : line.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -56,9 +59,12 @@ void follow(ServiceManager& service, Progress& progress, QString* lastBytes, QSt
             else if (const auto b = BytesWritten.match(part); b.hasMatch() && lastBytes)
                 *lastBytes = b.captured(1);
             if (part.contains(QLatin1String("ERROR")))
-                *errors << part.trimmed();
+                errors << part.trimmed();
         }
     }
+    progress.end();
+    if (!errors.isEmpty())
+        throw EngineError(0, 0, errors.join(QLatin1Char(' ')));
 }
 
 // A scratch database beside the backup for the restore test.
@@ -100,12 +106,7 @@ void checkByRestore(Database& database, const QString& connection, bool local,
         {
             ServiceManager service(ServiceManager::addressFor(connection), database.settings());
             service.startRestore(result.file, target);
-            progress.begin(QStringLiteral("Obnova"), int(tables.size()));
-            QStringList errors;
-            follow(service, progress, nullptr, &errors);
-            progress.end();
-            if (!errors.isEmpty())
-                throw EngineError(0, 0, errors.join(QLatin1Char(' ')));
+            follow(service, progress, QStringLiteral("Obnova"), int(tables.size()), nullptr);
         }
         Database restored(database.settings(),
                           ServiceManager::databaseOnSameServer(connection, target));
@@ -189,12 +190,7 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     try {
         ServiceManager service(ServiceManager::addressFor(connection), database.settings());
         service.startBackup(result.database, result.file);
-        progress.begin(QStringLiteral("Záloha"), int(tables.size()));
-        QStringList errors;
-        follow(service, progress, &bytes, &errors);
-        progress.end();
-        if (!errors.isEmpty())
-            throw EngineError(0, 0, errors.join(QLatin1Char(' ')));
+        follow(service, progress, QStringLiteral("Záloha"), int(tables.size()), &bytes);
     } catch (const EngineError& error) {
         progress.end();
         result.error =
