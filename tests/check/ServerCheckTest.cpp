@@ -3,7 +3,7 @@
 // service manager, also for a user whose password has a Czech letter.
 
 #include "CheckFixture.h"
-#include "PrivateServer.h"
+#include "OnSuiteServer.h"
 
 #include "Database.h"
 
@@ -17,20 +17,9 @@
 
 namespace {
 
-class OnServer : public CheckTest {
+class OnServer : public OnSuiteServer<CheckTest, OnServer> {
   protected:
-    static SuiteServer& suiteServer() {
-        static SuiteServer s;
-        return s;
-    }
-    static PrivateServer& server() { return suiteServer().server(); }
-
-    void SetUp() override {
-        CheckTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        QString why;
-        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
+    void setUpOnServer() override {
         pointAliasAt(settingsDir(), server().connectionString(dbPath()));
         QFile ini(dir_.filePath(QStringLiteral("DPH.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -100,30 +89,13 @@ TEST_F(OnServer, AFullDiskOnTheServerLeavesNoFile) {
 
 // A server of its own whose SYSDBA has a password with a Czech letter, as a
 // Czech workstation's DPH.ini gives it.
-class OnServerWithCzechPassword : public CheckTest {
+class OnServerWithCzechPassword : public OnSuiteServer<CheckTest, OnServerWithCzechPassword> {
   protected:
-    static SuiteServer& suiteServer() {
-        static SuiteServer s;
-        return s;
-    }
-    static PrivateServer& server() { return suiteServer().server(); }
-
-    void SetUp() override {
-        CheckTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        QString why;
-        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
-        const QString connectionString = server().connectionString(dbPath());
-        {
-            Database admin({connectionString, QStringLiteral("SYSDBA"), server().password()});
-            RunLog adminLog(dir_.filePath(QStringLiteral("admin.log")));
-            StatementRunner runner(admin, adminLog);
-            ASSERT_TRUE(runner.ExecSql(
-                QStringLiteral("create or alter user SYSDBA password 'heslož' using plugin Srp")))
-                << logMessages(adminLog.path()).join('\n').toStdString();
-        }
-        pointAliasAt(settingsDir(), connectionString);
+    void setUpOnServer() override {
+        ASSERT_EQ(serverExec(dbPath(), QStringLiteral("create or alter user SYSDBA password "
+                                                      "'heslož' using plugin Srp")),
+                  QString());
+        pointAliasAt(settingsDir(), server().connectionString(dbPath()));
         QFile ini(dir_.filePath(QStringLiteral("DPH.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Params]\r\nAlias=VLH\r\nUser=SYSDBA\r\nPassword=heslo\xC5\xBE\r\n");

@@ -3,6 +3,8 @@
 // server knows and the connection opens. Against a private server of the
 // test's own, which listens on the loopback address and nowhere else.
 
+#include "LoopbackSocket.h"
+#include "OnSuiteServer.h"
 #include "PrivateServer.h"
 #include "TestDatabase.h"
 
@@ -15,37 +17,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-// One private server for the file's tests; each test gets its own database on it.
-SuiteServer& suiteServer() {
-    static SuiteServer s;
-    return s;
-}
-PrivateServer& server() {
-    return suiteServer().server();
-}
-
-class CzechPassword : public DatabaseTest {
+// Each test gets its own database on the suite's private server, and the
+// server a user RECEPCE with a Czech letter in the password.
+class CzechPassword : public OnSuiteServer<DatabaseTest, CzechPassword> {
   protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        QString why;
-        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
-        Database admin(
-            {server().connectionString(dbPath()), QStringLiteral("SYSDBA"), server().password()});
-        RunLog adminLog(dir_.filePath(QStringLiteral("admin.log")));
-        StatementRunner runner(admin, adminLog);
-        ASSERT_TRUE(runner.ExecSql(
-            QStringLiteral("create or alter user RECEPCE password 'heslož' using plugin Srp")))
-            << logMessages(adminLog.path()).join('\n').toStdString();
+    void setUpOnServer() override {
+        ASSERT_EQ(serverExec(dbPath(), QStringLiteral("create or alter user RECEPCE password "
+                                                      "'heslož' using plugin Srp")),
+                  QString());
     }
 
     // The user the server sees on a connection made with the settings of a
@@ -110,20 +93,11 @@ TEST_F(CzechPassword, PrivateServerListensOnLoopbackOnly) {
 
 // The listening-address reader itself tells one loopback address from another.
 TEST(ListeningAddresses, NamesTheAddressASocketListensOn) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(s, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    ::inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
-    address.sin_port = 0;
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(s, 1), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const int port = ntohs(address.sin_port);
-    EXPECT_EQ(listeningAddresses(port), QStringList{"127.0.0.2"});
-    ::close(s);
-    EXPECT_EQ(listeningAddresses(port), QStringList());
+    const LoopbackListener listener = listenOnLoopback("127.0.0.2");
+    ASSERT_GE(listener.fd, 0);
+    EXPECT_EQ(listeningAddresses(listener.port), QStringList{"127.0.0.2"});
+    ::close(listener.fd);
+    EXPECT_EQ(listeningAddresses(listener.port), QStringList());
 }
 
 } // namespace

@@ -1,37 +1,19 @@
 #include "DelayingProxy.h"
 
-#include <arpa/inet.h>
+#include "LoopbackSocket.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdint>
-
-namespace {
-
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    return address;
-}
-
-} // namespace
-
 DelayingProxy::DelayingProxy(int serverPort, std::chrono::milliseconds delay)
     : serverPort_(serverPort), delay_(delay) {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    if (socket_ < 0 ||
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(socket_, 16) != 0)
-        return;
-    socklen_t length = sizeof address;
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    acceptor_ = std::thread([this] { acceptLoop(); });
+    const LoopbackListener listener = listenOnLoopback();
+    socket_ = listener.fd;
+    port_ = listener.port;
+    if (socket_ >= 0)
+        acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
 DelayingProxy::~DelayingProxy() {
@@ -59,13 +41,9 @@ void DelayingProxy::acceptLoop() {
                 ::close(client);
             return;
         }
-        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = loopback(serverPort_);
-        if (server < 0 ||
-            ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        const int server = connectToLoopback(serverPort_);
+        if (server < 0) {
             ::close(client);
-            if (server >= 0)
-                ::close(server);
             continue;
         }
         const int one = 1;

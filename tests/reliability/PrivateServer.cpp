@@ -1,5 +1,7 @@
 #include "PrivateServer.h"
 
+#include "LoopbackSocket.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
@@ -14,16 +16,10 @@
 #include <unistd.h>
 
 bool loopbackPortOpen(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool open = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(s);
-    return open;
+    const int s = connectToLoopback(port);
+    if (s >= 0)
+        ::close(s);
+    return s >= 0;
 }
 
 QStringList listeningAddresses(int port) {

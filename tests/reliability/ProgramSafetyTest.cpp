@@ -6,7 +6,7 @@
 // server that takes the connection and never answers.
 
 #include "DelayingProxy.h"
-#include "PrivateServer.h"
+#include "OnSuiteServer.h"
 #include "RunSupport.h"
 #include "SilentListener.h"
 #include "TableSnapshot.h"
@@ -28,15 +28,6 @@
 #include <memory>
 
 namespace {
-
-// One private server for the file's tests; each test gets its own database on it.
-SuiteServer& suiteServer() {
-    static SuiteServer s;
-    return s;
-}
-PrivateServer& server() {
-    return suiteServer().server();
-}
 
 // A copy of the program in a folder of its own, with its DPH.ini and
 // aliases.conf: one workstation.
@@ -116,39 +107,34 @@ class Workstation {
     QProcess process_;
 };
 
-class ProgramSafety : public DatabaseTest {
+// The rows step 1 changes, held by another connection's uncommitted update:
+// the run's step 1 waits for them until they are released.
+class StepOneRowsHeld {
+  public:
+    explicit StepOneRowsHeld(const ConnectionSettings& settings) : db_(settings) {
+        db_.open();
+        held_ = db_.startStatementTransaction();
+        fb::Statement(
+            db_.attachment(), held_.get(),
+            QStringLiteral("update pos_taxes set percentage = percentage where percentage = 14"))
+            .execute();
+    }
+    void release() { held_.rollbackQuietly(); }
+
+  private:
+    Database db_;
+    fb::Transaction held_;
+};
+
+// Each test gets its own database on the suite's private server.
+class ProgramSafety : public OnSuiteServer<DatabaseTest, ProgramSafety> {
   protected:
-    ProgramSafety() : DatabaseTest(Content::SampleHotel) {}
+    ProgramSafety() : OnSuiteServer(Content::SampleHotel) {}
 
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        QString why;
-        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
-    }
-
-    ConnectionSettings onServer(const QString& path) const {
-        return {server().connectionString(path), QStringLiteral("SYSDBA"), server().password()};
-    }
-    // Runs one statement through a connection of the test's own on the server.
-    void serverExec(const QString& path, const QString& sql) {
-        Database other(onServer(path));
-        other.open();
-        fb::Transaction t = other.startStatementTransaction();
-        fb::Statement(other.attachment(), t.get(), sql).execute();
-        t.commit();
-    }
-    QString serverValue(const QString& path, const QString& sql) {
-        Database other(onServer(path));
-        RunLog quiet(dir_.filePath(QStringLiteral("outside.log")));
-        StatementRunner runner(other, quiet);
-        return runner.SelectValue(sql);
-    }
     // Every row of every table but the update lock's, whose holder row
     // records who ran last and when.
     TableSnapshot snapshot(const QString& path) {
-        Database other(onServer(path));
+        Database other(serverSettings(path));
         TableSnapshot rows = takeSnapshot(other);
         rows.remove(QLatin1String(UpdateLock::TableName));
         return rows;
@@ -216,9 +202,9 @@ TEST_F(ProgramSafety, RunsStartedCloseTogetherOnASlowNetworkLeaveOneRowPerRate) 
     // step 2 counts no 21 % row, unless one waits for the other.
     auto prepare = [&](const QString& path) {
         EXPECT_TRUE(copyHotelDatabase(path, true));
-        serverExec(path,
-                   QStringLiteral("insert into fbs_vat (id_vat, vat_rate, name) values (5, 15, "
-                                  "'Snížená 2013')"));
+        EXPECT_EQ(serverExec(path, QStringLiteral("insert into fbs_vat (id_vat, vat_rate, name) "
+                                                  "values (5, 15, 'Snížená 2013')")),
+                  QString());
     };
     const QString reference = dir_.filePath(QStringLiteral("reference.fdb"));
     prepare(reference);
@@ -293,15 +279,8 @@ TEST_F(ProgramSafety, SignalDuringAStatementLetsItFinishAndSendsNoMore) {
         SCOPED_TRACE(number);
         const QString path = dir_.filePath(QStringLiteral("signal%1.fdb").arg(number));
         ASSERT_TRUE(copyHotelDatabase(path, true));
-        // A row step 1 updates, held by another connection: the statement
-        // waits for it while the signal comes.
-        Database other(onServer(path));
-        other.open();
-        fb::Transaction held = other.startStatementTransaction();
-        fb::Statement(
-            other.attachment(), held.get(),
-            QStringLiteral("update pos_taxes set percentage = percentage where percentage = 14"))
-            .execute();
+        // Step 1's statement waits for the held rows while the signal comes.
+        StepOneRowsHeld held(serverSettings(path));
 
         auto tool =
             workstation(QStringLiteral("statement%1").arg(number), server().connectionString(path));
@@ -313,7 +292,7 @@ TEST_F(ProgramSafety, SignalDuringAStatementLetsItFinishAndSendsNoMore) {
         tool->signal(number);
         ASSERT_TRUE(tool->waitFor([&] { return tool->signalTaken(number); }));
         QThread::msleep(200); // the watcher sets the flag right after taking it
-        held.rollbackQuietly();
+        held.release();
         ASSERT_TRUE(tool->finish());
         EXPECT_EQ(tool->exitCode(), 128 + number) << tool->standardError().toStdString();
 
@@ -343,13 +322,7 @@ TEST_F(ProgramSafety, SignalDuringAStatementLetsItFinishAndSendsNoMore) {
 }
 
 TEST_F(ProgramSafety, SecondSignalEndsAtOnceAndTheServerUndoesTheStatementInFlight) {
-    Database other(onServer(dbPath()));
-    other.open();
-    fb::Transaction held = other.startStatementTransaction();
-    fb::Statement(
-        other.attachment(), held.get(),
-        QStringLiteral("update pos_taxes set percentage = percentage where percentage = 14"))
-        .execute();
+    StepOneRowsHeld held(serverSettings());
     auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
     tool->start();
     ASSERT_TRUE(tool->waitFor(
@@ -362,7 +335,7 @@ TEST_F(ProgramSafety, SecondSignalEndsAtOnceAndTheServerUndoesTheStatementInFlig
     EXPECT_TRUE(tool->log().last().startsWith(
         QStringLiteral("PRERUSENO      | SIGTERM (15): druhy signal")))
         << tool->log().last().toStdString();
-    held.rollbackQuietly();
+    held.release();
     EXPECT_NE(serverValue(dbPath(),
                           QStringLiteral("select count(*) from pos_taxes where percentage = 14")),
               "0");

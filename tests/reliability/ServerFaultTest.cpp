@@ -3,7 +3,7 @@
 // the server refuses.
 
 #include "FullUpdateRun.h"
-#include "PrivateServer.h"
+#include "OnSuiteServer.h"
 #include "QueryCursor.h"
 #include "RunSupport.h"
 #include "SilentListener.h"
@@ -27,48 +27,20 @@
 
 namespace {
 
-// One private server for the whole suite: preparing its security database
-// takes a few seconds. Each test gets its own copy of the sample hotel on it.
-// One private server for the file's tests; each test gets its own database on it.
-SuiteServer& suiteServer() {
-    static SuiteServer s;
-    return s;
-}
-PrivateServer& server() {
-    return suiteServer().server();
-}
-
-class ServerFaults : public DatabaseTest {
+// Each test gets its own copy of the sample hotel on the suite's private
+// server, and the test's connection reaches it through the server.
+class ServerFaults : public OnSuiteServer<DatabaseTest, ServerFaults> {
   protected:
-    ServerFaults() : DatabaseTest(Content::SampleHotel) {}
+    ServerFaults() : OnSuiteServer(Content::SampleHotel) {}
 
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        QString why;
-        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
-        useServer(db_, server().password());
+    void setUpOnServer() override {
+        db_.setSettings(serverSettings());
         db_.setLockTimeoutSeconds(2);
         resetAutomaticModeForTesting();
     }
     void TearDown() override {
         db_.close();
         resetAutomaticModeForTesting();
-    }
-
-    // The test's database, reached through the private server.
-    void useServer(Database& db, const QString& password) {
-        db.setSettings({server().connectionString(dbPath()), QStringLiteral("SYSDBA"), password});
-    }
-    // A value read through a connection of its own on the server (never the
-    // embedded engine: it must not open a file that a server has open).
-    QString serverValue(const QString& sql) {
-        Database other;
-        useServer(other, server().password());
-        RunLog quiet(dir_.filePath(QStringLiteral("outside.log")));
-        StatementRunner runner(other, quiet);
-        return runner.SelectValue(sql);
     }
 
     void fullRun() {
@@ -248,10 +220,8 @@ TEST(SilentServer, ProgramBoundsTheAttachByDefault) {
 // The program itself, as an operator's scheduled job runs it.
 class ProgramOnServer : public ServerFaults {
   protected:
-    void SetUp() override {
-        ServerFaults::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void setUpOnServer() override {
+        ServerFaults::setUpOnServer();
         db_.close();
         tool_ = dir_.filePath(QStringLiteral("tool"));
         ASSERT_TRUE(QDir().mkpath(tool_));

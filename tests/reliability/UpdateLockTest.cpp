@@ -2,7 +2,7 @@
 // held on an attachment of its own, against the embedded engine and, across
 // processes, against a private Firebird server.
 
-#include "PrivateServer.h"
+#include "OnSuiteServer.h"
 #include "TestDatabase.h"
 
 #include "EngineError.h"
@@ -80,23 +80,10 @@ TEST_F(UpdateLockOnHotel, UnreachableDatabaseIsAnEngineErrorNotAHolder) {
 }
 
 // Across processes and a real server: the holder is another program.
-class UpdateLockOnServer : public DatabaseTest {
+class UpdateLockOnServer : public OnSuiteServer<DatabaseTest, UpdateLockOnServer> {
   protected:
-    UpdateLockOnServer() : DatabaseTest(Content::SampleHotel) {}
-    static SuiteServer& suiteServer() {
-        static SuiteServer s;
-        return s;
-    }
-    static PrivateServer& server() { return suiteServer().server(); }
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        QString why;
-        ASSERT_TRUE(suiteServer().ready(&why)) << why.toStdString();
-        db_.setSettings(
-            {server().connectionString(dbPath()), QStringLiteral("SYSDBA"), server().password()});
-    }
+    UpdateLockOnServer() : OnSuiteServer(Content::SampleHotel) {}
+    void setUpOnServer() override { db_.setSettings(serverSettings()); }
     void TearDown() override {
         if (holder_.state() != QProcess::NotRunning) {
             holder_.kill();

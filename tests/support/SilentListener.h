@@ -1,7 +1,7 @@
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "LoopbackSocket.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,44 +13,38 @@
 // Accepts TCP connections on a loopback port and never sends a byte.
 class SilentListener {
   public:
-    SilentListener() {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        if (socket_ < 0 ||
-            ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(socket_, 16) != 0)
+    SilentListener() : listener_(listenOnLoopback()) {
+        if (listener_.fd < 0)
             return;
-        socklen_t length = sizeof address;
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] {
             for (;;) {
-                const int c = ::accept(socket_, nullptr, nullptr);
+                const int c = ::accept(listener_.fd, nullptr, nullptr);
                 if (c < 0 || stopping_)
                     break;
-                accepted_.push_back(c);
+                connections_.push_back(c);
+                ++accepted_;
             }
         });
     }
     ~SilentListener() {
         stopping_ = true;
-        ::shutdown(socket_, SHUT_RDWR);
-        ::close(socket_);
+        ::shutdown(listener_.fd, SHUT_RDWR);
+        ::close(listener_.fd);
         if (thread_.joinable())
             thread_.join();
-        for (int c : accepted_)
+        for (int c : connections_)
             ::close(c);
     }
-    int port() const { return port_; }
-    std::size_t accepted() const { return accepted_.size(); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    int port() const { return listener_.port; }
+    std::size_t accepted() const { return accepted_; }
 
   private:
-    int socket_ = -1;
-    int port_ = 0;
+    LoopbackListener listener_;
     std::atomic<bool> stopping_{false};
+    std::atomic<std::size_t> accepted_{0};
     std::thread thread_;
-    std::vector<int> accepted_;
+    std::vector<int> connections_; // the accepting thread's own until it ends
 };

@@ -215,10 +215,7 @@ void TestCircularProgress::drawnFromTheStepAlone() {
 
 void TestCircularProgress::noBackgroundOrBorder() {
     QWidget window;
-    window.setAutoFillBackground(true);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Qt::green);
-    window.setPalette(palette);
+    pixels::paintGreen(window);
     window.resize(80, 80);
     CircularProgress ring(&window);
     ring.setGeometry(10, 10, 60, 60);

@@ -62,6 +62,14 @@ void prepare(GlowButton& button) {
     button.resize(174, 41);
 }
 
+// The main window's button captions: 16 px, bold.
+QFont captionFont() {
+    QFont font = QApplication::font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    return font;
+}
+
 struct Gradient {
     QColor from, to;
 };
@@ -190,10 +198,7 @@ void TestGlowButton::hotFaceEndsWhenTheMouseLeaves() {
 void TestGlowButton::textColour() {
     GlowButton button;
     button.setText(QStringLiteral("Spusť aktualizaci"));
-    QFont font = button.font();
-    font.setPixelSize(16);
-    font.setBold(true);
-    button.setFont(font);
+    button.setFont(captionFont());
     button.resize(481, 41);
     QCOMPARE(button.textColor(), QColor(Qt::black));
 
@@ -218,10 +223,7 @@ void TestGlowButton::textColour() {
 void TestGlowButton::disabledTextIsGrey() {
     GlowButton button;
     button.setText(QStringLiteral("Konec"));
-    QFont font = button.font();
-    font.setPixelSize(16);
-    font.setBold(true);
-    button.setFont(font);
+    button.setFont(captionFont());
     button.resize(174, 41);
     button.setTextColor(Qt::red);
     button.setEnabled(false);
@@ -242,9 +244,7 @@ void TestGlowButton::longCaptionIsNotCut() {
     // Wider than the button in any sans-serif font at this size.
     const QString caption =
         QStringLiteral("Aktualizace DPH u skladových položek a rautů po 1.1.2013");
-    QFont font = QApplication::font();
-    font.setPixelSize(16);
-    font.setBold(true);
+    const QFont font = captionFont();
     GlowButton narrow(caption);
     GlowButton wide(caption);
     for (GlowButton* button : {&narrow, &wide}) {

@@ -198,10 +198,7 @@ void TestOfficeRadioGroup::arrowKeysMoveTheSelection() {
 
 void TestOfficeRadioGroup::paintsItsOwnBackgroundAndCaption() {
     QWidget window;
-    window.setAutoFillBackground(true);
-    QPalette green = window.palette();
-    green.setColor(QPalette::Window, Qt::green);
-    window.setPalette(green);
+    pixels::paintGreen(window);
     window.resize(450, 130);
 
     OfficeRadioGroup group(&window);

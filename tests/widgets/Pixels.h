@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <functional>
@@ -47,6 +49,14 @@ inline qint64 ink(const QImage& image) {
         for (int x = 0; x < image.width(); ++x)
             sum += 255 - qGray(image.pixel(x, y));
     return sum;
+}
+
+// Paints window all green, so that whatever a child leaves unpainted shows.
+inline void paintGreen(QWidget& window) {
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    window.setPalette(palette);
 }
 
 inline QString describe(const QColor& c) {
