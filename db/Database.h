@@ -73,8 +73,7 @@ class Database {
     // the database there, and again after a lost connection.
     template <typename Work> decltype(auto) withAttachment(Work&& work) {
         return forgetIfLost([&]() -> decltype(auto) {
-            if (workGuard_)
-                workGuard_(connected());
+            runWorkGuard();
             if (!connected())
                 open();
             return work();
@@ -97,6 +96,11 @@ class Database {
             throw;
         }
     }
+    // The guard alone, as withAttachment runs it: for a caller that must know
+    // whether work may go ahead before it writes the work down.
+    void checkWorkGuard() {
+        forgetIfLost([&] { runWorkGuard(); });
+    }
 
     // Read-committed, read-write, waiting at most the lock time-out.
     fb::Transaction startStatementTransaction();
@@ -104,6 +108,10 @@ class Database {
     fb::Transaction startReadTransaction();
 
   private:
+    void runWorkGuard() {
+        if (workGuard_)
+            workGuard_(connected());
+    }
     void attach(QElapsedTimer& attaching);
     bool attachTimedOut(const EngineError& error, const QElapsedTimer& attaching) const;
     fb::Transaction startTransaction(bool readOnly);

@@ -15,9 +15,25 @@ void StatementRunner::logEngineError(const EngineError& error) {
     ++failedStatements_;
 }
 
-bool StatementRunner::ExecSql(const QString& sql) {
+bool StatementRunner::announce(const char* label, const QString& sql) {
     throwIfRunInterrupted();
-    log_.write(QLatin1String(ExecLabel) + sql);
+    // The guard goes first: a database that another run has taken ends the
+    // run here, and the log must not show a statement that was never sent.
+    // Any other refusal is the statement's own error, logged after it.
+    try {
+        database_.checkWorkGuard();
+    } catch (const EngineError& error) {
+        log_.write(QLatin1String(label) + sql);
+        logEngineError(error);
+        return false;
+    }
+    log_.write(QLatin1String(label) + sql);
+    return true;
+}
+
+bool StatementRunner::ExecSql(const QString& sql) {
+    if (!announce(ExecLabel, sql))
+        return false;
     try {
         database_.withAttachment([&] {
             fb::Transaction transaction = database_.startStatementTransaction();
@@ -35,8 +51,8 @@ bool StatementRunner::ExecSql(const QString& sql) {
 }
 
 QString StatementRunner::SelectValue(const QString& sql) {
-    throwIfRunInterrupted();
-    log_.write(QLatin1String(SelectLabel) + sql);
+    if (!announce(SelectLabel, sql))
+        return QLatin1String(Fail);
     try {
         return database_.withAttachment([&] {
             fb::Transaction transaction = database_.startStatementTransaction();

@@ -35,6 +35,9 @@ class StatementRunner {
     int failedStatements() const { return failedStatements_; }
 
   private:
+    // Writes the statement's line once the database's guard lets it go
+    // ahead; false when the guard refused it with an engine error (logged).
+    bool announce(const char* label, const QString& sql);
     void logEngineError(const EngineError& error);
 
     Database& database_;

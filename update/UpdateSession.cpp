@@ -7,6 +7,7 @@
 #include "StayingGuests.h"
 #include "StockAndBanquetsUpdate.h"
 #include "UpdateContext.h"
+#include "UpdateView.h"
 
 #include <QScopeGuard>
 
@@ -23,7 +24,7 @@ UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& 
     });
 }
 
-template <typename Run> void UpdateSession::holdingTheDatabase(Run&& run) {
+template <typename Run> void UpdateSession::holdingTheDatabase(UpdateView& view, Run&& run) {
     throwIfRunInterrupted();
     running_ = true;
     heldThisRun_ = false;
@@ -31,6 +32,7 @@ template <typename Run> void UpdateSession::holdingTheDatabase(Run&& run) {
         running_ = false;
         lock_.release();
     });
+    bool started = false;
     try {
         try {
             lock_.acquire();
@@ -39,8 +41,15 @@ template <typename Run> void UpdateSession::holdingTheDatabase(Run&& run) {
             // Not reachable, or the hold cannot be made: each statement tries
             // again before it is sent and is logged with the reason.
         }
+        started = true;
         run();
     } catch (const UpdateLockedElsewhere& held) {
+        if (started) {
+            // A run stopped part-way gives the operator the buttons back, to
+            // run again once the other run is over, or to leave.
+            view.setBusy(false);
+            view.setButtonsEnabled(AllButtons, true);
+        }
         log_.write(RunOutcome::heldLogLine(held.holder(), heldThisRun_));
         throw DatabaseHeldElsewhere(RunOutcome::heldMessage(held.holder(), heldThisRun_));
     }
@@ -56,13 +65,19 @@ bool UpdateSession::connect() {
 }
 
 void UpdateSession::runFullUpdate(UpdateView& view) {
-    holdingTheDatabase([&] { FullUpdateRun(UpdateContext{runner_, log_, view}, groups_).run(); });
+    holdingTheDatabase(view, [&] {
+        FullUpdateRun(UpdateContext{runner_, log_, view}, groups_).run();
+    });
 }
 
 void UpdateSession::runStepSeven(UpdateView& view) {
-    holdingTheDatabase([&] { runStepSevenAlone(UpdateContext{runner_, log_, view}, groups_); });
+    holdingTheDatabase(view, [&] {
+        runStepSevenAlone(UpdateContext{runner_, log_, view}, groups_);
+    });
 }
 
 void UpdateSession::runStockUpdate(UpdateView& view) {
-    holdingTheDatabase([&] { StockAndBanquetsUpdate(UpdateContext{runner_, log_, view}).run(); });
+    holdingTheDatabase(view, [&] {
+        StockAndBanquetsUpdate(UpdateContext{runner_, log_, view}).run();
+    });
 }

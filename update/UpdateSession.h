@@ -52,7 +52,7 @@ class UpdateSession {
     int failedStatements() const { return runner_.failedStatements(); }
 
   private:
-    template <typename Run> void holdingTheDatabase(Run&& run);
+    template <typename Run> void holdingTheDatabase(UpdateView& view, Run&& run);
 
     const RunLog& log_;
     Database database_;

@@ -48,5 +48,8 @@ inline constexpr UpdateView::Button AllButtons[] = {
     UpdateView::Button::Stock,
 };
 // The buttons a completed full run enables again: all but the stock button.
-inline constexpr std::span<const UpdateView::Button> ButtonsBackAfterFullRun =
-    std::span(AllButtons).first(3);
+inline constexpr UpdateView::Button ButtonsBackAfterFullRun[] = {
+    UpdateView::Button::Main,
+    UpdateView::Button::StepSeven,
+    UpdateView::Button::Close,
+};

@@ -3,6 +3,7 @@
 #include "EngineError.h"
 #include "FbApi.h"
 #include "Statement.h"
+#include "UpdateLock.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,36 @@ TEST_F(Runner, RowHeldByAnotherTransactionFailsWithinTheLockTimeout) {
     EXPECT_TRUE(log().last().contains("lock")) << log().last().toStdString();
     holder.rollbackQuietly();
     EXPECT_TRUE(runner_->ExecSql("update T set NAME = \"b\" where ID = 1"));
+}
+
+// The database's guard speaks before a statement is logged: a database that
+// another run holds stops the run with no line for the statement it was
+// never sent; a guard that fails with an engine error is that statement's
+// error, logged after its line, and the run goes on.
+TEST_F(Runner, GuardRefusalLeavesNoLineOfAStatementThatWasNotSent) {
+    const int before = log().size();
+    db_.setWorkGuard([](bool) { throw UpdateLockedElsewhere(UpdateLockHolder{}); });
+    EXPECT_THROW(runner_->ExecSql("insert into T (ID) values (1)"), UpdateLockedElsewhere);
+    EXPECT_THROW(runner_->SelectValue("select count(*) from T"), UpdateLockedElsewhere);
+    EXPECT_EQ(log().mid(before), QStringList());
+    EXPECT_EQ(runner_->failedStatements(), 0);
+
+    db_.setWorkGuard(
+        [](bool) { throw EngineError(101, -923, QStringLiteral("hold not reachable")); });
+    EXPECT_FALSE(runner_->ExecSql("insert into T (ID) values (2)"));
+    EXPECT_EQ(runner_->SelectValue("select count(*) from T"), StatementRunner::Fail);
+    const QStringList lines = log().mid(before);
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], "EXEC SQL       | insert into T (ID) values (2)");
+    EXPECT_TRUE(lines[1].startsWith("ENGINE ERROR   | 101 -923 hold not reachable"))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "SELECT SQL     | select count(*) from T");
+    EXPECT_TRUE(lines[3].startsWith("ENGINE ERROR   | ")) << lines[3].toStdString();
+    EXPECT_EQ(runner_->failedStatements(), 2);
+
+    db_.setWorkGuard({});
+    EXPECT_TRUE(runner_->ExecSql("insert into T (ID) values (3)"));
+    EXPECT_EQ(valueOutside("select list(ID) from T"), "3");
 }
 
 } // namespace
