@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Finding.h"
+#include "ServerScripts.h"
 
 #include <QList>
 #include <QString>
@@ -28,9 +29,6 @@ struct ScriptObjectState {
     // "grant"); empty when all is well.
     Findings problems() const;
 };
-
-// The hotel application's role that the update grants execution to.
-inline const QString ApplicationRole = QStringLiteral("VLW_APP_ROLE");
 
 // Names and kinds come from the scripts the update program carries.
 QList<ScriptObjectState> readScriptObjects(ReadOnlyQueries& queries);

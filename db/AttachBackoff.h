@@ -29,8 +29,6 @@ class AttachBackoff {
     void attachTimedOut();
     void attachSucceeded();
 
-    int quietSeconds() const { return quietSeconds_; }
-
   private:
     QDateTime now() const;
 

@@ -58,9 +58,9 @@ void Database::open() {
 bool Database::attachTimedOut(const EngineError& error, const QElapsedTimer& attaching) const {
     // The client reports a silent server like a refused connection; only the
     // time it waited tells the two apart. A refusal comes within
-    // milliseconds.
+    // milliseconds; a time-out after most of the time-out, whatever its length.
     return error.connectionLost() && attaching.isValid() &&
-           attaching.elapsed() >= qint64(connectTimeout_) * 1000 - 1000;
+           attaching.elapsed() >= qint64(connectTimeout_) * 800;
 }
 
 void Database::attach(QElapsedTimer& attaching) {

@@ -26,7 +26,7 @@ void throwIfRunInterrupted();
 // Tests only.
 void clearRunInterruptForTesting() noexcept;
 
-// "SIGINT", "SIGTERM", "SIGHUP", else "signal N".
+// "SIGINT", "SIGTERM", "SIGHUP", else "signal" (the log line gives the number).
 const char* signalName(int signal) noexcept;
 
 // While one of these exists, the program only waits (for an attach or for

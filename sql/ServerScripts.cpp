@@ -26,3 +26,7 @@ QString serverScriptText(ServerScript script) {
         return {};
     return QString::fromUtf8(splitLines(file.readAll()).join("\r\n"));
 }
+
+QString applicationRoleGrant() {
+    return QStringLiteral("execute PROCEDURE VLH_GENERAL_GRANT (\"%1\")").arg(ApplicationRole);
+}

@@ -23,3 +23,11 @@ QString serverScriptName(ServerScript script);
 // The text sent to the server as one statement: the compiled-in script with
 // its lines joined by CR LF and no line end after the last.
 QString serverScriptText(ServerScript script);
+
+// The hotel application's role, which step 6 grants execution of the new
+// procedures to.
+inline const QString ApplicationRole = QStringLiteral("VLW_APP_ROLE");
+
+// Step 6's last statement: the hotel's own grant procedure gives the role
+// the procedures just installed.
+QString applicationRoleGrant();

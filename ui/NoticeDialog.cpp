@@ -27,13 +27,13 @@ NoticeDialog::NoticeDialog(QWidget* parent)
     text_->setWordWrap(true);
     text_->setLineSpacing(0);
 
-    okButton_ = new GlowButton(QStringLiteral("OK"), this);
-    okButton_->setObjectName(QStringLiteral("okButton"));
-    okButton_->setGeometry(180, 171, 174, 41);
-    okButton_->setFont(uiFont(13));
-    okButton_->setDefault(true);
-    okButton_->setFocus();
-    connect(okButton_, &QPushButton::clicked, this, &QDialog::close);
+    auto* okButton = new GlowButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(180, 171, 174, 41);
+    okButton->setFont(uiFont(13));
+    okButton->setDefault(true);
+    okButton->setFocus();
+    connect(okButton, &QPushButton::clicked, this, &QDialog::close);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

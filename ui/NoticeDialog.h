@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class GlowButton;
 namespace vlh {
 class HtmlLabel;
 }
@@ -24,7 +23,6 @@ class NoticeDialog : public QDialog {
 
   private:
     HtmlLabel* text_;
-    GlowButton* okButton_;
 };
 
 // Shows notice kind 1..5 modally and returns when it is closed; in automatic

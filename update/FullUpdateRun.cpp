@@ -78,8 +78,7 @@ void FullUpdateRun::step6() {
     context_.writeLog(QStringLiteral("KROK 6         | "));
     for (ServerScript script : InstallOrder)
         context_.runner.ExecSql(serverScriptText(script));
-    context_.runner.ExecSql(
-        QStringLiteral("execute PROCEDURE VLH_GENERAL_GRANT (\"VLW_APP_ROLE\")"));
+    context_.runner.ExecSql(applicationRoleGrant());
     stepDone(6);
 }
 

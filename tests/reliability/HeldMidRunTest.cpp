@@ -52,7 +52,8 @@ TEST_F(HeldMidRun, AnotherRunThatTookTheDatabaseDuringARestartStopsThisOne) {
             // while this one still has no connection.
             holder_.start(QStringLiteral(VLH_LOCK_HOLDER),
                           {server().connectionString(dbPath()), server().password()});
-            holderStarted = holder_.waitForReadyRead(60000) && holder_.readLine().trimmed() == "held";
+            holderStarted =
+                holder_.waitForReadyRead(60000) && holder_.readLine().trimmed() == "held";
         }
     };
     EXPECT_THROW(session.runFullUpdate(view), DatabaseHeldElsewhere);
@@ -62,9 +63,9 @@ TEST_F(HeldMidRun, AnotherRunThatTookTheDatabaseDuringARestartStopsThisOne) {
 
     const QStringList lines = logMessages(logPath());
     ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("ZAMCENO        | ")) &&
-                lines.last().endsWith(
-                    QStringLiteral("Beh zastaven, dalsi prikazy nebyly odeslany.")))
+    EXPECT_TRUE(
+        lines.last().startsWith(QStringLiteral("ZAMCENO        | ")) &&
+        lines.last().endsWith(QStringLiteral("Beh zastaven, dalsi prikazy nebyly odeslany.")))
         << lines.last().toStdString();
     // The statement the hold stopped was never sent, so it has no line.
     EXPECT_FALSE(isStatementLine(lines[lines.size() - 2])) << lines[lines.size() - 2].toStdString();
@@ -82,7 +83,8 @@ TEST_F(HeldMidRun, AnotherRunThatTookTheDatabaseDuringARestartStopsThisOne) {
     ASSERT_GE(stopped, 0) << view.events.join(' ').toStdString();
     QStringList after = view.events.mid(stopped + 1);
     after.sort();
-    EXPECT_EQ(after, QStringList({"enable Close", "enable Main", "enable StepSeven", "enable Stock"}));
+    EXPECT_EQ(after,
+              QStringList({"enable Close", "enable Main", "enable StepSeven", "enable Stock"}));
 }
 
 } // namespace

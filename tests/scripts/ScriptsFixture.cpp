@@ -22,9 +22,7 @@ void ScriptsTest::installScripts() {
         ASSERT_TRUE(runner_->ExecSql(text))
             << serverScriptName(script).toStdString() << ": " << lastEngineError();
     }
-    ASSERT_TRUE(
-        runner_->ExecSql(QStringLiteral("execute PROCEDURE VLH_GENERAL_GRANT (\"VLW_APP_ROLE\")")))
-        << lastEngineError();
+    ASSERT_TRUE(runner_->ExecSql(applicationRoleGrant())) << lastEngineError();
 }
 
 std::string ScriptsTest::lastEngineError() const {

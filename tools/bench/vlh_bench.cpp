@@ -127,7 +127,7 @@ int run(const Options& options) {
     if (options.install || options.command == QLatin1String("install")) {
         for (ServerScript script : InstallOrder)
             runner.ExecSql(serverScriptText(script));
-        runner.ExecSql(QStringLiteral("execute PROCEDURE VLH_GENERAL_GRANT (\"VLW_APP_ROLE\")"));
+        runner.ExecSql(applicationRoleGrant());
         const LogCounts installed = countLog(options.logPath);
         if (installed.engineErrors > 0) {
             std::fprintf(stderr, "vlh_bench: installing the scripts failed: %s\n",
@@ -139,9 +139,7 @@ int run(const Options& options) {
         return 0;
 
     if (options.command == QLatin1String("step7")) {
-        const long groups = number(
-            runner, QStringLiteral("select count(distinct CisloSkupiny) from (") +
-                        QString::fromLatin1(StayingGuests::GroupQuerySql) + QStringLiteral(")"));
+        const long groups = number(runner, StayingGuests::groupCountSql());
         QueryCursor cursor(database, QString::fromLatin1(StayingGuests::GroupQuerySql));
         const PageCounts pagesBefore = pageCounts(runner);
         const LogCounts before = countLog(options.logPath);
