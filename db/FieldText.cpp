@@ -2,6 +2,7 @@
 
 #include "FbApi.h"
 #include "RunLog.h"
+#include "Statement.h"
 
 #include <ibase.h>
 
@@ -79,7 +80,7 @@ QString blobText(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id
 } // namespace
 
 QString fieldText(IAttachment* attachment, ITransaction* transaction, IMessageMetadata* metadata,
-                  unsigned index, const unsigned char* row) {
+                  unsigned index, const unsigned char* row, TimestampText timestamps) {
     return fb::guarded([&]() -> QString {
         fb::Status status;
         if (read<short>(row + metadata->getNullOffset(&status, index)))
@@ -111,8 +112,9 @@ QString fieldText(IAttachment* attachment, ITransaction* transaction, IMessageMe
             return read<unsigned char>(p) ? QStringLiteral("True") : QStringLiteral("False");
         case SQL_TIMESTAMP: {
             const auto ts = read<ISC_TIMESTAMP>(p);
-            return RunLog::timeStamp(decodeTimestamp(ts.timestamp_date, ts.timestamp_time),
-                                     QLocale::system());
+            const QDateTime when = decodeTimestamp(ts.timestamp_date, ts.timestamp_time);
+            return timestamps == TimestampText::Iso ? when.toString(Qt::ISODate)
+                                                    : RunLog::timeStamp(when, QLocale::system());
         }
         case SQL_TYPE_DATE:
             return RunLog::timeStamp(decodeTimestamp(read<ISC_DATE>(p), 0), QLocale::system());
@@ -125,5 +127,26 @@ QString fieldText(IAttachment* attachment, ITransaction* transaction, IMessageMe
         default:
             return QString();
         }
+    });
+}
+
+QList<QStringList> fetchRowsAsText(fb::Statement& statement, qsizetype maxRows,
+                                   TimestampText timestamps) {
+    fb::Ref<IResultSet> cursor = statement.openCursor();
+    const unsigned columns = statement.columnCount();
+    return fb::guarded([&] {
+        fb::Status status;
+        QList<QStringList> rows;
+        while ((maxRows < 0 || rows.size() < maxRows) &&
+               cursor->fetchNext(&status, statement.row()) == IStatus::RESULT_OK) {
+            QStringList fields;
+            for (unsigned i = 0; i < columns; ++i)
+                fields << fieldText(statement.attachment(), statement.transaction(),
+                                    statement.outputMetadata(), i, statement.row(), timestamps);
+            rows << fields;
+        }
+        cursor->close(&status);
+        cursor.release();
+        return rows;
     });
 }

@@ -76,18 +76,7 @@ void UpdateLock::exec(const QString& sql, bool ignoreErrors) {
 QStringList UpdateLock::row(const QString& sql) {
     fb::Transaction transaction = database_.startReadTransaction();
     fb::Statement statement(database_.attachment(), transaction.get(), sql);
-    fb::Ref<Firebird::IResultSet> cursor = statement.openCursor();
-    return fb::guarded([&] {
-        fb::Status status;
-        QStringList fields;
-        if (cursor->fetchNext(&status, statement.row()) == Firebird::IStatus::RESULT_OK)
-            for (unsigned i = 0; i < statement.columnCount(); ++i)
-                fields << fieldText(database_.attachment(), transaction.get(),
-                                    statement.outputMetadata(), i, statement.row());
-        cursor->close(&status);
-        cursor.release();
-        return fields;
-    });
+    return fetchRowsAsText(statement, 1).value(0);
 }
 
 void UpdateLock::ensureTable() {
