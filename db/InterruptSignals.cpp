@@ -31,11 +31,11 @@ sigset_t watchedSignals() {
     return set;
 }
 
-[[noreturn]] void endNow(State& s, int signal, InterruptSignals::EndReason reason) {
+[[noreturn]] void endNow(State& s, int signal, InterruptPoint where) {
     // The mutex stays locked: a thread leaving its wait now must not go on
     // to send anything while the program ends.
     if (s.handlers.onEnd)
-        s.handlers.onEnd(signal, reason);
+        s.handlers.onEnd(signal, where);
     ::_exit(InterruptSignals::exitCodeFor(signal));
 }
 
@@ -51,9 +51,9 @@ void watch() {
             continue;
         std::unique_lock lock(s.mutex);
         if (s.firstSignal != 0)
-            endNow(s, signal, InterruptSignals::EndReason::SecondSignal);
+            endNow(s, signal, InterruptPoint::SecondSignal);
         if (s.waiting > 0)
-            endNow(s, signal, InterruptSignals::EndReason::WhileWaiting);
+            endNow(s, signal, InterruptPoint::WhileWaiting);
         s.firstSignal = signal;
         const auto onFirst = s.handlers.onFirst;
         lock.unlock();

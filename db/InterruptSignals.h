@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RunInterrupt.h"
+
 #include <functional>
 
 // SIGINT, SIGTERM and SIGHUP for the whole program.
@@ -19,10 +21,10 @@
 // and ends the program at once with exit code 128 + the signal number.
 class InterruptSignals {
   public:
-    enum class EndReason { WhileWaiting, SecondSignal };
     struct Handlers {
         std::function<void(int signal)> onFirst;
-        std::function<void(int signal, EndReason reason)> onEnd;
+        // where: WhileWaiting or SecondSignal.
+        std::function<void(int signal, InterruptPoint where)> onEnd;
     };
 
     // Blocks the signals in the calling thread and starts the watcher.

@@ -7,6 +7,13 @@
 // and never in the middle of one; the statement in flight is finished and
 // committed or refused as usual.
 
+// Where in a run a signal ended it.
+enum class InterruptPoint {
+    BetweenStatements, // after the statement in flight
+    WhileWaiting,      // for an attach or for another run's hold
+    SecondSignal,      // at once, whatever was in flight
+};
+
 class RunInterrupted : public std::runtime_error {
   public:
     explicit RunInterrupted(int signal);

@@ -30,11 +30,8 @@ void installInterruptHandling(bool automatic) {
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, closeMainWindows, Qt::QueuedConnection);
         },
-        [](int signal, InterruptSignals::EndReason reason) {
-            programRunLog().write(RunOutcome::interruptedLogLine(
-                signal, reason == InterruptSignals::EndReason::WhileWaiting
-                            ? RunOutcome::InterruptPoint::WhileWaiting
-                            : RunOutcome::InterruptPoint::SecondSignal));
+        [](int signal, InterruptPoint where) {
+            programRunLog().write(RunOutcome::interruptedLogLine(signal, where));
         },
     });
 }

@@ -34,8 +34,8 @@ int runUnattended() {
         session.connect();
         session.runFullUpdate(view);
     } catch (const RunInterrupted& interrupted) {
-        programRunLog().write(RunOutcome::interruptedLogLine(
-            interrupted.signal(), RunOutcome::InterruptPoint::BetweenStatements));
+        programRunLog().write(RunOutcome::interruptedLogLine(interrupted.signal(),
+                                                             InterruptPoint::BetweenStatements));
         return InterruptSignals::exitCodeFor(interrupted.signal());
     } catch (const DatabaseHeldElsewhere& held) {
         Messages::showErrorBox(nullptr, QString::fromUtf8(held.what()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RunInterrupt.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -34,11 +36,6 @@ QString failedStatementsMessage(int failedStatements);
 constexpr const char* InterruptedLabel = "PRERUSENO      | ";
 constexpr const char* HeldLabel = "ZAMCENO        | ";
 
-enum class InterruptPoint {
-    BetweenStatements, // after the statement in flight
-    WhileWaiting,      // for an attach or for another run's hold
-    SecondSignal,      // at once, whatever was in flight
-};
 // "PRERUSENO      | SIGTERM (15): ..."
 QString interruptedLogLine(int signal, InterruptPoint where);
 

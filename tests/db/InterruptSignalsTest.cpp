@@ -42,10 +42,9 @@ void install() {
             received().signal = signal;
             received().changed.notify_all();
         },
-        [](int signal, InterruptSignals::EndReason reason) {
+        [](int signal, InterruptPoint where) {
             std::fprintf(stderr, "ending on %s %s\n", signalName(signal),
-                         reason == InterruptSignals::EndReason::WhileWaiting ? "while waiting"
-                                                                             : "second signal");
+                         where == InterruptPoint::WhileWaiting ? "while waiting" : "second signal");
         },
     });
 }

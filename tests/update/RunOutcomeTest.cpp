@@ -36,10 +36,10 @@ TEST(RunOutcome, FailedStatementsMessageCountsInCzech) {
 TEST(RunOutcome, InterruptedLineHasTheLabelColumnAndNamesTheSignal) {
     struct Case {
         int signal;
-        RunOutcome::InterruptPoint where;
+        InterruptPoint where;
         const char* line;
     };
-    using P = RunOutcome::InterruptPoint;
+    using P = InterruptPoint;
     const Case cases[] = {
         {SIGTERM, P::BetweenStatements,
          "PRERUSENO      | SIGTERM (15): beh ukoncen po dokonceni rozpracovaneho prikazu, dalsi "
