@@ -209,6 +209,14 @@ void MainWindow::setVisible(bool visible) {
         connectToDatabase();
     }
     QWidget::setVisible(visible);
+    if (visible && !appeared_) {
+        appeared_ = true;
+        // A close asked for before the window first appeared (a signal while
+        // the settings box or the connection's notice was open) is carried
+        // out now that there is a window to close.
+        if (closePending_)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::connectToDatabase() {
@@ -242,8 +250,9 @@ void MainWindow::runHandler(const std::function<void()>& body) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing mid-run would destroy the window under the running procedure:
-    // the request is held and carried out as soon as the run ends.
-    if (runDepth_ > 0) {
+    // the request is held and carried out as soon as the run ends. Before
+    // the window first appears, closing would only hide what is then shown.
+    if (runDepth_ > 0 || !appeared_) {
         closePending_ = true;
         event->ignore();
         return;

@@ -75,6 +75,7 @@ class MainWindow : public QWidget, public UpdateView {
     std::array<GlowButton*, 4> buttons_{};
 
     bool shown_ = false;
+    bool appeared_ = false; // on screen at least once
     int runDepth_ = 0;
     bool closePending_ = false;
 };

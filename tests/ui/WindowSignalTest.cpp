@@ -53,6 +53,30 @@ class WindowSignalTest : public QObject {
         QVERIFY(!QFile::exists(logPath()));
     }
 
+    void signalBeforeTheWindowFirstAppearsClosesItOnceItIs() {
+        // The connection fails, so notice 4 comes before the window appears;
+        // the signal comes while it is open.
+        QFile f(dir.filePath("aliases.conf"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("VLH = " + dir.filePath("missing.fdb").toUtf8() + "\n");
+        f.close();
+        RunLog log(logPath());
+        MainWindow w(programDir(), log);
+        ModalWatcher watcher(&w);
+        bool sent = false;
+        watcher.onNotice = [&] {
+            if (!sent) {
+                sent = true;
+                ::kill(::getpid(), SIGTERM);
+                QTest::qWait(200);
+            }
+        };
+        w.show();
+        QVERIFY(sent);
+        QCOMPARE(noticeKinds(watcher.seen), QList<int>({4}));
+        QTRY_VERIFY(!w.isVisible());
+    }
+
     void signalDuringARunClosesTheWindowOnlyAfterTheRun() {
         useSampleHotel();
         RunLog log(logPath());
