@@ -79,10 +79,7 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
             QFile::remove(logPath());
             view.events.clear();
         }
-        const int staying =
-            serverValue(QStringLiteral("select count(*) from (") +
-                        QString::fromLatin1(StayingGuests::GroupQuerySql) + QStringLiteral(")"))
-                .toInt();
+        const int staying = serverValue(StayingGuests::groupCountSql()).toInt();
         ASSERT_GE(staying, 1);
         view.option = StayingGuests::Split;
         QString restartError;
@@ -138,10 +135,7 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
         EXPECT_EQ(serverValue("select count(*) from rdb$triggers where rdb$trigger_name = "
                               "'REC_CHECKHEAD_DPH_TRIGGER'"),
                   "1");
-        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from (") +
-                              QString::fromLatin1(StayingGuests::GroupQuerySql) +
-                              QStringLiteral(")")),
-                  "0");
+        EXPECT_EQ(serverValue(StayingGuests::groupCountSql()), "0");
         EXPECT_EQ(lines.filter("EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(").size(),
                   staying);
     }
