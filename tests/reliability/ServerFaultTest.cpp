@@ -172,7 +172,7 @@ TEST_F(ServerFaults, ServerGoneAtTheGroupQueryEndsTheRunAndStepSevenAloneResumes
     EXPECT_FALSE(lines.filter("REC_DPH_DeleniPobytu").isEmpty());
 }
 
-TEST(SilentServer, AttachGivesUpAfterTheConnectTimeoutWithAnEngineErrorEachTime) {
+TEST(SilentServer, AttachGivesUpAfterTheConnectTimeoutAndTheNextStatementFailsWithoutAttaching) {
     SilentListener listener;
     ASSERT_GT(listener.port(), 0);
     QTemporaryDir dir;
@@ -188,13 +188,20 @@ TEST(SilentServer, AttachGivesUpAfterTheConnectTimeoutWithAnEngineErrorEachTime)
     EXPECT_EQ(runner.SelectValue("select count(*) from fbs_vat"), "~FAIL~");
     EXPECT_LT(timer.elapsed(), 60000) << "an unanswered attach must give up by itself";
     EXPECT_GE(listener.accepted(), 1u) << "the client never reached the listener";
+    // The second statement came within the quiet time after the time-out:
+    // it tried no attach of its own.
+    EXPECT_EQ(listener.accepted(), 1u);
 
     const QStringList lines = logMessages(log.path());
     ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
     EXPECT_TRUE(isStatementLine(lines[0]));
     EXPECT_TRUE(isErrorLine(lines[1])) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("attach timed out: no answer within 2 s"))
+        << lines[1].toStdString();
     EXPECT_TRUE(isStatementLine(lines[2]));
     EXPECT_TRUE(isErrorLine(lines[3])) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains("attach not attempted: the last attach timed out "))
+        << lines[3].toStdString();
     EXPECT_FALSE(db.connected());
 }
 
