@@ -366,16 +366,7 @@ TEST_F(ProgramSafety, SilentServerBoundsTheWholeRunWithALineSayingTheAttachTimed
     EXPECT_EQ(tool->exitCode(), 2);
     const QStringList lines = tool->log();
     EXPECT_EQ(lines.last(), QStringLiteral("KONEC          | "));
-    int statements = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!isStatementLine(lines[i]))
-            continue;
-        ++statements;
-        ASSERT_LT(i + 1, lines.size());
-        EXPECT_TRUE(isErrorLine(lines[i + 1]) && lines[i + 1].contains(QStringLiteral("timed out")))
-            << lines[i + 1].toStdString();
-    }
-    EXPECT_GT(statements, 10);
+    EXPECT_GT(expectAnErrorAfterEachStatement(lines, QStringLiteral("timed out")), 10);
     // The bound: one attach waited out the connect time-out; after it the
     // run did not try again.
     EXPECT_EQ(listener.accepted(), 1u);

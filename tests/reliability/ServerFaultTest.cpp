@@ -102,16 +102,7 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
         EXPECT_EQ(lines.last(), "KONEC          | ");
         // Down: every statement of steps 3 and 4 has its engine error line.
         const QStringList down = between(lines, "KROK 3         | ", "KROK 5         | ");
-        int statements = 0;
-        for (qsizetype i = 0; i < down.size(); ++i) {
-            if (!isStatementLine(down[i]))
-                continue;
-            ++statements;
-            ASSERT_LT(i + 1, down.size());
-            EXPECT_TRUE(isErrorLine(down[i + 1]))
-                << down[i].toStdString() << "\nthen: " << down[i + 1].toStdString();
-        }
-        EXPECT_EQ(statements, 4);
+        EXPECT_EQ(expectAnErrorAfterEachStatement(down), 4);
         // Up: no engine error before the stop nor after the restart.
         for (const QStringList& part : {between(lines, QString(63, '-'), "KROK 3         | "),
                                         between(lines, "KROK 5         | ", "KONEC          | ")})
