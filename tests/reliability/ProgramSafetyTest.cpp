@@ -6,6 +6,7 @@
 // server that takes the connection and never answers.
 
 #include "DelayingProxy.h"
+#include "LockHolder.h"
 #include "OnSuiteServer.h"
 #include "RunSupport.h"
 #include "SilentListener.h"
@@ -152,18 +153,17 @@ void expectSameRows(const TableSnapshot& expected, const TableSnapshot& actual) 
 }
 
 TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNobody) {
-    QProcess holder;
-    holder.start(QStringLiteral(VLH_LOCK_HOLDER),
-                 {server().connectionString(dbPath()), server().password()});
-    ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().toStdString();
-    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    LockHolder holder(QStringLiteral(VLH_LOCK_HOLDER));
+    QString why;
+    ASSERT_TRUE(holder.start(server().connectionString(dbPath()), server().password(), &why))
+        << why.toStdString();
     const TableSnapshot before = snapshot(dbPath());
 
     auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
     tool->start();
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 3);
-    const QString pid = QString::number(holder.processId());
+    const QString pid = QString::number(holder.pid());
     const QString err = tool->standardError();
     EXPECT_TRUE(err.contains(QStringLiteral("Databázi právě aktualizuje jiný běh programu")))
         << err.toStdString();
@@ -185,8 +185,7 @@ TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNo
 
     // kill -9: the holder's attachment ends on the server, and its hold
     // with it.
-    ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.killHard());
     QFile::remove(tool->logPath());
     tool->start();
     ASSERT_TRUE(tool->finish());
