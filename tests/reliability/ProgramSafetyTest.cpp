@@ -12,6 +12,7 @@
 #include "SilentListener.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
+#include "Workstation.h"
 
 #include "FbApi.h"
 #include "Statement.h"
@@ -19,94 +20,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include <csignal>
 #include <memory>
 
 namespace {
-
-// A copy of the program in a folder of its own, with its DPH.ini and
-// aliases.conf: one workstation.
-class Workstation {
-  public:
-    explicit Workstation(const QString& dir) : dir_(dir) {
-        QDir().mkpath(dir_);
-        const QString program = dir_ + QStringLiteral("/vlhdph2013");
-        QFile::copy(QStringLiteral(VLH_PROGRAM), program);
-        QFile::setPermissions(program, QFile::permissions(QStringLiteral(VLH_PROGRAM)));
-        process_.setProgram(program);
-        process_.setArguments({QStringLiteral("x")});
-        process_.setWorkingDirectory(QStringLiteral("/"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process_.setProcessEnvironment(env);
-    }
-    ~Workstation() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(10000);
-        }
-    }
-    void pointAt(const QString& connectionString, const QString& password) {
-        write(QStringLiteral("DPH.ini"),
-              "[Params]\r\nUser=SYSDBA\r\nPassword=" + password.toUtf8() + "\r\n");
-        write(QStringLiteral("aliases.conf"), "VLH = " + connectionString.toUtf8() + "\n");
-    }
-    void start() {
-        process_.start();
-        process_.waitForStarted(10000);
-    }
-    // Waits for the end of the run; false when it did not end in 5 minutes.
-    bool finish() { return process_.waitForFinished(300000); }
-    int exitCode() const { return process_.exitCode(); }
-    bool endedNormally() const { return process_.exitStatus() == QProcess::NormalExit; }
-    QString standardError() { return QString::fromUtf8(process_.readAllStandardError()); }
-    pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
-    void signal(int number) const { ::kill(pid(), number); }
-    QString logPath() const { return dir_ + QStringLiteral("/VLHDPH2013.log"); }
-    QStringList log() const { return logLines(logPath()); }
-    bool running() const { return process_.state() != QProcess::NotRunning; }
-
-    // Waits until the condition holds while the program runs.
-    template <typename Condition> bool waitFor(Condition&& condition) {
-        const QDeadlineTimer deadline(120000);
-        while (!deadline.hasExpired() && running()) {
-            if (condition())
-                return true;
-            QThread::msleep(5);
-        }
-        return condition();
-    }
-    // True once the program has taken the signal off its pending set: its
-    // watcher thread has it.
-    bool signalTaken(int number) const {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
-        if (!status.open(QIODevice::ReadOnly))
-            return true;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("ShdPnd:"))
-                return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (number - 1))) ==
-                       0;
-        return true;
-    }
-
-  private:
-    void write(const QString& name, const QByteArray& content) {
-        QFile f(dir_ + QLatin1Char('/') + name);
-        f.open(QIODevice::WriteOnly);
-        f.write(content);
-    }
-
-    QString dir_;
-    QProcess process_;
-};
 
 // The rows step 1 changes, held by another connection's uncommitted update:
 // the run's step 1 waits for them until they are released.
@@ -142,6 +62,7 @@ class ProgramSafety : public OnSuiteServer<DatabaseTest, ProgramSafety> {
     }
     std::unique_ptr<Workstation> workstation(const QString& name, const QString& connection) {
         auto w = std::make_unique<Workstation>(dir_.filePath(name));
+        // A settings file that cannot be written fails the test there.
         w->pointAt(connection, server().password());
         return w;
     }
@@ -160,7 +81,7 @@ TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNo
     const TableSnapshot before = snapshot(dbPath());
 
     auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
-    tool->start();
+    ASSERT_TRUE(tool->start());
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 3);
     const QString pid = QString::number(holder.pid());
@@ -187,7 +108,7 @@ TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNo
     // with it.
     ASSERT_TRUE(holder.killHard());
     QFile::remove(tool->logPath());
-    tool->start();
+    ASSERT_TRUE(tool->start());
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 0) << tool->standardError().toStdString();
     EXPECT_EQ(tool->log().last(), QStringLiteral("KONEC          | "));
@@ -209,7 +130,7 @@ TEST_F(ProgramSafety, RunsStartedCloseTogetherOnASlowNetworkLeaveOneRowPerRate) 
     prepare(reference);
     {
         auto clean = workstation(QStringLiteral("clean"), server().connectionString(reference));
-        clean->start();
+        ASSERT_TRUE(clean->start());
         ASSERT_TRUE(clean->finish());
         ASSERT_EQ(clean->exitCode(), 0);
     }
@@ -227,9 +148,9 @@ TEST_F(ProgramSafety, RunsStartedCloseTogetherOnASlowNetworkLeaveOneRowPerRate) 
         const QString through = QStringLiteral("127.0.0.1/%1:%2").arg(proxy.port()).arg(path);
         auto first = workstation(QStringLiteral("first%1").arg(offsetMs), through);
         auto second = workstation(QStringLiteral("second%1").arg(offsetMs), through);
-        first->start();
+        ASSERT_TRUE(first->start());
         QThread::msleep(static_cast<unsigned long>(offsetMs));
-        second->start();
+        ASSERT_TRUE(second->start());
         ASSERT_TRUE(first->finish());
         ASSERT_TRUE(second->finish());
         // The second waits for the first and then finds both rates there;
@@ -255,7 +176,7 @@ TEST_F(ProgramSafety, SignalWhileAttachingEndsTheProgramAtOnce) {
         ASSERT_GT(listener.port(), 0);
         auto tool = workstation(QStringLiteral("attach%1").arg(number),
                                 QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
-        tool->start();
+        ASSERT_TRUE(tool->start());
         ASSERT_TRUE(tool->waitFor([&] { return listener.accepted() > 0; }))
             << "the program never reached the server";
         tool->signal(number);
@@ -283,7 +204,7 @@ TEST_F(ProgramSafety, SignalDuringAStatementLetsItFinishAndSendsNoMore) {
 
         auto tool =
             workstation(QStringLiteral("statement%1").arg(number), server().connectionString(path));
-        tool->start();
+        ASSERT_TRUE(tool->start());
         const QString step1 =
             QStringLiteral("EXEC SQL       | update pos_taxes set pos_taxes.percentage = 15 where "
                            "pos_taxes.percentage = 14");
@@ -323,7 +244,7 @@ TEST_F(ProgramSafety, SignalDuringAStatementLetsItFinishAndSendsNoMore) {
 TEST_F(ProgramSafety, SecondSignalEndsAtOnceAndTheServerUndoesTheStatementInFlight) {
     StepOneRowsHeld held(serverSettings());
     auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
-    tool->start();
+    ASSERT_TRUE(tool->start());
     ASSERT_TRUE(tool->waitFor(
         [&] { return !tool->log().filter(QStringLiteral("update pos_taxes")).isEmpty(); }));
     tool->signal(SIGTERM);
@@ -343,7 +264,7 @@ TEST_F(ProgramSafety, SecondSignalEndsAtOnceAndTheServerUndoesTheStatementInFlig
 TEST_F(ProgramSafety, ExitCodeTwoWhenStatementsFailedWithTheirCountOnStandardError) {
     auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
     server().stop();
-    tool->start();
+    ASSERT_TRUE(tool->start());
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 2);
     const QStringList lines = tool->log();
@@ -360,7 +281,7 @@ TEST_F(ProgramSafety, SilentServerBoundsTheWholeRunWithALineSayingTheAttachTimed
     ASSERT_GT(listener.port(), 0);
     auto tool = workstation(QStringLiteral("tool"),
                             QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
-    tool->start();
+    ASSERT_TRUE(tool->start());
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 2);
     const QStringList lines = tool->log();

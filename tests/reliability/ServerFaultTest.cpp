@@ -9,20 +9,20 @@
 #include "SilentListener.h"
 #include "StayingGuests.h"
 #include "TestDatabase.h"
+#include "Workstation.h"
 
 #include "EngineError.h"
 #include "RunMode.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
+#include <QFile>
 
 #include <signal.h>
-#include <unistd.h>
 
+#include <chrono>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -215,74 +215,45 @@ class ProgramOnServer : public ServerFaults {
     void setUpOnServer() override {
         ServerFaults::setUpOnServer();
         db_.close();
-        tool_ = dir_.filePath(QStringLiteral("tool"));
-        ASSERT_TRUE(QDir().mkpath(tool_));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(VLH_PROGRAM), tool_ + QStringLiteral("/vlhdph2013")));
-        QFile::setPermissions(tool_ + QStringLiteral("/vlhdph2013"),
-                              QFile::permissions(QStringLiteral(VLH_PROGRAM)));
-        program_.setProgram(tool_ + QStringLiteral("/vlhdph2013"));
-        program_.setArguments({QStringLiteral("x")});
-        program_.setWorkingDirectory(QStringLiteral("/"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        program_.setProcessEnvironment(env);
+        tool_ = std::make_unique<Workstation>(dir_.filePath(QStringLiteral("tool")));
+        ASSERT_TRUE(tool_->installed());
     }
-    void writeFile(const QString& name, const QByteArray& content) {
-        QFile f(tool_ + QLatin1Char('/') + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-    QString toolLog() const { return tool_ + QStringLiteral("/VLHDPH2013.log"); }
 
-    QString tool_;
-    QProcess program_;
+    std::unique_ptr<Workstation> tool_;
 };
 
 TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunReachesItsEndWithExitCodeTwo) {
-    writeFile("DPH.ini",
-              "[Params]\r\nUser=SYSDBA\r\nPassword=" + server().password().toUtf8() + "\r\n");
-    writeFile("aliases.conf", "VLH = " + server().connectionString(dbPath()).toUtf8() + "\n");
+    ASSERT_TRUE(tool_->pointAt(server().connectionString(dbPath()), server().password()));
 
     // The program is held (SIGSTOP) while the server is stopped or started,
-    // so that the fault lands where the log says it is.
-    auto waitFor = [&](auto&& condition) {
-        const QDeadlineTimer deadline(120000);
-        while (!deadline.hasExpired() && program_.state() != QProcess::NotRunning) {
-            if (condition())
-                return true;
-            QThread::usleep(500);
-        }
-        return false;
-    };
-    program_.start();
-    ASSERT_TRUE(program_.waitForStarted(10000));
-    const pid_t pid = static_cast<pid_t>(program_.processId());
+    // so that the fault lands where the log says it is; it is looked at
+    // often, so that it gets no further than it must before it is held.
+    const std::chrono::microseconds often(500);
+    ASSERT_TRUE(tool_->start());
 
-    ASSERT_TRUE(waitFor([&] { return logLines(toolLog()).contains("KROK 1         | "); }))
+    ASSERT_TRUE(tool_->waitFor([&] { return tool_->log().contains("KROK 1         | "); }, often))
         << "the run did not reach step 1";
-    ::kill(pid, SIGSTOP);
+    tool_->signal(SIGSTOP);
     server().stop(true);
-    ::kill(pid, SIGCONT);
+    tool_->signal(SIGCONT);
 
-    ASSERT_TRUE(waitFor([&] { return !logLines(toolLog()).filter("ENGINE ERROR   | ").isEmpty(); }))
+    ASSERT_TRUE(
+        tool_->waitFor([&] { return !tool_->log().filter("ENGINE ERROR   | ").isEmpty(); }, often))
         << "no statement failed while the server was down";
-    ::kill(pid, SIGSTOP);
-    const qsizetype restartedAt = logLines(toolLog()).size();
+    tool_->signal(SIGSTOP);
+    const qsizetype restartedAt = tool_->log().size();
     QString why;
     const bool restarted = server().start(&why);
-    ::kill(pid, SIGCONT);
+    tool_->signal(SIGCONT);
     ASSERT_TRUE(restarted) << why.toStdString();
 
-    ASSERT_TRUE(program_.waitForFinished(300000)) << "the program did not end";
-    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    ASSERT_TRUE(tool_->finish()) << "the program did not end";
+    EXPECT_TRUE(tool_->endedNormally());
     // The run reached its end; the statements sent while the server was
     // down failed.
-    EXPECT_EQ(program_.exitCode(), 2) << program_.readAll().toStdString();
+    EXPECT_EQ(tool_->exitCode(), 2) << tool_->standardError().toStdString();
 
-    const QStringList lines = logLines(toolLog());
+    const QStringList lines = tool_->log();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last(), "KONEC          | ");
     // Only the statement under way when the server came back may still
@@ -298,15 +269,17 @@ TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunReachesItsEndWithExit
 
 TEST_F(ProgramOnServer, RefusedLoginShowsThePasswordNowhere) {
     const QByteArray password = "Zz9-NotTheRightOne-5108";
-    writeFile("DPH.ini", "[Params]\r\nAlias=Hotel\r\nUser=SYSDBA\r\nPassword=" + password + "\r\n");
-    writeFile("aliases.conf", "Hotel = " + server().connectionString(dbPath()).toUtf8() + "\n");
-    program_.setProcessChannelMode(QProcess::SeparateChannels);
-    program_.start();
-    ASSERT_TRUE(program_.waitForFinished(300000));
-    EXPECT_EQ(program_.exitCode(), 2);
-    const QByteArray err = program_.readAllStandardError();
-    const QByteArray out = program_.readAllStandardOutput();
-    QFile f(toolLog());
+    ASSERT_TRUE(tool_->writeFile(QStringLiteral("DPH.ini"),
+                                 "[Params]\r\nAlias=Hotel\r\nUser=SYSDBA\r\nPassword=" + password +
+                                     "\r\n"));
+    ASSERT_TRUE(tool_->writeFile(QStringLiteral("aliases.conf"),
+                                 "Hotel = " + server().connectionString(dbPath()).toUtf8() + "\n"));
+    ASSERT_TRUE(tool_->start());
+    ASSERT_TRUE(tool_->finish());
+    EXPECT_EQ(tool_->exitCode(), 2);
+    const QByteArray err = tool_->standardError().toUtf8();
+    const QByteArray out = tool_->standardOutput();
+    QFile f(tool_->logPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray log = f.readAll();
 
