@@ -144,12 +144,13 @@ void MainWindow::buildControls() {
     buttons_[static_cast<int>(Button::StepSeven)] = stepSeven;
     buttons_[static_cast<int>(Button::Stock)] = stock;
 
-    // Designer tab order: main button, progress, option group, Konec, step 7,
-    // stock, and round again to the main button. The group is one stop: Tab
-    // lands on its selected option and arrow keys move within it, as in any
-    // radio group. The group itself stands right before its options, so that
-    // coming round from the stock button it does not take a stop of its own
-    // before the main button.
+    // Designer tab order: main button, progress bar, option group, Konec,
+    // step 7, stock, and round again to the main button. The progress bar
+    // takes no focus, so Tab goes from the main button straight on to the
+    // option group. The group is one stop: Tab lands on its selected option
+    // and arrow keys move within it, as in any radio group. The group itself
+    // stands right before its options, so that coming round from the stock
+    // button it does not take a stop of its own before the main button.
     QList<QWidget*> order = {runAll, stayingGuestOption_};
     for (QRadioButton* item : stayingGuestOption_->findChildren<QRadioButton*>())
         order << item;

@@ -1,5 +1,7 @@
 #include "ConnectionSettings.h"
 
+#include "BuildSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -29,6 +31,10 @@ TEST_F(Settings, DefaultsAreTheBuildsAliasUserAndPassword) {
     EXPECT_EQ(defaults.user, "SYSDBA");
     ASSERT_TRUE(defaults.password.has_value());
     EXPECT_FALSE(defaults.password->isEmpty());
+    // The values the build was configured with, not ones written in the code.
+    EXPECT_EQ(defaults.alias, VLH_DEFAULT_ALIAS);
+    EXPECT_EQ(defaults.user, VLH_DEFAULT_USER);
+    EXPECT_EQ(defaults.password, VLH_DEFAULT_PASSWORD);
 }
 
 TEST_F(Settings, NoFileGivesDefaultsAndNoBox) {
@@ -36,7 +42,7 @@ TEST_F(Settings, NoFileGivesDefaultsAndNoBox) {
     EXPECT_EQ(box(settings), "");
     EXPECT_EQ(settings.alias, "VLH");
     EXPECT_EQ(settings.user, "SYSDBA");
-    EXPECT_EQ(settings.password, defaultConnectionSettings().password);
+    EXPECT_EQ(settings.password, VLH_DEFAULT_PASSWORD);
     EXPECT_EQ(connectionStringFor(settings.alias, dir()), "VLH");
 }
 
@@ -45,7 +51,7 @@ TEST_F(Settings, OnlyAliasVlhGivesNoBoxAndDefaultLogin) {
     const ConnectionSettings settings = readConnectionSettings(dir());
     EXPECT_EQ(box(settings), "");
     EXPECT_EQ(settings.user, "SYSDBA");
-    EXPECT_EQ(settings.password, defaultConnectionSettings().password);
+    EXPECT_EQ(settings.password, VLH_DEFAULT_PASSWORD);
 }
 
 TEST_F(Settings, LowerCaseAliasShowsTheBoxWithMaskedPassword) {

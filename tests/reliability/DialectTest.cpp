@@ -108,16 +108,7 @@ TEST_F(DialectThree, EveryProcedureSendsNothingAndTheDatabaseStaysAsItWas) {
     EXPECT_FALSE(session.database().connected());
 
     const QStringList lines = logLines(logPath());
-    int statements = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!isStatementLine(lines[i]))
-            continue;
-        ++statements;
-        ASSERT_LT(i + 1, lines.size());
-        EXPECT_TRUE(isErrorLine(lines[i + 1]) && lines[i + 1].contains("dialect 3"))
-            << lines[i].toStdString() << "\nthen: " << lines[i + 1].toStdString();
-    }
-    EXPECT_GT(statements, 20);
+    EXPECT_GT(expectAnErrorAfterEachStatement(lines, QStringLiteral("dialect 3")), 20);
     EXPECT_EQ(lines.filter("KONEC          | ").size(), 1);
 
     ASSERT_NO_THROW(setDatabaseDialect(dbPath(), 1));

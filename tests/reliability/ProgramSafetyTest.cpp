@@ -6,11 +6,13 @@
 // server that takes the connection and never answers.
 
 #include "DelayingProxy.h"
+#include "LockHolder.h"
 #include "OnSuiteServer.h"
 #include "RunSupport.h"
 #include "SilentListener.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
+#include "Workstation.h"
 
 #include "FbApi.h"
 #include "Statement.h"
@@ -18,94 +20,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include <csignal>
 #include <memory>
 
 namespace {
-
-// A copy of the program in a folder of its own, with its DPH.ini and
-// aliases.conf: one workstation.
-class Workstation {
-  public:
-    explicit Workstation(const QString& dir) : dir_(dir) {
-        QDir().mkpath(dir_);
-        const QString program = dir_ + QStringLiteral("/vlhdph2013");
-        QFile::copy(QStringLiteral(VLH_PROGRAM), program);
-        QFile::setPermissions(program, QFile::permissions(QStringLiteral(VLH_PROGRAM)));
-        process_.setProgram(program);
-        process_.setArguments({QStringLiteral("x")});
-        process_.setWorkingDirectory(QStringLiteral("/"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process_.setProcessEnvironment(env);
-    }
-    ~Workstation() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(10000);
-        }
-    }
-    void pointAt(const QString& connectionString, const QString& password) {
-        write(QStringLiteral("DPH.ini"),
-              "[Params]\r\nUser=SYSDBA\r\nPassword=" + password.toUtf8() + "\r\n");
-        write(QStringLiteral("aliases.conf"), "VLH = " + connectionString.toUtf8() + "\n");
-    }
-    void start() {
-        process_.start();
-        process_.waitForStarted(10000);
-    }
-    // Waits for the end of the run; false when it did not end in 5 minutes.
-    bool finish() { return process_.waitForFinished(300000); }
-    int exitCode() const { return process_.exitCode(); }
-    bool endedNormally() const { return process_.exitStatus() == QProcess::NormalExit; }
-    QString standardError() { return QString::fromUtf8(process_.readAllStandardError()); }
-    pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
-    void signal(int number) const { ::kill(pid(), number); }
-    QString logPath() const { return dir_ + QStringLiteral("/VLHDPH2013.log"); }
-    QStringList log() const { return logLines(logPath()); }
-    bool running() const { return process_.state() != QProcess::NotRunning; }
-
-    // Waits until the condition holds while the program runs.
-    template <typename Condition> bool waitFor(Condition&& condition) {
-        const QDeadlineTimer deadline(120000);
-        while (!deadline.hasExpired() && running()) {
-            if (condition())
-                return true;
-            QThread::msleep(5);
-        }
-        return condition();
-    }
-    // True once the program has taken the signal off its pending set: its
-    // watcher thread has it.
-    bool signalTaken(int number) const {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
-        if (!status.open(QIODevice::ReadOnly))
-            return true;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("ShdPnd:"))
-                return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (number - 1))) ==
-                       0;
-        return true;
-    }
-
-  private:
-    void write(const QString& name, const QByteArray& content) {
-        QFile f(dir_ + QLatin1Char('/') + name);
-        f.open(QIODevice::WriteOnly);
-        f.write(content);
-    }
-
-    QString dir_;
-    QProcess process_;
-};
 
 // The rows step 1 changes, held by another connection's uncommitted update:
 // the run's step 1 waits for them until they are released.
@@ -141,6 +62,7 @@ class ProgramSafety : public OnSuiteServer<DatabaseTest, ProgramSafety> {
     }
     std::unique_ptr<Workstation> workstation(const QString& name, const QString& connection) {
         auto w = std::make_unique<Workstation>(dir_.filePath(name));
+        // A settings file that cannot be written fails the test there.
         w->pointAt(connection, server().password());
         return w;
     }
@@ -152,18 +74,17 @@ void expectSameRows(const TableSnapshot& expected, const TableSnapshot& actual) 
 }
 
 TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNobody) {
-    QProcess holder;
-    holder.start(QStringLiteral(VLH_LOCK_HOLDER),
-                 {server().connectionString(dbPath()), server().password()});
-    ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().toStdString();
-    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    LockHolder holder(QStringLiteral(VLH_LOCK_HOLDER));
+    QString why;
+    ASSERT_TRUE(holder.start(server().connectionString(dbPath()), server().password(), &why))
+        << why.toStdString();
     const TableSnapshot before = snapshot(dbPath());
 
     auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
-    tool->start();
+    ASSERT_TRUE(tool->start());
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 3);
-    const QString pid = QString::number(holder.processId());
+    const QString pid = QString::number(holder.pid());
     const QString err = tool->standardError();
     EXPECT_TRUE(err.contains(QStringLiteral("Databázi právě aktualizuje jiný běh programu")))
         << err.toStdString();
@@ -185,10 +106,9 @@ TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNo
 
     // kill -9: the holder's attachment ends on the server, and its hold
     // with it.
-    ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.killHard());
     QFile::remove(tool->logPath());
-    tool->start();
+    ASSERT_TRUE(tool->start());
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 0) << tool->standardError().toStdString();
     EXPECT_EQ(tool->log().last(), QStringLiteral("KONEC          | "));
@@ -210,7 +130,7 @@ TEST_F(ProgramSafety, RunsStartedCloseTogetherOnASlowNetworkLeaveOneRowPerRate) 
     prepare(reference);
     {
         auto clean = workstation(QStringLiteral("clean"), server().connectionString(reference));
-        clean->start();
+        ASSERT_TRUE(clean->start());
         ASSERT_TRUE(clean->finish());
         ASSERT_EQ(clean->exitCode(), 0);
     }
@@ -228,9 +148,9 @@ TEST_F(ProgramSafety, RunsStartedCloseTogetherOnASlowNetworkLeaveOneRowPerRate) 
         const QString through = QStringLiteral("127.0.0.1/%1:%2").arg(proxy.port()).arg(path);
         auto first = workstation(QStringLiteral("first%1").arg(offsetMs), through);
         auto second = workstation(QStringLiteral("second%1").arg(offsetMs), through);
-        first->start();
+        ASSERT_TRUE(first->start());
         QThread::msleep(static_cast<unsigned long>(offsetMs));
-        second->start();
+        ASSERT_TRUE(second->start());
         ASSERT_TRUE(first->finish());
         ASSERT_TRUE(second->finish());
         // The second waits for the first and then finds both rates there;
@@ -256,7 +176,7 @@ TEST_F(ProgramSafety, SignalWhileAttachingEndsTheProgramAtOnce) {
         ASSERT_GT(listener.port(), 0);
         auto tool = workstation(QStringLiteral("attach%1").arg(number),
                                 QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
-        tool->start();
+        ASSERT_TRUE(tool->start());
         ASSERT_TRUE(tool->waitFor([&] { return listener.accepted() > 0; }))
             << "the program never reached the server";
         tool->signal(number);
@@ -284,7 +204,7 @@ TEST_F(ProgramSafety, SignalDuringAStatementLetsItFinishAndSendsNoMore) {
 
         auto tool =
             workstation(QStringLiteral("statement%1").arg(number), server().connectionString(path));
-        tool->start();
+        ASSERT_TRUE(tool->start());
         const QString step1 =
             QStringLiteral("EXEC SQL       | update pos_taxes set pos_taxes.percentage = 15 where "
                            "pos_taxes.percentage = 14");
@@ -324,7 +244,7 @@ TEST_F(ProgramSafety, SignalDuringAStatementLetsItFinishAndSendsNoMore) {
 TEST_F(ProgramSafety, SecondSignalEndsAtOnceAndTheServerUndoesTheStatementInFlight) {
     StepOneRowsHeld held(serverSettings());
     auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
-    tool->start();
+    ASSERT_TRUE(tool->start());
     ASSERT_TRUE(tool->waitFor(
         [&] { return !tool->log().filter(QStringLiteral("update pos_taxes")).isEmpty(); }));
     tool->signal(SIGTERM);
@@ -344,7 +264,7 @@ TEST_F(ProgramSafety, SecondSignalEndsAtOnceAndTheServerUndoesTheStatementInFlig
 TEST_F(ProgramSafety, ExitCodeTwoWhenStatementsFailedWithTheirCountOnStandardError) {
     auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
     server().stop();
-    tool->start();
+    ASSERT_TRUE(tool->start());
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 2);
     const QStringList lines = tool->log();
@@ -361,21 +281,12 @@ TEST_F(ProgramSafety, SilentServerBoundsTheWholeRunWithALineSayingTheAttachTimed
     ASSERT_GT(listener.port(), 0);
     auto tool = workstation(QStringLiteral("tool"),
                             QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port()));
-    tool->start();
+    ASSERT_TRUE(tool->start());
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 2);
     const QStringList lines = tool->log();
     EXPECT_EQ(lines.last(), QStringLiteral("KONEC          | "));
-    int statements = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!isStatementLine(lines[i]))
-            continue;
-        ++statements;
-        ASSERT_LT(i + 1, lines.size());
-        EXPECT_TRUE(isErrorLine(lines[i + 1]) && lines[i + 1].contains(QStringLiteral("timed out")))
-            << lines[i + 1].toStdString();
-    }
-    EXPECT_GT(statements, 10);
+    EXPECT_GT(expectAnErrorAfterEachStatement(lines, QStringLiteral("timed out")), 10);
     // The bound: one attach waited out the connect time-out; after it the
     // run did not try again.
     EXPECT_EQ(listener.accepted(), 1u);

@@ -4,6 +4,7 @@
 #include "RecordingView.h"
 
 #include <QString>
+#include <QStringList>
 
 // The step whose closing sequence is running: the last "step N" event of the
 // view, 0 before the first.
@@ -21,3 +22,9 @@ inline bool isStatementLine(const QString& line) {
 inline bool isErrorLine(const QString& line) {
     return line.startsWith(QLatin1String("ENGINE ERROR   | "));
 }
+
+// Checks that every statement line of the log lines is followed by an error
+// line that contains the text (any error line when the text is empty). Each
+// statement without one is a test failure of its own, naming the statement
+// and the line after it. Returns how many statement lines there are.
+int expectAnErrorAfterEachStatement(const QStringList& lines, const QString& containing = {});

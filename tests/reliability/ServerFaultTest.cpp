@@ -9,20 +9,20 @@
 #include "SilentListener.h"
 #include "StayingGuests.h"
 #include "TestDatabase.h"
+#include "Workstation.h"
 
 #include "EngineError.h"
 #include "RunMode.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
+#include <QFile>
 
 #include <signal.h>
-#include <unistd.h>
 
+#include <chrono>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -79,10 +79,7 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
             QFile::remove(logPath());
             view.events.clear();
         }
-        const int staying =
-            serverValue(QStringLiteral("select count(*) from (") +
-                        QString::fromLatin1(StayingGuests::GroupQuerySql) + QStringLiteral(")"))
-                .toInt();
+        const int staying = serverValue(StayingGuests::groupCountSql()).toInt();
         ASSERT_GE(staying, 1);
         view.option = StayingGuests::Split;
         QString restartError;
@@ -105,16 +102,7 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
         EXPECT_EQ(lines.last(), "KONEC          | ");
         // Down: every statement of steps 3 and 4 has its engine error line.
         const QStringList down = between(lines, "KROK 3         | ", "KROK 5         | ");
-        int statements = 0;
-        for (qsizetype i = 0; i < down.size(); ++i) {
-            if (!isStatementLine(down[i]))
-                continue;
-            ++statements;
-            ASSERT_LT(i + 1, down.size());
-            EXPECT_TRUE(isErrorLine(down[i + 1]))
-                << down[i].toStdString() << "\nthen: " << down[i + 1].toStdString();
-        }
-        EXPECT_EQ(statements, 4);
+        EXPECT_EQ(expectAnErrorAfterEachStatement(down), 4);
         // Up: no engine error before the stop nor after the restart.
         for (const QStringList& part : {between(lines, QString(63, '-'), "KROK 3         | "),
                                         between(lines, "KROK 5         | ", "KONEC          | ")})
@@ -138,10 +126,7 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
         EXPECT_EQ(serverValue("select count(*) from rdb$triggers where rdb$trigger_name = "
                               "'REC_CHECKHEAD_DPH_TRIGGER'"),
                   "1");
-        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from (") +
-                              QString::fromLatin1(StayingGuests::GroupQuerySql) +
-                              QStringLiteral(")")),
-                  "0");
+        EXPECT_EQ(serverValue(StayingGuests::groupCountSql()), "0");
         EXPECT_EQ(lines.filter("EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(").size(),
                   staying);
     }
@@ -178,7 +163,7 @@ TEST_F(ServerFaults, ServerGoneAtTheGroupQueryEndsTheRunAndStepSevenAloneResumes
     EXPECT_FALSE(lines.filter("REC_DPH_DeleniPobytu").isEmpty());
 }
 
-TEST(SilentServer, AttachGivesUpAfterTheConnectTimeoutWithAnEngineErrorEachTime) {
+TEST(SilentServer, AttachGivesUpAfterTheConnectTimeoutAndTheNextStatementFailsWithoutAttaching) {
     SilentListener listener;
     ASSERT_GT(listener.port(), 0);
     QTemporaryDir dir;
@@ -194,13 +179,20 @@ TEST(SilentServer, AttachGivesUpAfterTheConnectTimeoutWithAnEngineErrorEachTime)
     EXPECT_EQ(runner.SelectValue("select count(*) from fbs_vat"), "~FAIL~");
     EXPECT_LT(timer.elapsed(), 60000) << "an unanswered attach must give up by itself";
     EXPECT_GE(listener.accepted(), 1u) << "the client never reached the listener";
+    // The second statement came within the quiet time after the time-out:
+    // it tried no attach of its own.
+    EXPECT_EQ(listener.accepted(), 1u);
 
     const QStringList lines = logMessages(log.path());
     ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
     EXPECT_TRUE(isStatementLine(lines[0]));
     EXPECT_TRUE(isErrorLine(lines[1])) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("attach timed out: no answer within 2 s"))
+        << lines[1].toStdString();
     EXPECT_TRUE(isStatementLine(lines[2]));
     EXPECT_TRUE(isErrorLine(lines[3])) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains("attach not attempted: the last attach timed out "))
+        << lines[3].toStdString();
     EXPECT_FALSE(db.connected());
 }
 
@@ -223,74 +215,45 @@ class ProgramOnServer : public ServerFaults {
     void setUpOnServer() override {
         ServerFaults::setUpOnServer();
         db_.close();
-        tool_ = dir_.filePath(QStringLiteral("tool"));
-        ASSERT_TRUE(QDir().mkpath(tool_));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(VLH_PROGRAM), tool_ + QStringLiteral("/vlhdph2013")));
-        QFile::setPermissions(tool_ + QStringLiteral("/vlhdph2013"),
-                              QFile::permissions(QStringLiteral(VLH_PROGRAM)));
-        program_.setProgram(tool_ + QStringLiteral("/vlhdph2013"));
-        program_.setArguments({QStringLiteral("x")});
-        program_.setWorkingDirectory(QStringLiteral("/"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        program_.setProcessEnvironment(env);
+        tool_ = std::make_unique<Workstation>(dir_.filePath(QStringLiteral("tool")));
+        ASSERT_TRUE(tool_->installed());
     }
-    void writeFile(const QString& name, const QByteArray& content) {
-        QFile f(tool_ + QLatin1Char('/') + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-    QString toolLog() const { return tool_ + QStringLiteral("/VLHDPH2013.log"); }
 
-    QString tool_;
-    QProcess program_;
+    std::unique_ptr<Workstation> tool_;
 };
 
 TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunReachesItsEndWithExitCodeTwo) {
-    writeFile("DPH.ini",
-              "[Params]\r\nUser=SYSDBA\r\nPassword=" + server().password().toUtf8() + "\r\n");
-    writeFile("aliases.conf", "VLH = " + server().connectionString(dbPath()).toUtf8() + "\n");
+    ASSERT_TRUE(tool_->pointAt(server().connectionString(dbPath()), server().password()));
 
     // The program is held (SIGSTOP) while the server is stopped or started,
-    // so that the fault lands where the log says it is.
-    auto waitFor = [&](auto&& condition) {
-        const QDeadlineTimer deadline(120000);
-        while (!deadline.hasExpired() && program_.state() != QProcess::NotRunning) {
-            if (condition())
-                return true;
-            QThread::usleep(500);
-        }
-        return false;
-    };
-    program_.start();
-    ASSERT_TRUE(program_.waitForStarted(10000));
-    const pid_t pid = static_cast<pid_t>(program_.processId());
+    // so that the fault lands where the log says it is; it is looked at
+    // often, so that it gets no further than it must before it is held.
+    const std::chrono::microseconds often(500);
+    ASSERT_TRUE(tool_->start());
 
-    ASSERT_TRUE(waitFor([&] { return logLines(toolLog()).contains("KROK 1         | "); }))
+    ASSERT_TRUE(tool_->waitFor([&] { return tool_->log().contains("KROK 1         | "); }, often))
         << "the run did not reach step 1";
-    ::kill(pid, SIGSTOP);
+    tool_->signal(SIGSTOP);
     server().stop(true);
-    ::kill(pid, SIGCONT);
+    tool_->signal(SIGCONT);
 
-    ASSERT_TRUE(waitFor([&] { return !logLines(toolLog()).filter("ENGINE ERROR   | ").isEmpty(); }))
+    ASSERT_TRUE(
+        tool_->waitFor([&] { return !tool_->log().filter("ENGINE ERROR   | ").isEmpty(); }, often))
         << "no statement failed while the server was down";
-    ::kill(pid, SIGSTOP);
-    const qsizetype restartedAt = logLines(toolLog()).size();
+    tool_->signal(SIGSTOP);
+    const qsizetype restartedAt = tool_->log().size();
     QString why;
     const bool restarted = server().start(&why);
-    ::kill(pid, SIGCONT);
+    tool_->signal(SIGCONT);
     ASSERT_TRUE(restarted) << why.toStdString();
 
-    ASSERT_TRUE(program_.waitForFinished(300000)) << "the program did not end";
-    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    ASSERT_TRUE(tool_->finish()) << "the program did not end";
+    EXPECT_TRUE(tool_->endedNormally());
     // The run reached its end; the statements sent while the server was
     // down failed.
-    EXPECT_EQ(program_.exitCode(), 2) << program_.readAll().toStdString();
+    EXPECT_EQ(tool_->exitCode(), 2) << tool_->standardError().toStdString();
 
-    const QStringList lines = logLines(toolLog());
+    const QStringList lines = tool_->log();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last(), "KONEC          | ");
     // Only the statement under way when the server came back may still
@@ -306,15 +269,17 @@ TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunReachesItsEndWithExit
 
 TEST_F(ProgramOnServer, RefusedLoginShowsThePasswordNowhere) {
     const QByteArray password = "Zz9-NotTheRightOne-5108";
-    writeFile("DPH.ini", "[Params]\r\nAlias=Hotel\r\nUser=SYSDBA\r\nPassword=" + password + "\r\n");
-    writeFile("aliases.conf", "Hotel = " + server().connectionString(dbPath()).toUtf8() + "\n");
-    program_.setProcessChannelMode(QProcess::SeparateChannels);
-    program_.start();
-    ASSERT_TRUE(program_.waitForFinished(300000));
-    EXPECT_EQ(program_.exitCode(), 2);
-    const QByteArray err = program_.readAllStandardError();
-    const QByteArray out = program_.readAllStandardOutput();
-    QFile f(toolLog());
+    ASSERT_TRUE(tool_->writeFile(QStringLiteral("DPH.ini"),
+                                 "[Params]\r\nAlias=Hotel\r\nUser=SYSDBA\r\nPassword=" + password +
+                                     "\r\n"));
+    ASSERT_TRUE(tool_->writeFile(QStringLiteral("aliases.conf"),
+                                 "Hotel = " + server().connectionString(dbPath()).toUtf8() + "\n"));
+    ASSERT_TRUE(tool_->start());
+    ASSERT_TRUE(tool_->finish());
+    EXPECT_EQ(tool_->exitCode(), 2);
+    const QByteArray err = tool_->standardError().toUtf8();
+    const QByteArray out = tool_->standardOutput();
+    QFile f(tool_->logPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray log = f.readAll();
 

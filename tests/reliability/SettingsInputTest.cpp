@@ -7,6 +7,8 @@
 #include "ConnectionSettings.h"
 #include "IniFile.h"
 
+#include "BuildSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -47,7 +49,7 @@ void PrintTo(const InputCase& c, std::ostream* os) {
 }
 
 const QByteArray Dir = "<dir>";
-const QString DefaultUser = *defaultConnectionSettings().user;
+const QString DefaultUser = QStringLiteral(VLH_DEFAULT_USER);
 const QByteArray VlhAlias = "VLH = /srv/vlh.fdb\n";
 
 const InputCase Cases[] = {

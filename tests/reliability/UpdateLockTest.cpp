@@ -2,6 +2,7 @@
 // held on an attachment of its own, against the embedded engine and, across
 // processes, against a private Firebird server.
 
+#include "LockHolder.h"
 #include "OnSuiteServer.h"
 #include "TestDatabase.h"
 
@@ -11,10 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QSysInfo>
 
-#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -84,23 +83,14 @@ class UpdateLockOnServer : public OnSuiteServer<DatabaseTest, UpdateLockOnServer
   protected:
     UpdateLockOnServer() : OnSuiteServer(Content::SampleHotel) {}
     void setUpOnServer() override { db_.setSettings(serverSettings()); }
-    void TearDown() override {
-        if (holder_.state() != QProcess::NotRunning) {
-            holder_.kill();
-            holder_.waitForFinished(10000);
-        }
-    }
     // Starts the holder process and waits until it holds the lock.
     void startHolder() {
-        holder_.start(QStringLiteral(VLH_LOCK_HOLDER),
-                      {server().connectionString(dbPath()), server().password()});
-        ASSERT_TRUE(holder_.waitForStarted(10000));
-        ASSERT_TRUE(holder_.waitForReadyRead(60000))
-            << holder_.readAllStandardError().toStdString();
-        ASSERT_EQ(holder_.readLine().trimmed(), "held");
+        QString why;
+        ASSERT_TRUE(holder_.start(server().connectionString(dbPath()), server().password(), &why))
+            << why.toStdString();
     }
 
-    QProcess holder_;
+    LockHolder holder_{QStringLiteral(VLH_LOCK_HOLDER)};
 };
 
 TEST_F(UpdateLockOnServer, KilledHolderLeavesTheLockFreeForTheNextRun) {
@@ -110,14 +100,13 @@ TEST_F(UpdateLockOnServer, KilledHolderLeavesTheLockFreeForTheNextRun) {
         lock.acquire();
         FAIL() << "the other process holds the lock";
     } catch (const UpdateLockedElsewhere& e) {
-        EXPECT_EQ(e.holder().pid, QString::number(holder_.processId()));
+        EXPECT_EQ(e.holder().pid, QString::number(holder_.pid()));
         EXPECT_TRUE(e.holder().host.contains("127.0.0.1")) << e.holder().host.toStdString();
     }
 
     // A power cut or kill -9: no rollback, no detach; the server ends the
     // attachment and with it the hold.
-    ::kill(static_cast<pid_t>(holder_.processId()), SIGKILL);
-    ASSERT_TRUE(holder_.waitForFinished(10000));
+    ASSERT_TRUE(holder_.killHard());
     UpdateLock next(db_, UpdateLock::DefaultWaitSeconds);
     EXPECT_NO_THROW(next.acquire());
     EXPECT_TRUE(next.held());

@@ -162,11 +162,12 @@ class MainWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&w));
         stayingGuestOption(w)->setItemIndex(option);
 
-        // The option group is one stop, on its selected option.
-        QStringList order = {"runAllButton", QString("stayingGuestOption/item%1").arg(option),
-                             "closeButton", "stepSevenButton", "stockButton"};
-        if (progressBar(w)->focusPolicy() & Qt::TabFocus)
-            order.insert(1, "progressBar");
+        // The progress bar comes second in the designed order, but it takes
+        // no focus: Tab passes over it. The option group is one stop, on its
+        // selected option.
+        QCOMPARE(progressBar(w)->focusPolicy(), Qt::NoFocus);
+        const QStringList order = {"runAllButton", QString("stayingGuestOption/item%1").arg(option),
+                                   "closeButton", "stepSevenButton", "stockButton"};
         auto focused = [] {
             const QWidget* widget = QApplication::focusWidget();
             if (!widget)

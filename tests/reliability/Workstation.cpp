@@ -1,0 +1,84 @@
+#include "Workstation.h"
+
+#include "LogText.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+
+Workstation::Workstation(const QString& dir) : dir_(dir) {
+    const QString program = dir_ + QStringLiteral("/vlhdph2013");
+    if (!QDir().mkpath(dir_))
+        ADD_FAILURE() << "cannot make the folder " << dir_.toStdString();
+    else if (!QFile::copy(QStringLiteral(VLH_PROGRAM), program))
+        ADD_FAILURE() << "cannot copy the program to " << program.toStdString();
+    else if (!QFile::setPermissions(program, QFile::permissions(QStringLiteral(VLH_PROGRAM))))
+        ADD_FAILURE() << "cannot make " << program.toStdString() << " executable";
+    else
+        installed_ = true;
+    process_.setProgram(program);
+    process_.setArguments({QStringLiteral("x")});
+    process_.setWorkingDirectory(QStringLiteral("/"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process_.setProcessEnvironment(env);
+}
+
+Workstation::~Workstation() {
+    if (running()) {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+}
+
+bool Workstation::writeFile(const QString& name, const QByteArray& content) {
+    QFile f(dir_ + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << f.fileName().toStdString() << ": "
+                      << f.errorString().toStdString();
+        return false;
+    }
+    if (f.write(content) != content.size() || !f.flush()) {
+        ADD_FAILURE() << "cannot write all of " << f.fileName().toStdString() << ": "
+                      << f.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool Workstation::pointAt(const QString& connectionString, const QString& password) {
+    return writeFile(QStringLiteral("DPH.ini"),
+                     "[Params]\r\nUser=SYSDBA\r\nPassword=" + password.toUtf8() + "\r\n") &&
+           writeFile(QStringLiteral("aliases.conf"), "VLH = " + connectionString.toUtf8() + "\n");
+}
+
+bool Workstation::start() {
+    process_.start();
+    return process_.waitForStarted(10000);
+}
+
+void Workstation::signal(int number) const {
+    // With no process, kill(0, ...) would reach the whole process group,
+    // the test among it.
+    if (running() && pid() > 0)
+        ::kill(pid(), number);
+}
+
+QStringList Workstation::log() const {
+    return logLines(logPath());
+}
+
+bool Workstation::signalTaken(int number) const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("ShdPnd:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (number - 1))) == 0;
+    return true;
+}
