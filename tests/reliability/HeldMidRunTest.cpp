@@ -2,6 +2,7 @@
 // database: the run stops at its next statement, sends nothing more, says so
 // in the log and gives the window's buttons back.
 
+#include "LockHolder.h"
 #include "OnSuiteServer.h"
 #include "RunSupport.h"
 #include "TestDatabase.h"
@@ -14,20 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 namespace {
 
 class HeldMidRun : public OnSuiteServer<DatabaseTest, HeldMidRun> {
   protected:
     HeldMidRun() : OnSuiteServer(Content::SampleHotel) {}
-    void TearDown() override {
-        if (holder_.state() != QProcess::NotRunning) {
-            holder_.kill();
-            holder_.waitForFinished(10000);
-        }
-    }
-    QProcess holder_;
+    LockHolder holder_{QStringLiteral(VLH_LOCK_HOLDER)};
 };
 
 TEST_F(HeldMidRun, AnotherRunThatTookTheDatabaseDuringARestartStopsThisOne) {
@@ -41,6 +34,7 @@ TEST_F(HeldMidRun, AnotherRunThatTookTheDatabaseDuringARestartStopsThisOne) {
     RecordingView view;
     QString restartError;
     bool holderStarted = false;
+    QString holderError;
     view.onEvents = [&] {
         const int step = stepClosing(view);
         if (step == 2 && server().running())
@@ -50,16 +44,14 @@ TEST_F(HeldMidRun, AnotherRunThatTookTheDatabaseDuringARestartStopsThisOne) {
                 return;
             // The other run, on another workstation, takes the database
             // while this one still has no connection.
-            holder_.start(QStringLiteral(VLH_LOCK_HOLDER),
-                          {server().connectionString(dbPath()), server().password()});
-            holderStarted =
-                holder_.waitForReadyRead(60000) && holder_.readLine().trimmed() == "held";
+            holderStarted = holder_.start(server().connectionString(dbPath()), server().password(),
+                                          &holderError);
         }
     };
     EXPECT_THROW(session.runFullUpdate(view), DatabaseHeldElsewhere);
     view.onEvents = nullptr;
     ASSERT_TRUE(restartError.isEmpty()) << restartError.toStdString();
-    ASSERT_TRUE(holderStarted) << holder_.readAllStandardError().toStdString();
+    ASSERT_TRUE(holderStarted) << holderError.toStdString();
 
     const QStringList lines = logMessages(logPath());
     ASSERT_GE(lines.size(), 2);
