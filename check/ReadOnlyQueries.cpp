@@ -29,8 +29,7 @@ QString isoTimestamp(const unsigned char* field) {
 } // namespace
 
 ReadOnlyQueries::ReadOnlyQueries(Database& database) : database_(database) {
-    if (!database_.connected())
-        database_.open();
+    database_.open(); // nothing to do when attached already
     transaction_ = database_.startReadTransaction();
 }
 
