@@ -119,8 +119,7 @@ void checkByRestore(Database& database, const QString& connection, bool local,
             const std::int64_t before = original.value(table);
             const std::int64_t after = counts.value(table, -1);
             ++result.tablesCompared;
-            if (before != after) {
-                result.differences << TableCountDifference{table, before, after};
+            if (before != after)
                 result.findings << Finding{
                     QStringLiteral("row_counts"),
                     after < 0 ? QStringLiteral("%1: v obnovené záloze chybí").arg(table)
@@ -128,7 +127,6 @@ void checkByRestore(Database& database, const QString& connection, bool local,
                                     .arg(table)
                                     .arg(before)
                                     .arg(after)};
-            }
         }
         restored.drop();
     } catch (const EngineError& error) {
