@@ -104,7 +104,8 @@ void checkByRestore(Database& database, const QString& connection, bool local,
     const QString target = restoreTarget(result.file, local);
     try {
         {
-            ServiceManager service(ServiceManager::addressFor(connection), database.settings());
+            ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
+                                   database.connectTimeoutSeconds());
             service.startRestore(result.file, target);
             follow(service, progress, QStringLiteral("Obnova"), int(tables.size()), nullptr);
         }
@@ -186,7 +187,8 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     timer.start();
     QString bytes;
     try {
-        ServiceManager service(ServiceManager::addressFor(connection), database.settings());
+        ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
+                               database.connectTimeoutSeconds());
         service.startBackup(result.database, result.file);
         follow(service, progress, QStringLiteral("Záloha"), int(tables.size()), &bytes);
     } catch (const EngineError& error) {
