@@ -19,6 +19,9 @@ namespace {
 
 const QRegularExpression TableLine(QStringLiteral(R"(data for table (\S+))"));
 const QRegularExpression BytesWritten(QStringLiteral(R"((\d+) bytes written)"));
+// gbak starts each line of an error with "gbak: ERROR:" (older servers leave
+// the blank out); a verbose line may name a table such as ERROR_LOG.
+const QRegularExpression ErrorLine(QStringLiteral(R"(^\s*gbak:\s*ERROR:)"));
 
 QStringList userTables(ReadOnlyQueries& queries) {
     QStringList out;
@@ -45,8 +48,8 @@ QString folderOf(const QString& path) {
 }
 
 // Runs a backup or restore to its end under a progress display named what,
-// showing each table. The lines the service writes with "ERROR" are what went
-// wrong and are thrown as one EngineError, like the service's own failure.
+// showing each table. The service's error lines are what went wrong and are
+// thrown as one EngineError, like the service's own failure.
 void follow(ServiceManager& service, Progress& progress, const QString& what, int tableCount,
             QString* lastBytes) {
     progress.begin(what, tableCount);
@@ -58,7 +61,7 @@ void follow(ServiceManager& service, Progress& progress, const QString& what, in
                 progress.table(m.captured(1));
             else if (const auto b = BytesWritten.match(part); b.hasMatch() && lastBytes)
                 *lastBytes = b.captured(1);
-            if (part.contains(QLatin1String("ERROR")))
+            if (ErrorLine.match(part).hasMatch())
                 errors << part.trimmed();
         }
     }

@@ -31,6 +31,15 @@ TEST_F(Backup, RoundTripsTheSampleHotel) {
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*kontrola*")}), QStringList());
 }
 
+// The service's verbose lines name every table; a name with ERROR in it is
+// no error of the backup or of its restore.
+TEST_F(Backup, ATableNamedLikeAnErrorIsBackedUpAndRestored) {
+    execOutside(QStringLiteral("create table ERROR_LOG (ID integer, MESSAGE varchar(60))"));
+    execOutside(QStringLiteral("insert into ERROR_LOG values (1, 'gbak: ERROR: not really')"));
+    execOutside(QStringLiteral("insert into ERROR_LOG values (2, 'ERROR')"));
+    checkedBackup(dir_.filePath(QStringLiteral("errors.fbk")));
+}
+
 TEST_F(Backup, WithoutAFileGoesBesideTheDatabaseAndShowsItsProgress) {
     const CheckRun run = check({QStringLiteral("backup")});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
