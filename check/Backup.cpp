@@ -19,6 +19,9 @@ namespace {
 
 const QRegularExpression TableLine(QStringLiteral(R"(data for table (\S+))"));
 const QRegularExpression BytesWritten(QStringLiteral(R"((\d+) bytes written)"));
+// gbak starts each line of an error with "gbak: ERROR:" (older servers leave
+// the blank out); a verbose line may name a table such as ERROR_LOG.
+const QRegularExpression ErrorLine(QStringLiteral(R"(^\s*gbak:\s*ERROR:)"));
 
 QStringList userTables(ReadOnlyQueries& queries) {
     QStringList out;
@@ -45,8 +48,8 @@ QString folderOf(const QString& path) {
 }
 
 // Runs a backup or restore to its end under a progress display named what,
-// showing each table. The lines the service writes with "ERROR" are what went
-// wrong and are thrown as one EngineError, like the service's own failure.
+// showing each table. The service's error lines are what went wrong and are
+// thrown as one EngineError, like the service's own failure.
 void follow(ServiceManager& service, Progress& progress, const QString& what, int tableCount,
             QString* lastBytes) {
     progress.begin(what, tableCount);
@@ -58,7 +61,7 @@ void follow(ServiceManager& service, Progress& progress, const QString& what, in
                 progress.table(m.captured(1));
             else if (const auto b = BytesWritten.match(part); b.hasMatch() && lastBytes)
                 *lastBytes = b.captured(1);
-            if (part.contains(QLatin1String("ERROR")))
+            if (ErrorLine.match(part).hasMatch())
                 errors << part.trimmed();
         }
     }
@@ -104,7 +107,8 @@ void checkByRestore(Database& database, const QString& connection, bool local,
     const QString target = restoreTarget(result.file, local);
     try {
         {
-            ServiceManager service(ServiceManager::addressFor(connection), database.settings());
+            ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
+                                   database.connectTimeoutSeconds());
             service.startRestore(result.file, target);
             follow(service, progress, QStringLiteral("Obnova"), int(tables.size()), nullptr);
         }
@@ -119,8 +123,7 @@ void checkByRestore(Database& database, const QString& connection, bool local,
             const std::int64_t before = original.value(table);
             const std::int64_t after = counts.value(table, -1);
             ++result.tablesCompared;
-            if (before != after) {
-                result.differences << TableCountDifference{table, before, after};
+            if (before != after)
                 result.findings << Finding{
                     QStringLiteral("row_counts"),
                     after < 0 ? QStringLiteral("%1: v obnovené záloze chybí").arg(table)
@@ -128,7 +131,6 @@ void checkByRestore(Database& database, const QString& connection, bool local,
                                     .arg(table)
                                     .arg(before)
                                     .arg(after)};
-            }
         }
         restored.drop();
     } catch (const EngineError& error) {
@@ -188,7 +190,8 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     timer.start();
     QString bytes;
     try {
-        ServiceManager service(ServiceManager::addressFor(connection), database.settings());
+        ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
+                               database.connectTimeoutSeconds());
         service.startBackup(result.database, result.file);
         follow(service, progress, QStringLiteral("Záloha"), int(tables.size()), &bytes);
     } catch (const EngineError& error) {

@@ -3,7 +3,6 @@
 #include "Finding.h"
 
 #include <QDateTime>
-#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -14,13 +13,6 @@ class Progress;
 struct BackupOptions {
     QString file; // as the server sees it; empty: beside the database
     bool check = false;
-};
-
-// A table whose row count differs between the database and the restored backup.
-struct TableCountDifference {
-    QString table;
-    std::int64_t original = 0;
-    std::int64_t restored = 0;
 };
 
 struct BackupResult {
@@ -34,7 +26,6 @@ struct BackupResult {
     bool checked = false;
     double checkSeconds = 0;
     int tablesCompared = 0;
-    QList<TableCountDifference> differences;
     Findings findings;
 };
 

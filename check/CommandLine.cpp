@@ -2,8 +2,9 @@
 
 CommandLine CommandLine::parse(const QStringList& arguments) {
     CommandLine line;
+    const QStringList options = arguments.mid(1);
     // Even a wrong command line is answered in JSON when JSON was asked for.
-    line.json = arguments.mid(1).contains(QStringLiteral("--json"));
+    line.json = options.contains(QStringLiteral("--json"));
     if (arguments.isEmpty()) {
         line.error = QStringLiteral("Chybí příkaz.");
         return line;
@@ -25,11 +26,10 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         return line;
     }
 
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (arg == QLatin1String("--json")) {
-            line.json = true;
-        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+    for (const QString& arg : options) {
+        if (arg == QLatin1String("--json"))
+            continue; // read above
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             line.command = Command::Help;
             return line;
         } else if (arg == QLatin1String("--check") && line.command == Command::Backup) {

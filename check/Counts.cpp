@@ -15,6 +15,12 @@ Count tryCount(ReadOnlyQueries& queries, const QString& sql, Findings& findings,
     }
 }
 
+Count countVatRate(ReadOnlyQueries& queries, int rate, Findings& findings, const QString& what) {
+    return tryCount(queries,
+                    QStringLiteral("select count(*) from FBS_VAT where VAT_RATE = %1").arg(rate),
+                    findings, what);
+}
+
 void addCount(Count& total, const Count& part) {
     if (!part)
         total = std::nullopt;

@@ -18,5 +18,9 @@ using Count = std::optional<std::int64_t>;
 Count tryCount(ReadOnlyQueries& queries, const QString& sql, Findings& findings,
                const QString& what = QString());
 
+// The rows of FBS_VAT with the given rate, as tryCount counts them.
+Count countVatRate(ReadOnlyQueries& queries, int rate, Findings& findings,
+                   const QString& what = QString());
+
 // Adds part to total; an empty part leaves the total empty.
 void addCount(Count& total, const Count& part);

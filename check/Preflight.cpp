@@ -1,9 +1,10 @@
 #include "Preflight.h"
 
-#include "Counts.h"
 #include "Database.h"
 #include "RateStatements.h"
 #include "ReadOnlyQueries.h"
+#include "RequiredObjects.h"
+#include "ScriptObjects.h"
 #include "StayingGuests.h"
 
 namespace {
@@ -11,25 +12,27 @@ namespace {
 // A count that fails (a table or column missing) is left empty; the required
 // objects report what is missing.
 bool rateMissing(ReadOnlyQueries& queries, int rate, Findings& failures) {
-    const Count present = tryCount(
-        queries, QStringLiteral("select count(*) from FBS_VAT where VAT_RATE = %1").arg(rate),
-        failures);
+    const Count present = countVatRate(queries, rate, failures);
     return present && *present == 0;
 }
 
 // Which count of the report a statement's rows go to.
-Count* changeFor(PreflightChanges& changes, const RateStatement& statement) {
-    if (statement.stock)
-        return statement.table == StockItemsTable ? &changes.stockItems : &changes.stockDocuments;
-    if (statement.table == QLatin1String("pos_taxes"))
-        return &changes.posTaxes;
-    if (statement.table == QLatin1String("cissluz"))
-        return &changes.cissluz;
-    if (statement.table == QLatin1String("vlh_konfig"))
-        return &changes.vlhKonfig;
-    if (statement.table == ReservationRowsTable)
-        return &changes.recMmRezdet;
-    return nullptr;
+Count& changeFor(PreflightChanges& changes, const RateStatement& statement) {
+    switch (statement.step) {
+    case 1:
+        return changes.posTaxes;
+    case 3:
+        return changes.cissluz;
+    case 4:
+        return changes.vlhKonfig;
+    case 5:
+        return changes.recMmRezdet;
+    default:
+        // Of the stock update's statements only those of the stock items
+        // ask FBS_VAT for the new rate.
+        return statement.update.newRateGuard.isEmpty() ? changes.stockDocuments
+                                                       : changes.stockItems;
+    }
 }
 
 } // namespace
@@ -41,10 +44,10 @@ PreflightReport runPreflight(Database& database) {
     ReadOnlyQueries queries(database);
     report.facts = ServerFacts::read(queries);
     report.otherAttachments = readOtherAttachments(queries);
-    report.requiredObjects = checkRequiredObjects(queries);
-    report.missing = missingObjects(report.requiredObjects);
-    report.scriptObjects = readScriptObjects(queries);
-    report.scriptsInstalled = allScriptObjectsPresent(report.scriptObjects);
+    const QList<RequiredObject> required = checkRequiredObjects(queries);
+    report.requiredObjectCount = required.size();
+    report.missing = missingObjects(required);
+    report.scriptsInstalled = allScriptObjectsPresent(readScriptObjects(queries));
 
     Findings countFailures;
     PreflightChanges& changes = report.changes;
@@ -53,20 +56,11 @@ PreflightReport runPreflight(Database& database) {
     for (Count* c : {&changes.posTaxes, &changes.cissluz, &changes.vlhKonfig, &changes.recMmRezdet,
                      &changes.stockItems, &changes.stockDocuments})
         *c = 0;
-    for (const RateStatement& statement : rateStatements()) {
-        Count* total = changeFor(changes, statement);
-        if (!total)
-            continue;
-        // Step 2 adds a missing new rate before the stock update runs, so the
-        // stock items count as if it were there already.
-        const bool newRateComes = statement.table == StockItemsTable &&
-                                  ((statement.update.oldRate == 14 && changes.fbsVatInsert15) ||
-                                   (statement.update.oldRate == 20 && changes.fbsVatInsert21));
-        addCount(*total,
-                 tryCount(queries,
-                          newRateComes ? statement.countSqlAssumingNewRate() : statement.countSql(),
-                          countFailures));
-    }
+    // Step 2 adds a missing new rate before the stock update runs, so the
+    // stock items count as if it were there already.
+    for (const RateStatement& statement : rateStatements())
+        addCount(changeFor(changes, statement),
+                 tryCount(queries, statement.countSqlAssumingNewRate(), countFailures));
     changes.stayingGroups = tryCount(queries, StayingGuests::groupCountSql(), countFailures);
     changes.openAccounts =
         tryCount(queries, QStringLiteral("select count(*) from REC_CHECKHEAD where Status < 2"),
@@ -76,7 +70,6 @@ PreflightReport runPreflight(Database& database) {
     for (const Count& c : {changes.posTaxes, changes.cissluz, changes.vlhKonfig})
         ratesNew = ratesNew && c && *c == 0;
     report.ratesAlreadyNew = ratesNew;
-    report.alreadyUpdated = report.scriptsInstalled && report.ratesAlreadyNew;
 
     Findings& findings = report.findings;
     if (report.facts.dialect != Database::SqlDialect)

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "Counts.h"
 #include "Finding.h"
 #include "OtherAttachments.h"
-#include "RequiredObjects.h"
-#include "ScriptObjects.h"
 #include "ServerFacts.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <cstdint>
-#include <optional>
 
 class Database;
 
@@ -18,7 +14,6 @@ class Database;
 // statements' own conditions. A count that the server could not make (a
 // missing table) is empty; the missing object is a finding of its own.
 struct PreflightChanges {
-    using Count = std::optional<std::int64_t>;
     Count posTaxes;
     bool fbsVatInsert15 = false;
     bool fbsVatInsert21 = false;
@@ -35,16 +30,15 @@ struct PreflightReport {
     QString connection; // the alias and what it points to
     ServerFacts facts;
     QList<OtherAttachment> otherAttachments;
-    QList<RequiredObject> requiredObjects;
-    QStringList missing;
+    qsizetype requiredObjectCount = 0; // looked up in the system tables
+    QStringList missing;               // those of them that are not there
     PreflightChanges changes;
-    QList<ScriptObjectState> scriptObjects;
     bool scriptsInstalled = false;
     bool ratesAlreadyNew = false;
-    bool alreadyUpdated = false;
     Findings findings;
 
     bool ready() const { return findings.isEmpty(); }
+    bool alreadyUpdated() const { return scriptsInstalled && ratesAlreadyNew; }
 };
 
 // Reads everything in one read-only transaction; throws EngineError when the

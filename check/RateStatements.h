@@ -8,15 +8,17 @@
 // A statement of the update that moves rows from an old rate to a new one,
 // as the checks count it: with the statement's own table and condition.
 struct RateStatement {
-    QString table;      // lower case, as the reports name it ("pos_taxes")
-    RateUpdate update;  // the statement itself
-    bool stock = false; // one of the stock update's statements, else steps 1 to 5
+    QString table;     // lower case, as the reports name it ("pos_taxes")
+    RateUpdate update; // the statement itself
+    int step = 0;      // 1, 3, 4 or 5 of the full run; 0 for the stock update
 
     // The rows the statement would change, further narrowed by extraCondition.
     QString countSql(const QString& extraCondition = QString()) const {
         return update.countStatement(extraCondition);
     }
-    // The same once step 2 has added the missing new rate to FBS_VAT.
+    // The same once step 2 has added a missing new rate to FBS_VAT: the
+    // stock items' statements change nothing without it. Where the rate is
+    // there already, or for a statement that does not ask, it is countSql().
     QString countSqlAssumingNewRate() const { return update.countStatement(QString(), true); }
 };
 
@@ -29,7 +31,3 @@ QList<RateStatement> rateStatements();
 // its old rate on purpose.
 inline const QString ReservationRowsTable = QStringLiteral("rec_mm_rezdet");
 QString departsIn2013Condition();
-
-// Stock items take their rate from FBS_VAT: the stock statements change rows
-// only where a row of the new rate exists there.
-inline const QString StockItemsTable = QStringLiteral("fbs_stock_itm");

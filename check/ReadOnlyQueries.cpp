@@ -7,8 +7,7 @@
 #include <stdexcept>
 
 ReadOnlyQueries::ReadOnlyQueries(Database& database) : database_(database) {
-    if (!database_.connected())
-        database_.open();
+    database_.open(); // nothing to do when attached already
     transaction_ = database_.startReadTransaction();
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-QJsonValue count(const std::optional<std::int64_t>& n) {
+QJsonValue count(const Count& n) {
     return n ? QJsonValue(qint64(*n)) : QJsonValue(QJsonValue::Null);
 }
 
@@ -55,7 +55,7 @@ QByteArray preflightJson(const PreflightReport& r) {
         {QStringLiteral("other_attachments"), attachments},
         {QStringLiteral("missing"), QJsonArray::fromStringList(r.missing)},
         {QStringLiteral("changes"), changes},
-        {QStringLiteral("already_updated"), r.alreadyUpdated},
+        {QStringLiteral("already_updated"), r.alreadyUpdated()},
     });
 }
 

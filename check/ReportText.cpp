@@ -25,7 +25,7 @@ QString yesNo(bool value) {
     return value ? QStringLiteral("ano") : QStringLiteral("ne");
 }
 
-QString countText(const std::optional<std::int64_t>& n) {
+QString countText(const Count& n) {
     return n ? number(qlonglong(*n)) : QStringLiteral("nelze zjistit");
 }
 
@@ -87,11 +87,11 @@ QString preflightText(const PreflightReport& r) {
 
     out += QStringLiteral("\nPotřebné objekty (tabulky, sloupce, procedury, funkce, generátory): ");
     if (r.missing.isEmpty())
-        out += QStringLiteral("všech %1 je přítomno\n").arg(r.requiredObjects.size());
+        out += QStringLiteral("všech %1 je přítomno\n").arg(r.requiredObjectCount);
     else
         out += QStringLiteral("chybí %1 z %2\n  %3\n")
                    .arg(r.missing.size())
-                   .arg(r.requiredObjects.size())
+                   .arg(r.requiredObjectCount)
                    .arg(r.missing.join(QStringLiteral(", ")));
 
     const PreflightChanges& c = r.changes;
@@ -109,7 +109,7 @@ QString preflightText(const PreflightReport& r) {
     out += row(QStringLiteral("Sklad   řádky dokladů a rautů"), countText(c.stockDocuments));
 
     out += QStringLiteral("\nAktualizace již proběhla: %1 (procedury a trigger %2, sazby %3)\n")
-               .arg(yesNo(r.alreadyUpdated),
+               .arg(yesNo(r.alreadyUpdated()),
                     r.scriptsInstalled ? QStringLiteral("jsou nainstalovány")
                                        : QStringLiteral("nejsou nainstalovány"),
                     r.ratesAlreadyNew ? QStringLiteral("už jsou nové")

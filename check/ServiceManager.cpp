@@ -42,7 +42,8 @@ QString ServiceManager::databaseOnSameServer(const QString& connectionString, co
     return file;
 }
 
-ServiceManager::ServiceManager(const QString& address, const ConnectionSettings& settings) {
+ServiceManager::ServiceManager(const QString& address, const ConnectionSettings& settings,
+                               int connectTimeoutSeconds) {
     fb::guarded([&] {
         fb::Status status;
         fb::Owned<IXpbBuilder> spb(
@@ -55,6 +56,7 @@ ServiceManager::ServiceManager(const QString& address, const ConnectionSettings&
             spb->insertString(&status, isc_spb_user_name, settings.user->toUtf8().constData());
         if (settings.password)
             spb->insertString(&status, isc_spb_password, settings.password->toUtf8().constData());
+        spb->insertInt(&status, isc_spb_connect_timeout, connectTimeoutSeconds);
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
         service_ = fb::Ref<IService>(
             provider->attachServiceManager(&status, address.toUtf8().constData(),

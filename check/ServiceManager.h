@@ -18,8 +18,11 @@ class ServiceManager {
     static QString databaseOnSameServer(const QString& connectionString, const QString& file);
     static bool isLocal(const QString& connectionString);
 
-    // Attaches with the connection's user and password; throws EngineError.
-    ServiceManager(const QString& address, const ConnectionSettings& settings);
+    // Attaches with the connection's user and password, waiting at most
+    // connectTimeoutSeconds for a server that does not answer; throws
+    // EngineError.
+    ServiceManager(const QString& address, const ConnectionSettings& settings,
+                   int connectTimeoutSeconds);
     ~ServiceManager();
     ServiceManager(const ServiceManager&) = delete;
     ServiceManager& operator=(const ServiceManager&) = delete;

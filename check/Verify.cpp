@@ -1,6 +1,5 @@
 #include "Verify.h"
 
-#include "Counts.h"
 #include "Database.h"
 #include "RateStatements.h"
 #include "ReadOnlyQueries.h"
@@ -17,10 +16,9 @@ QString rowsText(std::int64_t n) {
 }
 
 void checkVatRate(const Count& rows, int rate, Findings& findings) {
-    if (rows && *rows == 1)
+    // A count that failed is a finding already.
+    if (!rows || *rows == 1)
         return;
-    if (!rows)
-        return; // the count failure is a finding already
     findings << Finding{QStringLiteral("fbs_vat"),
                         QStringLiteral("FBS_VAT: %1 se sazbou %2 %, má být právě jeden")
                             .arg(rowsText(*rows))
@@ -29,7 +27,7 @@ void checkVatRate(const Count& rows, int rate, Findings& findings) {
 
 } // namespace
 
-QList<QPair<QString, std::optional<std::int64_t>>> VerifyReport::rowsPerTable() const {
+QList<QPair<QString, Count>> VerifyReport::rowsPerTable() const {
     QList<QPair<QString, Count>> out;
     for (const LeftAtOldRate& left : leftAtOldRates) {
         auto it = std::find_if(out.begin(), out.end(),
@@ -63,12 +61,8 @@ VerifyReport runVerify(Database& database) {
         report.leftAtOldRates << left;
     }
 
-    report.fbsVat15 =
-        tryCount(queries, QStringLiteral("select count(*) from FBS_VAT where VAT_RATE = 15"),
-                 findings, QStringLiteral("fbs_vat"));
-    report.fbsVat21 =
-        tryCount(queries, QStringLiteral("select count(*) from FBS_VAT where VAT_RATE = 21"),
-                 findings, QStringLiteral("fbs_vat"));
+    report.fbsVat15 = countVatRate(queries, 15, findings, QStringLiteral("fbs_vat"));
+    report.fbsVat21 = countVatRate(queries, 21, findings, QStringLiteral("fbs_vat"));
     checkVatRate(report.fbsVat15, 15, findings);
     checkVatRate(report.fbsVat21, 21, findings);
 
@@ -79,7 +73,6 @@ VerifyReport runVerify(Database& database) {
     // Option a of step 7 leaves the staying groups alone on purpose: they are
     // reported, not found wanting.
     Findings ignored;
-    report.stayingGroups = tryCount(queries, StayingGuests::groupCountSql(), ignored,
-                                    QStringLiteral("staying_groups"));
+    report.stayingGroups = tryCount(queries, StayingGuests::groupCountSql(), ignored);
     return report;
 }

@@ -3,63 +3,41 @@
 // written, which must leave nothing behind.
 
 #include "CheckFixture.h"
+#include "UnwritableFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QProcess>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
-bool runQuietly(const QString& program, const QStringList& arguments, QString* why) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *why = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) +
-               QStringLiteral(": ") + QString::fromUtf8(p.readAll()) + p.errorString();
-        return false;
-    }
-    return true;
-}
-
 class Backup : public CheckTest {
   protected:
-    void TearDown() override {
-        QString ignored;
-        if (immutable_)
-            runQuietly(QStringLiteral("chattr"), {QStringLiteral("-i"), target()}, &ignored);
-        if (mounted_)
-            runQuietly(QStringLiteral("umount"), {target()}, &ignored);
-        CheckTest::TearDown();
-    }
-
     QString target() const { return dir_.filePath(QStringLiteral("target")); }
     QStringList targetFiles() const {
         return QDir(target()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
-
-    bool immutable_ = false;
-    bool mounted_ = false;
 };
 
 TEST_F(Backup, RoundTripsTheSampleHotel) {
     const QString file = dir_.filePath(QStringLiteral("hotel.fbk"));
-    const CheckRun run = check(
-        {QStringLiteral("backup"), file, QStringLiteral("--check"), QStringLiteral("--json")});
-    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    const QJsonObject report = run.json();
-    EXPECT_TRUE(report.value(QStringLiteral("ok")).toBool());
-    EXPECT_TRUE(report.value(QStringLiteral("checked")).toBool());
-    EXPECT_TRUE(report.value(QStringLiteral("findings")).toArray().isEmpty());
+    const QJsonObject report = checkedBackup(file);
     EXPECT_EQ(report.value(QStringLiteral("file")).toString(), file);
-    EXPECT_GT(QFileInfo(file).size(), 0);
-    EXPECT_EQ(report.value(QStringLiteral("size")).toInteger(), QFileInfo(file).size());
     // The scratch database of the restore is gone again.
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*kontrola*")}), QStringList());
+}
+
+// The service's verbose lines name every table; a name with ERROR in it is
+// no error of the backup or of its restore.
+TEST_F(Backup, ATableNamedLikeAnErrorIsBackedUpAndRestored) {
+    execOutside(QStringLiteral("create table ERROR_LOG (ID integer, MESSAGE varchar(60))"));
+    execOutside(QStringLiteral("insert into ERROR_LOG values (1, 'gbak: ERROR: not really')"));
+    execOutside(QStringLiteral("insert into ERROR_LOG values (2, 'ERROR')"));
+    checkedBackup(dir_.filePath(QStringLiteral("errors.fbk")));
 }
 
 TEST_F(Backup, WithoutAFileGoesBesideTheDatabaseAndShowsItsProgress) {
@@ -92,38 +70,20 @@ TEST_F(Backup, AnExistingFileIsNeverOverwritten) {
     EXPECT_EQ(earlier.readAll(), QByteArray("an earlier backup"));
 }
 
-enum class Fault { MissingFolder, ReadOnlyFolder, FullDisk };
-
 struct UnwritableCase {
     const char* name;
-    Fault fault;
-    const char* message; // what the error must say besides the file's name
+    std::optional<UnwritableFolder::Kind> kind; // none: the folder is missing
+    const char* message;                        // what the error must say besides the file's name
 };
 
 class UnwritableTarget : public Backup, public ::testing::WithParamInterface<UnwritableCase> {};
 
 TEST_P(UnwritableTarget, GivesAClearErrorAndLeavesNoFile) {
-    QString why;
-    switch (GetParam().fault) {
-    case Fault::MissingFolder:
-        break;
-    case Fault::ReadOnlyFolder:
-        // Tests run as root, whom permission bits do not stop.
-        ASSERT_TRUE(QDir().mkpath(target()));
-        immutable_ = runQuietly(QStringLiteral("chattr"), {QStringLiteral("+i"), target()}, &why);
-        if (!immutable_)
-            GTEST_SKIP() << "cannot make a folder immutable here: " << why.toStdString();
-        break;
-    case Fault::FullDisk:
-        // A file system smaller than the backup.
-        ASSERT_TRUE(QDir().mkpath(target()));
-        mounted_ = runQuietly(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=48k"), QStringLiteral("tmpfs"), target()},
-                              &why);
-        if (!mounted_)
-            GTEST_SKIP() << "cannot mount a small file system here: " << why.toStdString();
-        break;
+    std::optional<UnwritableFolder> folder;
+    if (GetParam().kind) {
+        folder.emplace(target(), *GetParam().kind);
+        if (!folder->ready())
+            GTEST_SKIP() << "cannot make a folder unwritable here: " << folder->why().toStdString();
     }
     const QString file = target() + QStringLiteral("/hotel.fbk");
     const CheckRun run = check({QStringLiteral("backup"), file});
@@ -143,10 +103,10 @@ TEST_P(UnwritableTarget, GivesAClearErrorAndLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backup, UnwritableTarget,
-    ::testing::Values(UnwritableCase{"MissingFolder", Fault::MissingFolder, "neexistuje"},
-                      UnwritableCase{"ReadOnlyFolder", Fault::ReadOnlyFolder,
-                                     "Zálohu nelze zapsat"},
-                      UnwritableCase{"FullDisk", Fault::FullDisk, "Zálohu nelze zapsat"}),
+    ::testing::Values(
+        UnwritableCase{"MissingFolder", std::nullopt, "neexistuje"},
+        UnwritableCase{"ReadOnlyFolder", UnwritableFolder::Kind::Immutable, "Zálohu nelze zapsat"},
+        UnwritableCase{"FullDisk", UnwritableFolder::Kind::Full, "Zálohu nelze zapsat"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

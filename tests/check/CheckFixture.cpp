@@ -6,25 +6,21 @@
 #include "UpdateSession.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 
-#include <cstdio>
-
-namespace {
-
-QString readAll(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
+QString readWritten(std::FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
     QByteArray bytes;
     char buffer[4096];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         bytes.append(buffer, qsizetype(n));
     return QString::fromUtf8(bytes);
 }
-
-} // namespace
 
 QJsonObject CheckRun::json() const {
     QJsonParseError error{};
@@ -40,8 +36,8 @@ CheckRun runCheck(const QString& settingsDir, const QStringList& arguments) {
     std::FILE* err = std::tmpfile();
     CheckRun run;
     run.exitCode = runCheckProgram(arguments, settingsDir + QLatin1Char('/'), out, err);
-    run.out = readAll(out);
-    run.err = readAll(err);
+    run.out = readWritten(out);
+    run.err = readWritten(err);
     std::fclose(out);
     std::fclose(err);
     return run;
@@ -80,6 +76,20 @@ void CheckTest::SetUp() {
 CheckRun CheckTest::check(const QStringList& arguments) {
     db_.close();
     return runCheck(settingsDir(), arguments);
+}
+
+QJsonObject CheckTest::checkedBackup(const QString& file) {
+    const CheckRun run = check(
+        {QStringLiteral("backup"), file, QStringLiteral("--check"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject report = run.json();
+    EXPECT_TRUE(report.value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(report.value(QStringLiteral("checked")).toBool());
+    EXPECT_EQ(report.value(QStringLiteral("findings")).toArray(), QJsonArray())
+        << run.out.toStdString();
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    EXPECT_EQ(report.value(QStringLiteral("size")).toInteger(), QFileInfo(file).size());
+    return report;
 }
 
 void CheckTest::fullRun(int option) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
+
 // What one run of the check program left: its exit code, its standard
 // output and standard error.
 struct CheckRun {
@@ -17,6 +19,9 @@ struct CheckRun {
     // object (and a test failure) when it is not one.
     QJsonObject json() const;
 };
+
+// All that was written to a temporary file, from its start, as UTF-8.
+QString readWritten(std::FILE* file);
 
 // Runs the check program in this process with aliases.conf (and DPH.ini, if
 // there is one) from settingsDir.
@@ -38,6 +43,9 @@ class CheckTest : public DatabaseTest {
     // Runs the check program on the test's database; the test's own
     // connection is closed first so that it is not another attachment.
     CheckRun check(const QStringList& arguments);
+    // Runs "backup FILE --check --json" and expects a backup in file whose
+    // restore gave every row back; returns the report.
+    QJsonObject checkedBackup(const QString& file);
 
     // The full update run with the staying-guest option (0 to 3 for a to d),
     // as the main button does it.

@@ -3,40 +3,20 @@
 // operator.
 
 #include "CheckFixture.h"
+#include "LoopbackSocket.h"
 #include "TableSnapshot.h"
 
 #include "Database.h"
-#include "FbApi.h"
-#include "Statement.h"
 #include "UpdateLock.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QProcess>
 #include <QRegularExpression>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 class Preflight : public CheckTest {};
-
-// A loopback port that was free a moment ago: nothing listens there.
-int closedLoopbackPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(s);
-    return bound ? ntohs(address.sin_port) : 0;
-}
 
 // How many rows of each table differ between two snapshots.
 QMap<QString, int> changedRows(const TableSnapshot& before, const TableSnapshot& after) {
@@ -187,12 +167,7 @@ TEST_F(Preflight, ASecondConnectionHeldOpenIsAFinding) {
 
 TEST_F(Preflight, ADialectThreeCopyIsAFinding) {
     db_.close();
-    QProcess gfix;
-    gfix.start(QStringLiteral("gfix"),
-               {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-sql_dialect"),
-                QStringLiteral("3"), dbPath()});
-    ASSERT_TRUE(gfix.waitForFinished(60000));
-    ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAllStandardError().toStdString();
+    ASSERT_NO_THROW(setDatabaseDialect(dbPath(), 3));
 
     const CheckRun run = check({QStringLiteral("preflight"), QStringLiteral("--json")});
     EXPECT_EQ(run.exitCode, 1);

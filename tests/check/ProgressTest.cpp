@@ -1,4 +1,5 @@
 #include "Progress.h"
+#include "CheckFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,9 @@ QString shown(Progress::Style style) {
     progress.table(QStringLiteral("FBS_VAT"));
     progress.end();
     progress.end(); // a second end after an error adds nothing
-    std::rewind(out);
-    QByteArray bytes(4096, '\0');
-    bytes.resize(qsizetype(std::fread(bytes.data(), 1, size_t(bytes.size()), out)));
+    const QString text = readWritten(out);
     std::fclose(out);
-    return QString::fromUtf8(bytes);
+    return text;
 }
 
 TEST(Progress, OnATerminalOneBarIsRedrawnInPlace) {

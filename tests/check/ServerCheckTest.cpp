@@ -4,6 +4,7 @@
 
 #include "CheckFixture.h"
 #include "OnSuiteServer.h"
+#include "UnwritableFolder.h"
 
 #include "Database.h"
 
@@ -11,9 +12,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QProcess>
 
 namespace {
 
@@ -56,35 +55,22 @@ TEST_F(OnServer, AnotherComputersAttachmentIsAFinding) {
 }
 
 TEST_F(OnServer, BackupIsWrittenByTheServerAndRestores) {
-    const QString file = dir_.filePath(QStringLiteral("server.fbk"));
-    const CheckRun run = check(
-        {QStringLiteral("backup"), file, QStringLiteral("--check"), QStringLiteral("--json")});
-    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    const QJsonObject report = run.json();
-    EXPECT_TRUE(report.value(QStringLiteral("checked")).toBool());
-    EXPECT_EQ(report.value(QStringLiteral("size")).toInteger(), QFileInfo(file).size());
-    EXPECT_GT(QFileInfo(file).size(), 0);
+    checkedBackup(dir_.filePath(QStringLiteral("server.fbk")));
     // The restored scratch database was dropped on the server.
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*kontrola*")}), QStringList());
 }
 
 TEST_F(OnServer, AFullDiskOnTheServerLeavesNoFile) {
     const QString target = dir_.filePath(QStringLiteral("small"));
-    ASSERT_TRUE(QDir().mkpath(target));
-    QProcess mount;
-    mount.start(QStringLiteral("mount"),
-                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                 QStringLiteral("size=48k"), QStringLiteral("tmpfs"), target});
-    if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
-        GTEST_SKIP() << "cannot mount a small file system here";
+    const UnwritableFolder small(target, UnwritableFolder::Kind::Full);
+    if (!small.ready())
+        GTEST_SKIP() << "cannot mount a small file system here: " << small.why().toStdString();
     const QString file = target + QStringLiteral("/hotel.fbk");
     const CheckRun run = check({QStringLiteral("backup"), file});
-    const QStringList left = QDir(target).entryList(QDir::Files);
-    QProcess::execute(QStringLiteral("umount"), {target});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Zálohu nelze zapsat do ") + file))
         << run.err.toStdString();
-    EXPECT_EQ(left, QStringList());
+    EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList());
 }
 
 // A server of its own whose SYSDBA has a password with a Czech letter, as a
@@ -105,14 +91,7 @@ class OnServerWithCzechPassword : public OnSuiteServer<CheckTest, OnServerWithCz
 // Both the backup and the restore that checks it log in to the service
 // manager with the password.
 TEST_F(OnServerWithCzechPassword, BackupAndItsCheckLogInToTheServiceManager) {
-    const QString file = dir_.filePath(QStringLiteral("hotel.fbk"));
-    const CheckRun run = check(
-        {QStringLiteral("backup"), file, QStringLiteral("--check"), QStringLiteral("--json")});
-    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    const QJsonObject report = run.json();
-    EXPECT_TRUE(report.value(QStringLiteral("checked")).toBool());
-    EXPECT_EQ(report.value(QStringLiteral("size")).toInteger(), QFileInfo(file).size());
-    EXPECT_GT(QFileInfo(file).size(), 0);
+    checkedBackup(dir_.filePath(QStringLiteral("hotel.fbk")));
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "Backup.h"
 #include "ServiceManager.h"
+#include "SilentListener.h"
+#include "TestDatabase.h"
+
+#include "EngineError.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,18 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"inet://hotelserver:3051//srv/hotel.fdb",
                                   "inet://hotelserver:3051/service_mgr",
                                   "inet://hotelserver:3051//x/y.fdb", false}));
+
+// A server that takes the connection and never answers: the service manager
+// gives up after the connection's time-out instead of holding the backup up.
+TEST(ServiceManagerAttach, GivesUpOnASilentServer) {
+    SilentListener listener;
+    ASSERT_GT(listener.port(), 0);
+    const QString connection = QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(listener.port());
+    EXPECT_THROW(
+        ServiceManager(ServiceManager::addressFor(connection), localDatabase(connection), 1),
+        EngineError);
+    EXPECT_GE(listener.accepted(), 1u);
+}
 
 TEST(DefaultBackupFile, IsBesideTheDatabaseWithTheTime) {
     const QDateTime when(QDate(2012, 12, 31), QTime(18, 5, 9));

@@ -3,6 +3,7 @@
 // then leaves the server alone for a while instead of waiting once more for
 // every statement.
 
+#include "LoopbackSocket.h"
 #include "SilentListener.h"
 #include "TestDatabase.h"
 
@@ -34,11 +35,7 @@ TEST(AttachBound, SilentServerIsReportedAsATimedOutAttach) {
 
 TEST(AttachBound, RefusedConnectionIsNoTimeOut) {
     // A port nobody listens on: refused at once.
-    int port = 0;
-    {
-        SilentListener closed;
-        port = closed.port();
-    }
+    const int port = closedLoopbackPort();
     ASSERT_GT(port, 0);
     Database db(localDatabase(QStringLiteral("127.0.0.1/%1:/hotel.fdb").arg(port)));
     db.setConnectTimeoutSeconds(2);

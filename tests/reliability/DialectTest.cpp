@@ -10,31 +10,11 @@
 #include "UpdateSession.h"
 
 #include "EngineError.h"
-#include "FbApi.h"
 #include "RunMode.h"
 
 #include <gtest/gtest.h>
 
-#include <ibase.h>
-
 namespace {
-
-// What gfix -sql_dialect does: attach with the request to switch the
-// database's dialect.
-void setDatabaseDialect(const QString& path, int dialect) {
-    fb::guarded([&] {
-        fb::Status status;
-        fb::Owned<Firebird::IXpbBuilder> dpb(
-            fb::util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
-        dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
-        dpb->insertInt(&status, isc_dpb_set_db_sql_dialect, dialect);
-        fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
-        const QByteArray target = path.toUtf8();
-        Firebird::IAttachment* attachment = provider->attachDatabase(
-            &status, target.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-        attachment->detach(&status);
-    });
-}
 
 // Names and source texts of the procedures and triggers, and the names of
 // the tables: what step 6 or the tool's own bookkeeping would add or change.

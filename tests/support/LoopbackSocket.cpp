@@ -23,6 +23,13 @@ LoopbackListener listenOnLoopback(const char* address) {
     return {fd, ntohs(at.sin_port)};
 }
 
+int closedLoopbackPort() {
+    const LoopbackListener listener = listenOnLoopback();
+    if (listener.fd >= 0)
+        ::close(listener.fd);
+    return listener.port;
+}
+
 int connectToLoopback(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)

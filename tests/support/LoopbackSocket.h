@@ -11,6 +11,10 @@ struct LoopbackListener {
 };
 LoopbackListener listenOnLoopback(const char* address = "127.0.0.1");
 
+// A port of 127.0.0.1 that was free a moment ago: nothing listens there, and a
+// connection to it is refused. 0 when none could be found.
+int closedLoopbackPort();
+
 // A connection to 127.0.0.1:port; -1 when nothing takes it. The caller
 // closes it.
 int connectToLoopback(int port);

@@ -40,6 +40,21 @@ bool createEmptyDatabase(const QString& path, QString* why) {
     }
 }
 
+void setDatabaseDialect(const QString& path, int dialect) {
+    fb::guarded([&] {
+        fb::Status status;
+        fb::Owned<IXpbBuilder> dpb(
+            fb::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
+        dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+        dpb->insertInt(&status, isc_dpb_set_db_sql_dialect, dialect);
+        fb::Ref<IProvider> provider(fb::master()->getDispatcher());
+        const QByteArray target = path.toUtf8();
+        IAttachment* attachment = provider->attachDatabase(
+            &status, target.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        attachment->detach(&status);
+    });
+}
+
 namespace {
 
 // Hotel databases built from the project's scripts, once per test process

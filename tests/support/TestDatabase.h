@@ -35,6 +35,10 @@ bool copyHotelDatabase(const QString& path, bool withSampleData, QString* why = 
 // text held as Windows-1250 bytes, as in older hotel databases.
 bool copyNoneCharsetHotel(const QString& path, QString* why = nullptr);
 
+// What gfix -sql_dialect does to the database file at path, with the
+// embedded engine as SYSDBA; throws EngineError.
+void setDatabaseDialect(const QString& path, int dialect);
+
 // A database file of the test's own, opened by the embedded engine as SYSDBA.
 inline ConnectionSettings localDatabase(const QString& path) {
     return {path, QStringLiteral("SYSDBA"), std::nullopt};
