@@ -8,7 +8,7 @@
 
 ReadOnlyQueries::ReadOnlyQueries(Database& database) : database_(database) {
     database_.open(); // nothing to do when attached already
-    transaction_ = database_.startReadTransaction();
+    transaction_ = database_.startSnapshotTransaction();
 }
 
 ReadOnlyQueries::~ReadOnlyQueries() = default;

@@ -10,8 +10,9 @@
 
 class Database;
 
-// The checks' queries, all in one read-only transaction on the given
-// connection, so that nothing they read can change the database. Values come
+// The checks' queries, all in one read-only snapshot transaction on the
+// given connection, so that nothing they read can change the database and
+// all of them see it as it was at one moment. Values come
 // as text: null is a null QString, timestamps are ISO 8601 ("2012-12-31T18:05:00"),
 // other values as the update program reads them.
 class ReadOnlyQueries {

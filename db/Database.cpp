@@ -116,20 +116,28 @@ void Database::dropBroken() noexcept {
 }
 
 fb::Transaction Database::startStatementTransaction() {
-    return startTransaction(false);
+    return startTransaction(TransactionKind::Statement);
 }
 fb::Transaction Database::startReadTransaction() {
-    return startTransaction(true);
+    return startTransaction(TransactionKind::Read);
+}
+fb::Transaction Database::startSnapshotTransaction() {
+    return startTransaction(TransactionKind::Snapshot);
 }
 
-fb::Transaction Database::startTransaction(bool readOnly) {
+fb::Transaction Database::startTransaction(TransactionKind kind) {
+    const bool readOnly = kind != TransactionKind::Statement;
     return fb::guarded([&] {
         fb::Status status;
         fb::Owned<IXpbBuilder> tpb(
             fb::util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(&status, readOnly ? isc_tpb_read : isc_tpb_write);
-        tpb->insertTag(&status, isc_tpb_read_committed);
-        tpb->insertTag(&status, isc_tpb_rec_version);
+        if (kind == TransactionKind::Snapshot) {
+            tpb->insertTag(&status, isc_tpb_concurrency);
+        } else {
+            tpb->insertTag(&status, isc_tpb_read_committed);
+            tpb->insertTag(&status, isc_tpb_rec_version);
+        }
         if (readOnly) {
             tpb->insertTag(&status, isc_tpb_nowait);
         } else {

@@ -106,6 +106,9 @@ class Database {
     fb::Transaction startStatementTransaction();
     // Read-committed, read-only: for a cursor held open across statements.
     fb::Transaction startReadTransaction();
+    // Snapshot, read-only: every query in it sees the database as it was when
+    // it started, so that counts taken one after another fit together.
+    fb::Transaction startSnapshotTransaction();
 
   private:
     void runWorkGuard() {
@@ -114,7 +117,8 @@ class Database {
     }
     void attach(QElapsedTimer& attaching);
     bool attachTimedOut(const EngineError& error, const QElapsedTimer& attaching) const;
-    fb::Transaction startTransaction(bool readOnly);
+    enum class TransactionKind { Statement, Read, Snapshot };
+    fb::Transaction startTransaction(TransactionKind kind);
     // Forgets an attachment that the server no longer serves.
     void dropBroken() noexcept;
 
