@@ -32,8 +32,8 @@ TEST_F(Queries, GiveNullsAsNullAndTimestampsInIsoForm) {
     const QList<QStringList> rows = queries.rows(QStringLiteral(
         "select cast('2012-12-31 18:05:00' as timestamp), null, 7 from rdb$database"));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0], QStringList({QStringLiteral("2012-12-31T18:05:00"), QString(),
-                                    QStringLiteral("7")}));
+    EXPECT_EQ(rows[0],
+              QStringList({QStringLiteral("2012-12-31T18:05:00"), QString(), QStringLiteral("7")}));
     EXPECT_TRUE(rows[0][1].isNull());
 }
 
