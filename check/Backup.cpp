@@ -1,5 +1,6 @@
 #include "Backup.h"
 
+#include "CheckInterrupts.h"
 #include "Database.h"
 #include "EngineError.h"
 #include "Progress.h"
@@ -105,6 +106,7 @@ void checkByRestore(Database& database, const QString& connection, bool local,
     timer.start();
     result.checked = true;
     const QString target = restoreTarget(result.file, local);
+    const RemovedOnInterrupt scratch(target, local);
     try {
         {
             ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
@@ -190,6 +192,7 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     timer.start();
     QString bytes;
     try {
+        const RemovedOnInterrupt unfinished(result.file, local);
         ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
                                database.connectTimeoutSeconds());
         service.startBackup(result.database, result.file);

@@ -1,4 +1,6 @@
+#include "CheckInterrupts.h"
 #include "CheckProgram.h"
+#include "CommandLine.h"
 #include "ProgramDir.h"
 
 #include <QCoreApplication>
@@ -6,6 +8,11 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Before any thread starts, the Firebird client's among them.
+    installCheckInterrupts(CommandLine::parse(arguments).json, stdout, stderr);
     QCoreApplication app(argc, argv);
-    return runCheckProgram(app.arguments().mid(1), programDir(), stdout, stderr);
+    return runCheckProgram(arguments, programDir(), stdout, stderr);
 }

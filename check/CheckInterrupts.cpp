@@ -1,0 +1,98 @@
+#include "CheckInterrupts.h"
+
+#include "InterruptSignals.h"
+#include "ReportJson.h"
+#include "RunInterrupt.h"
+
+#include <QFile>
+#include <QMap>
+
+#include <mutex>
+
+#include <unistd.h>
+
+namespace {
+
+struct PartialFile {
+    QString file;
+    bool local = true;
+};
+
+struct State {
+    std::mutex mutex;
+    QMap<int, PartialFile> partial;
+    int nextId = 0;
+    bool json = false;
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void write(std::FILE* to, const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+    std::fflush(to);
+}
+
+// Runs on the signal watcher thread; the program ends right after it.
+void endForSignal(int signal) {
+    State& s = state();
+    // Held to the end: a command finishing meanwhile must not drop a file
+    // from the list before it is removed.
+    s.mutex.lock();
+    QString message = QStringLiteral("Přerušeno signálem %1 (%2).")
+                          .arg(QLatin1String(signalName(signal)))
+                          .arg(signal);
+    for (const PartialFile& partial : s.partial) {
+        if (!partial.local)
+            message += QStringLiteral(" Server může soubor %1 ještě dopsat; smažte jej.")
+                           .arg(partial.file);
+        else if (QFile::exists(partial.file) && !QFile::remove(partial.file))
+            message += QStringLiteral(" Nedokončený soubor %1 nelze smazat.").arg(partial.file);
+    }
+    if (s.json) {
+        write(s.out, errorJson(message));
+    } else {
+        // A progress bar on a terminal stops in the middle of its line.
+        if (::isatty(::fileno(s.out)))
+            write(s.out, QByteArray("\n"));
+        write(s.err, QStringLiteral("vlhdph2013-check: %1\n").arg(message).toUtf8());
+    }
+}
+
+} // namespace
+
+void installCheckInterrupts(bool json, std::FILE* out, std::FILE* err) {
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        s.json = json;
+        s.out = out;
+        s.err = err;
+    }
+    InterruptSignals::install({
+        [](int signal) {
+            endForSignal(signal);
+            ::_exit(InterruptSignals::exitCodeFor(signal));
+        },
+        // While the program waits for an attach: the same, and InterruptSignals
+        // ends the program.
+        [](int signal, InterruptPoint) { endForSignal(signal); },
+    });
+}
+
+RemovedOnInterrupt::RemovedOnInterrupt(const QString& file, bool local) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    id_ = s.nextId++;
+    s.partial.insert(id_, PartialFile{file, local});
+}
+
+RemovedOnInterrupt::~RemovedOnInterrupt() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.partial.remove(id_);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+
+// SIGINT, SIGTERM and SIGHUP for the check program. Nothing it does needs
+// finishing: its queries only read, and half a backup is of no use. So the
+// first signal ends the program at once with exit code 128 + the signal
+// number, after removing what a backup left half made on this machine (the
+// backup file being written, the scratch database of its restore test); a
+// finished backup stays. Left to the Firebird client's own handler, a signal
+// would shut the attachments down under the running command, which then
+// reports a failed backup or never ends.
+//
+// Call first thing in main, before any thread starts. The message goes to
+// err, or to out as the one JSON object when json is set.
+void installCheckInterrupts(bool json, std::FILE* out, std::FILE* err);
+
+// While one exists, a signal removes file when it is on this machine (local)
+// or names it in its message when a server writes it: the server may still
+// finish it after this program has ended.
+class RemovedOnInterrupt {
+  public:
+    RemovedOnInterrupt(const QString& file, bool local);
+    ~RemovedOnInterrupt();
+    RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;
+    RemovedOnInterrupt& operator=(const RemovedOnInterrupt&) = delete;
+
+  private:
+    int id_;
+};
