@@ -1,7 +1,7 @@
 #include "CheckInterrupts.h"
 
 #include "InterruptSignals.h"
-#include "ReportJson.h"
+#include "ProgramOutput.h"
 #include "RunInterrupt.h"
 
 #include <QFile>
@@ -15,7 +15,7 @@ namespace {
 
 struct PartialFile {
     QString file;
-    bool local = true;
+    bool local;
 };
 
 struct State {
@@ -30,11 +30,6 @@ struct State {
 State& state() {
     static State s;
     return s;
-}
-
-void write(std::FILE* to, const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-    std::fflush(to);
 }
 
 // Runs on the signal watcher thread; the program ends right after it.
@@ -53,14 +48,10 @@ void endForSignal(int signal) {
         else if (QFile::exists(partial.file) && !QFile::remove(partial.file))
             message += QStringLiteral(" Nedokončený soubor %1 nelze smazat.").arg(partial.file);
     }
-    if (s.json) {
-        write(s.out, errorJson(message));
-    } else {
-        // A progress bar on a terminal stops in the middle of its line.
-        if (::isatty(::fileno(s.out)))
-            write(s.out, QByteArray("\n"));
-        write(s.err, QStringLiteral("vlhdph2013-check: %1\n").arg(message).toUtf8());
-    }
+    // A progress bar on a terminal stops in the middle of its line.
+    if (!s.json && ::isatty(::fileno(s.out)))
+        writeOut(s.out, QByteArray("\n"));
+    writeError(s.json, message, s.out, s.err);
 }
 
 } // namespace

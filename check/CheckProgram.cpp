@@ -7,6 +7,7 @@
 #include "EngineError.h"
 #include "Finding.h"
 #include "Preflight.h"
+#include "ProgramOutput.h"
 #include "Progress.h"
 #include "ReadOnlyQueries.h"
 #include "ReportJson.h"
@@ -17,23 +18,9 @@
 
 namespace {
 
-const QString ProgramName = QStringLiteral("vlhdph2013-check");
-
-void write(std::FILE* to, const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-    std::fflush(to);
-}
-
-void write(std::FILE* to, const QString& text) {
-    write(to, text.toUtf8());
-}
-
 int fail(const CommandLine& line, const QString& message, std::FILE* out, std::FILE* err,
          const QByteArray& json = QByteArray()) {
-    if (line.json)
-        write(out, json.isEmpty() ? errorJson(message) : json);
-    else
-        write(err, ProgramName + QStringLiteral(": ") + message + QLatin1Char('\n'));
+    writeError(line.json, message, out, err, json);
     return ExitFailure;
 }
 
@@ -41,12 +28,12 @@ int run(const CommandLine& line, Database& database, std::FILE* out, std::FILE* 
     switch (line.command) {
     case CommandLine::Command::Preflight: {
         const PreflightReport report = runPreflight(database);
-        write(out, line.json ? preflightJson(report) : preflightText(report).toUtf8());
+        writeOut(out, line.json ? preflightJson(report) : preflightText(report).toUtf8());
         return report.ready() ? ExitOk : ExitFindings;
     }
     case CommandLine::Command::Verify: {
         const VerifyReport report = runVerify(database);
-        write(out, line.json ? verifyJson(report) : verifyText(report).toUtf8());
+        writeOut(out, line.json ? verifyJson(report) : verifyText(report).toUtf8());
         return report.ok() ? ExitOk : ExitFindings;
     }
     case CommandLine::Command::Backup: {
@@ -55,7 +42,7 @@ int run(const CommandLine& line, Database& database, std::FILE* out, std::FILE* 
             runBackup(database, BackupOptions{line.backupFile, line.check}, progress);
         if (!result.written)
             return fail(line, result.error, out, err, backupJson(result));
-        write(out, line.json ? backupJson(result) : backupText(result).toUtf8());
+        writeOut(out, line.json ? backupJson(result) : backupText(result).toUtf8());
         return result.findings.isEmpty() ? ExitOk : ExitFindings;
     }
     case CommandLine::Command::None:
@@ -71,12 +58,12 @@ int runCheckProgram(const QStringList& arguments, const QString& settingsDir, st
                     std::FILE* err) {
     const CommandLine line = CommandLine::parse(arguments);
     if (line.command == CommandLine::Command::Help) {
-        write(out, helpText(ProgramName));
+        writeOut(out, helpText(CheckProgramName).toUtf8());
         return ExitOk;
     }
     if (!line.error.isEmpty())
         return fail(line,
-                    line.error + QStringLiteral(" Nápověda: ") + ProgramName +
+                    line.error + QStringLiteral(" Nápověda: ") + CheckProgramName +
                         QStringLiteral(" --help"),
                     out, err);
 

@@ -3,9 +3,9 @@
 QList<RateStatement> rateStatements() {
     QList<RateStatement> out;
     for (const StepRateUpdate& step : stepRateUpdates())
-        out << RateStatement{step.update.table.toLower(), step.update, step.step};
+        out << RateStatement{step.update, step.step};
     for (const RateUpdate& update : stockRateUpdates())
-        out << RateStatement{update.table.toLower(), update, 0};
+        out << RateStatement{update, 0};
     return out;
 }
 

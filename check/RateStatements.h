@@ -8,9 +8,11 @@
 // A statement of the update that moves rows from an old rate to a new one,
 // as the checks count it: with the statement's own table and condition.
 struct RateStatement {
-    QString table;     // lower case, as the reports name it ("pos_taxes")
     RateUpdate update; // the statement itself
     int step = 0;      // 1, 3, 4 or 5 of the full run; 0 for the stock update
+
+    // The statement's table in lower case, as the reports name it ("pos_taxes").
+    QString table() const { return update.table.toLower(); }
 
     // The rows the statement would change, further narrowed by extraCondition.
     QString countSql(const QString& extraCondition = QString()) const {

@@ -49,14 +49,14 @@ VerifyReport runVerify(Database& database) {
     Findings& findings = report.findings;
 
     for (const RateStatement& statement : rateStatements()) {
-        LeftAtOldRate left{statement.table, statement.update.oldRate, std::nullopt};
+        LeftAtOldRate left{statement.table(), statement.update.oldRate, std::nullopt};
         const QString extra =
-            statement.table == ReservationRowsTable ? departsIn2013Condition() : QString();
-        left.rows = tryCount(queries, statement.countSql(extra), findings, statement.table);
+            statement.table() == ReservationRowsTable ? departsIn2013Condition() : QString();
+        left.rows = tryCount(queries, statement.countSql(extra), findings, statement.table());
         if (left.rows && *left.rows > 0)
             findings << Finding{QStringLiteral("left_at_old_rates"),
                                 QStringLiteral("%1: %2 se sazbou %3 %")
-                                    .arg(statement.table, rowsText(*left.rows))
+                                    .arg(statement.table(), rowsText(*left.rows))
                                     .arg(statement.update.oldRate)};
         report.leftAtOldRates << left;
     }

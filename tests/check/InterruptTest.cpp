@@ -100,17 +100,16 @@ class SpawnedCheck {
     // The exit code, or none when the program has not ended (it is killed
     // then) or did not end by itself.
     std::optional<int> waitForExit() {
+        // Drained as it waits, so that what the program writes after the
+        // signal cannot block it.
+        ::fcntl(read_, F_SETFL, O_NONBLOCK);
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < BoundMs) {
-            // Drained so that a report written after the signal cannot block it.
             char buffer[4096];
-            while (::fcntl(read_, F_SETFL, O_NONBLOCK) == 0) {
-                const ssize_t n = ::read(read_, buffer, sizeof buffer);
-                if (n <= 0)
-                    break;
+            ssize_t n = 0;
+            while ((n = ::read(read_, buffer, sizeof buffer)) > 0)
                 out_.append(buffer, n);
-            }
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -145,7 +145,7 @@ class AfterOption : public Verify, public ::testing::WithParamInterface<int> {
     // Rows at 14 that step 5's condition alone finds, first parts included.
     qint64 reservationRowsAt14ByStepFive() {
         for (const RateStatement& s : rateStatements())
-            if (s.table == ReservationRowsTable && s.update.oldRate == 14)
+            if (s.table() == ReservationRowsTable && s.update.oldRate == 14)
                 return valueOutside(s.countSql()).toLongLong();
         ADD_FAILURE() << "no statement of step 5";
         return -1;
