@@ -13,3 +13,13 @@ QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries) {
                                row[2].isNull() ? QString() : row[2].trimmed(), row[3]};
     return out;
 }
+
+bool seesAllAttachments(ReadOnlyQueries& queries) {
+    return queries.number(QStringLiteral(
+               "select count(*) from MON$DATABASE where CURRENT_USER = 'SYSDBA' "
+               "or CURRENT_ROLE = 'RDB$ADMIN' or CURRENT_USER = trim(MON$OWNER)")) > 0;
+}
+
+QString connectionUser(ReadOnlyQueries& queries) {
+    return queries.value(QStringLiteral("select trim(CURRENT_USER) from RDB$DATABASE"));
+}

@@ -16,3 +16,12 @@ struct OtherAttachment {
 };
 
 QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries);
+
+// Whether this connection's user sees every attachment in the monitoring
+// tables. The server shows other users' attachments only to SYSDBA, the
+// database's owner and the RDB$ADMIN role; anyone else sees their own, so an
+// empty list from them says nothing about the hotel application.
+bool seesAllAttachments(ReadOnlyQueries& queries);
+
+// The user this connection reads as, for the report.
+QString connectionUser(ReadOnlyQueries& queries);

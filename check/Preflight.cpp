@@ -44,6 +44,8 @@ PreflightReport runPreflight(Database& database) {
     ReadOnlyQueries queries(database);
     report.facts = ServerFacts::read(queries);
     report.otherAttachments = readOtherAttachments(queries);
+    if (!seesAllAttachments(queries))
+        report.attachmentsSeenOnlyBy = connectionUser(queries);
     const QList<RequiredObject> required = checkRequiredObjects(queries);
     report.requiredObjectCount = required.size();
     report.missing = missingObjects(required);
@@ -84,6 +86,13 @@ PreflightReport runPreflight(Database& database) {
                 .arg(other.user,
                      other.address.isEmpty() ? QStringLiteral("tohoto počítače") : other.address,
                      other.process.isEmpty() ? QStringLiteral("?") : other.process, other.since)};
+    if (!report.attachmentsSeenOnlyBy.isEmpty())
+        findings << Finding{QStringLiteral("other_attachments"),
+                            QStringLiteral("Uživatel %1 vidí jen svá vlastní připojení, zda je "
+                                           "hotelová aplikace jinde ukončena, nelze ověřit "
+                                           "(všechna připojení vidí SYSDBA, vlastník databáze "
+                                           "a role RDB$ADMIN)")
+                                .arg(report.attachmentsSeenOnlyBy)};
     for (const QString& name : report.missing)
         findings << Finding{QStringLiteral("missing"), QStringLiteral("Chybí ") + name};
     // A failed count means something the statements use is not as they

@@ -30,6 +30,9 @@ struct PreflightReport {
     QString connection; // the alias and what it points to
     ServerFacts facts;
     QList<OtherAttachment> otherAttachments;
+    // Empty when the user sees every attachment; otherwise the user, whose
+    // own attachments are all the list can hold.
+    QString attachmentsSeenOnlyBy;
     qsizetype requiredObjectCount = 0; // looked up in the system tables
     QStringList missing;               // those of them that are not there
     PreflightChanges changes;

@@ -56,6 +56,7 @@ QByteArray preflightJson(const PreflightReport& r) {
         {QStringLiteral("missing"), QJsonArray::fromStringList(r.missing)},
         {QStringLiteral("changes"), changes},
         {QStringLiteral("already_updated"), r.alreadyUpdated()},
+        {QStringLiteral("findings"), findingsArray(r.findings)},
     });
 }
 

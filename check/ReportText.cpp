@@ -40,6 +40,12 @@ QString row(const QString& label, const QString& value, int width = 44) {
            QLatin1Char('\n');
 }
 
+QString attachmentLine(const OtherAttachment& a) {
+    return QStringLiteral("  - uživatel %1, adresa %2, proces %3, od %4\n")
+        .arg(a.user, a.address.isEmpty() ? QStringLiteral("(místní)") : a.address,
+             a.process.isEmpty() ? QStringLiteral("?") : a.process, a.since);
+}
+
 QString findingsText(const Findings& findings, const QString& allGood) {
     if (findings.isEmpty())
         return allGood + QLatin1Char('\n');
@@ -73,16 +79,20 @@ QString preflightText(const PreflightReport& r) {
                f.forcedWrites ? QStringLiteral("zapnuto") : QStringLiteral("vypnuto"));
 
     out += QStringLiteral("\nDalší připojení k databázi: ");
-    if (r.otherAttachments.isEmpty()) {
+    if (!r.attachmentsSeenOnlyBy.isEmpty()) {
+        out += QStringLiteral("nelze ověřit (NÁLEZ: uživatel %1 vidí jen svá vlastní připojení; "
+                              "spusťte kontrolu jako SYSDBA nebo vlastník databáze)\n")
+                   .arg(r.attachmentsSeenOnlyBy);
+        for (const OtherAttachment& a : r.otherAttachments)
+            out += attachmentLine(a);
+    } else if (r.otherAttachments.isEmpty()) {
         out += QStringLiteral("žádné\n");
     } else {
         out +=
             QStringLiteral("%1 (NÁLEZ: hotelovou aplikaci je třeba ukončit na všech počítačích)\n")
                 .arg(r.otherAttachments.size());
         for (const OtherAttachment& a : r.otherAttachments)
-            out += QStringLiteral("  - uživatel %1, adresa %2, proces %3, od %4\n")
-                       .arg(a.user, a.address.isEmpty() ? QStringLiteral("(místní)") : a.address,
-                            a.process.isEmpty() ? QStringLiteral("?") : a.process, a.since);
+            out += attachmentLine(a);
     }
 
     out += QStringLiteral("\nPotřebné objekty (tabulky, sloupce, procedury, funkce, generátory): ");

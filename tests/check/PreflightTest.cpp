@@ -132,8 +132,9 @@ TEST_F(Preflight, TextReportNamesEveryPart) {
 TEST_F(Preflight, JsonHasExactlyTheAgreedKeys) {
     const QJsonObject report =
         check({QStringLiteral("preflight"), QStringLiteral("--json")}).json();
-    EXPECT_EQ(report.keys(), QStringList({"already_updated", "changes", "dialect", "missing",
-                                          "other_attachments", "ready", "server_version"}));
+    EXPECT_EQ(report.keys(),
+              QStringList({"already_updated", "changes", "dialect", "findings", "missing",
+                           "other_attachments", "ready", "server_version"}));
     EXPECT_EQ(report.value(QStringLiteral("changes")).toObject().keys(),
               QStringList({"cissluz", "fbs_vat_insert_15", "fbs_vat_insert_21", "open_accounts",
                            "pos_taxes", "rec_mm_rezdet", "staying_groups", "stock_documents",
@@ -163,6 +164,38 @@ TEST_F(Preflight, ASecondConnectionHeldOpenIsAFinding) {
 
     other.close();
     EXPECT_EQ(check({QStringLiteral("preflight")}).exitCode, 0);
+}
+
+// A user who is not SYSDBA, the owner or RDB$ADMIN sees only their own
+// attachments: an empty list from them must not read as "the hotel
+// application is closed everywhere".
+TEST_F(Preflight, AUserWhoCannotSeeOtherUsersAttachmentsIsAFinding) {
+    QFile ini(dir_.filePath(QStringLiteral("DPH.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Params]\nAlias=VLH\nUser=RECEPCE\nPassword=x\n");
+    ini.close();
+    Database other(localDatabase(dbPath()));
+    other.open();
+
+    const CheckRun run = check({QStringLiteral("preflight"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject report = run.json();
+    EXPECT_FALSE(report.value(QStringLiteral("ready")).toBool());
+    EXPECT_EQ(report.value(QStringLiteral("other_attachments")).toArray(), QJsonArray());
+    bool named = false;
+    for (const QJsonValue& finding : report.value(QStringLiteral("findings")).toArray())
+        named = named || (finding.toObject().value(QStringLiteral("check")).toString() ==
+                              QStringLiteral("other_attachments") &&
+                          finding.toObject()
+                              .value(QStringLiteral("detail"))
+                              .toString()
+                              .contains(QStringLiteral("RECEPCE")));
+    EXPECT_TRUE(named) << run.out.toStdString();
+
+    const CheckRun text = check({QStringLiteral("preflight")});
+    EXPECT_TRUE(text.out.contains(
+        QStringLiteral("Další připojení k databázi: nelze ověřit (NÁLEZ: uživatel RECEPCE")))
+        << text.out.toStdString();
 }
 
 TEST_F(Preflight, ADialectThreeCopyIsAFinding) {
