@@ -80,8 +80,11 @@ void InterruptSignals::install(Handlers handlers) {
 }
 
 void InterruptSignals::enterWait() {
-    std::lock_guard lock(state().mutex);
-    ++state().waiting;
+    State& s = state();
+    std::unique_lock lock(s.mutex);
+    if (s.firstSignal != 0 && s.handlers.firstSignalEndsLaterWaits)
+        endNow(s, s.firstSignal, InterruptPoint::WhileWaiting);
+    ++s.waiting;
 }
 
 void InterruptSignals::leaveWait() {

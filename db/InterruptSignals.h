@@ -25,6 +25,11 @@ class InterruptSignals {
         std::function<void(int signal)> onFirst;
         // where: WhileWaiting or SecondSignal.
         std::function<void(int signal, InterruptPoint where)> onEnd;
+        // When the first signal means "stop the run", a wait that begins
+        // after it (the signal came while the program was getting ready to
+        // attach or to take the hold) ends the program at once as well:
+        // otherwise the wait would run its full length first.
+        bool firstSignalEndsLaterWaits = false;
     };
 
     // Blocks the signals in the calling thread and starts the watcher.

@@ -33,5 +33,6 @@ void installInterruptHandling(bool automatic) {
         [](int signal, InterruptPoint where) {
             programRunLog().write(RunOutcome::interruptedLogLine(signal, where));
         },
+        automatic,
     });
 }

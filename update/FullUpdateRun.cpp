@@ -1,6 +1,7 @@
 #include "FullUpdateRun.h"
 
 #include "RateUpdates.h"
+#include "RunInterrupt.h"
 #include "RunMode.h"
 #include "ServerScripts.h"
 #include "StayingGuests.h"
@@ -27,6 +28,9 @@ void FullUpdateRun::stepDone(int step) {
     context_.view.setStepColor(step, StepDoneColor);
     context_.view.processPendingEvents();
     context_.view.setProgressPosition(step);
+    // A signal during the step's last statement ends the run here, not after
+    // the steps that send nothing and the closing line.
+    throwIfRunInterrupted();
 }
 
 void FullUpdateRun::start() {
@@ -95,6 +99,7 @@ void FullUpdateRun::step8() {
 
 void FullUpdateRun::finish() {
     UpdateView& view = context_.view;
+    throwIfRunInterrupted();
     context_.writeLog(QStringLiteral("KONEC          | "));
     view.setBusy(false);
     view.showNotice(3);

@@ -2,7 +2,9 @@
 // Firebird client's handlers (which would shut every attachment down): real
 // signals sent to this process, with the client library loaded and attached.
 // As in the program, the watcher is installed first thing in main, before
-// any thread exists.
+// any thread exists. Built twice: with the window's handlers, where a first
+// signal only asks to close, and with FIRST_SIGNAL_STOPS_THE_RUN, the
+// unattended run's, where a wait begun after it ends the program too.
 
 #include "TestDatabase.h"
 
@@ -17,12 +19,19 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include <unistd.h>
 
 namespace {
+
+#ifdef FIRST_SIGNAL_STOPS_THE_RUN
+constexpr bool FirstSignalStopsTheRun = true;
+#else
+constexpr bool FirstSignalStopsTheRun = false;
+#endif
 
 struct Received {
     std::mutex mutex;
@@ -46,6 +55,7 @@ void install() {
             std::fprintf(stderr, "ending on %s %s\n", signalName(signal),
                          where == InterruptPoint::WhileWaiting ? "while waiting" : "second signal");
         },
+        FirstSignalStopsTheRun,
     });
 }
 
@@ -130,6 +140,39 @@ TEST_F(InterruptSignalsDeathTest, FirstSignalWhileWaitingEndsTheProgramAtOnce) {
         },
         ::testing::ExitedWithCode(128 + SIGINT), "ending on SIGINT while waiting");
 }
+
+// The signal came while the program was getting ready to wait (attaching,
+// taking the hold) but before the wait began.
+void firstSignalThenAWait() {
+    InterruptSignals::forgetSignalsForTesting();
+    {
+        std::lock_guard lock(received().mutex);
+        received().signal = 0;
+    }
+    ::kill(::getpid(), SIGTERM);
+    waitForSignal();
+    const InterruptibleWait waiting;
+}
+
+#ifdef FIRST_SIGNAL_STOPS_THE_RUN
+TEST_F(InterruptSignalsDeathTest, AWaitBegunAfterTheFirstSignalEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            firstSignalThenAWait();
+            std::fprintf(stderr, "the wait began\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "ending on SIGTERM while waiting");
+}
+#else
+// In the window a first signal is a close request, carried out when the run
+// in progress ends; attaching again on the way is no reason to end at once.
+TEST_F(InterruptSignalsTest, AWaitBegunAfterTheFirstSignalGoesOnInTheWindow) {
+    firstSignalThenAWait();
+    EXPECT_EQ(received().signal, SIGTERM);
+}
+#endif
 
 } // namespace
 

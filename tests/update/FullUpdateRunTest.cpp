@@ -2,6 +2,7 @@
 
 #include "QueryCursor.h"
 #include "RecordingView.h"
+#include "RunInterrupt.h"
 #include "RunMode.h"
 #include "ServerScripts.h"
 #include "TestDatabase.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <csignal>
 
 namespace {
 
@@ -158,6 +161,37 @@ TEST_F(FullRun, StepSixSendsTheFiveScriptsWholeInInstallOrderThenTheGrant) {
         EXPECT_TRUE(written.contains(" | EXEC SQL       | " + text + "\r\n"))
             << serverScriptName(script).toStdString();
     }
+}
+
+// A signal is acted on between statements. One that comes while a step's last
+// statement is in flight (step 6's grant is the run's last statement of all)
+// ends the run right after it: no label of a later step and no KONEC.
+TEST_F(FullRun, AnInterruptDuringAStepsLastStatementEndsTheRunAfterIt) {
+    const QString lastOfStep[] = {
+        "EXEC SQL       | update pos_taxes set pos_taxes.percentage = 21 where "
+        "pos_taxes.percentage = 20",
+        "EXEC SQL       | " + applicationRoleGrant(),
+    };
+    setAutomaticMode();
+    for (const QString& last : lastOfStep) {
+        SCOPED_TRACE(last.toStdString());
+        QFile::remove(logPath());
+        clearRunInterruptForTesting();
+        view.onEvents = [&] {
+            if (log().endsWith(last))
+                requestRunInterrupt(SIGTERM);
+        };
+        try {
+            run();
+            ADD_FAILURE() << "the run went on to its end";
+        } catch (const RunInterrupted& interrupted) {
+            EXPECT_EQ(interrupted.signal(), SIGTERM);
+        }
+        EXPECT_EQ(log().last(), last);
+        EXPECT_TRUE(log().filter("KONEC").isEmpty());
+    }
+    view.onEvents = nullptr;
+    clearRunInterruptForTesting();
 }
 
 TEST_F(FullRun, SecondRunChangesNothingMore) {
