@@ -16,15 +16,18 @@ void AttachBackoff::checkMayAttach() const {
     if (since < 0 || since >= quietSeconds_)
         return;
     throw EngineError(EngineError::engineCodeOf(isc_connect_reject), -923,
-                      QStringLiteral("attach not attempted: the last attach timed out %1 s ago; "
-                                     "the next attempt comes %2 s after that")
+                      QStringLiteral("attach not attempted: the last attach timed out %1 s ago "
+                                     "(no answer within %3 s); the next attempt comes %2 s "
+                                     "after that")
                           .arg(since)
-                          .arg(quietSeconds_),
+                          .arg(quietSeconds_)
+                          .arg(waitedSeconds_),
                       isc_connect_reject);
 }
 
-void AttachBackoff::attachTimedOut() {
+void AttachBackoff::attachTimedOut(int waitedSeconds) {
     timedOutAt_ = now();
+    waitedSeconds_ = waitedSeconds;
 }
 
 void AttachBackoff::attachSucceeded() {

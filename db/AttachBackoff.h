@@ -26,7 +26,8 @@ class AttachBackoff {
     // Throws the error to log instead of attaching when an attach timed out
     // less than quietSeconds ago.
     void checkMayAttach() const;
-    void attachTimedOut();
+    // waitedSeconds: how long the attach waited for an answer, for the error.
+    void attachTimedOut(int waitedSeconds);
     void attachSucceeded();
 
   private:
@@ -35,4 +36,5 @@ class AttachBackoff {
     Clock clock_;
     int quietSeconds_;
     std::optional<QDateTime> timedOutAt_;
+    int waitedSeconds_ = 0;
 };

@@ -36,7 +36,7 @@ void Database::open() {
         lastAttachTimedOut_ = attachTimedOut(error, attaching);
         if (!lastAttachTimedOut_)
             throw;
-        attachBackoff_->attachTimedOut();
+        attachBackoff_->attachTimedOut(connectTimeout_);
         throw EngineError(
             error.engineCode(), error.nativeCode(),
             error.message() +

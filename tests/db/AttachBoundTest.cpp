@@ -53,7 +53,7 @@ TEST(AttachBound, AfterATimeOutNoAttachIsTriedForTheQuietTime) {
     AttachBackoff backoff([&] { return now; }, 30);
     EXPECT_NO_THROW(backoff.checkMayAttach());
 
-    backoff.attachTimedOut();
+    backoff.attachTimedOut(15);
     struct Case {
         int secondsLater;
         bool mayAttach;
@@ -69,7 +69,10 @@ TEST(AttachBound, AfterATimeOutNoAttachIsTriedForTheQuietTime) {
             backoff.checkMayAttach();
             ADD_FAILURE() << "an attach must not be tried yet";
         } catch (const EngineError& e) {
-            EXPECT_TRUE(e.message().startsWith("attach not attempted"))
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("attach not attempted: the last attach timed out %1 s ago (no "
+                               "answer within 15 s)")
+                    .arg(c.secondsLater)))
                 << e.message().toStdString();
             EXPECT_EQ(e.firebirdCode(), isc_connect_reject);
             EXPECT_TRUE(e.connectionLost());

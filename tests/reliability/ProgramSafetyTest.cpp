@@ -287,6 +287,10 @@ TEST_F(ProgramSafety, SilentServerBoundsTheWholeRunWithALineSayingTheAttachTimed
     const QStringList lines = tool->log();
     EXPECT_EQ(lines.last(), QStringLiteral("KONEC          | "));
     EXPECT_GT(expectAnErrorAfterEachStatement(lines, QStringLiteral("timed out")), 10);
+    // The attach that timed out was the start-up's, which writes no line:
+    // the statements' lines say what it waited for.
+    EXPECT_FALSE(lines.filter(QStringLiteral("no answer within 15 s")).isEmpty())
+        << lines.join('\n').toStdString();
     // The bound: one attach waited out the connect time-out; after it the
     // run did not try again.
     EXPECT_EQ(listener.accepted(), 1u);
