@@ -79,16 +79,28 @@ QStringList UpdateLock::row(const QString& sql) {
     return fetchRowsAsText(statement, 1).value(0);
 }
 
+bool UpdateLock::tableExists() {
+    return row(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
+                   .arg(table())) != QStringList{QStringLiteral("0")};
+}
+
 void UpdateLock::ensureTable() {
-    if (row(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
-                .arg(table())) == QStringList{QStringLiteral("0")}) {
-        exec(QStringLiteral("create table %1 (ID integer not null primary key, "
-                            "UZIVATEL varchar(63) character set UTF8, "
-                            "POCITAC varchar(255) character set UTF8, "
-                            "PROGRAM varchar(255) character set UTF8, "
-                            "PID integer, OD date)")
-                 .arg(table()),
-             true);
+    if (!tableExists()) {
+        try {
+            exec(QStringLiteral("create table %1 (ID integer not null primary key, "
+                                "UZIVATEL varchar(63) character set UTF8, "
+                                "POCITAC varchar(255) character set UTF8, "
+                                "PROGRAM varchar(255) character set UTF8, "
+                                "PID integer, OD date)")
+                     .arg(table()));
+        } catch (const EngineError& error) {
+            // Refused because another run made it at the same moment: the
+            // table is there all the same. Refused for any other reason (a
+            // user who may not create tables): that reason is the one to
+            // log, not the missing table the next statement would meet.
+            if (error.connectionLost() || !tableExists())
+                throw;
+        }
         exec(QStringLiteral("grant all on %1 to public").arg(table()), true);
     }
     for (int id : {LockRow, HolderRow})

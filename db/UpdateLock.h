@@ -79,6 +79,7 @@ class UpdateLock {
     void release() noexcept;
 
   private:
+    bool tableExists();
     void ensureTable();
     void exec(const QString& sql, bool ignoreErrors = false);
     // The first row of a query, every column as text; empty for no row.

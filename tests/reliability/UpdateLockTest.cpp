@@ -78,6 +78,26 @@ TEST_F(UpdateLockOnHotel, UnreachableDatabaseIsAnEngineErrorNotAHolder) {
     EXPECT_FALSE(lock.held());
 }
 
+// A user who may not create tables, on a hotel that has no lock table yet:
+// what the log must show is the server's refusal, not a "Table unknown" of
+// the statement after it.
+TEST_F(UpdateLockOnHotel, UserWhoMayNotMakeTheTableGetsTheServersRefusal) {
+    db_.setSettings(
+        ConnectionSettings{QStringLiteral("VLH"), QStringLiteral("RECEPCE"), QStringLiteral("x")},
+        dbPath());
+    UpdateLock lock(db_, 1);
+    try {
+        lock.acquire();
+        FAIL() << "RECEPCE may not create tables";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no privilege"), Qt::CaseInsensitive))
+            << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("Table unknown")))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(lock.held());
+}
+
 // Across processes and a real server: the holder is another program.
 class UpdateLockOnServer : public OnSuiteServer<DatabaseTest, UpdateLockOnServer> {
   protected:
