@@ -8,6 +8,9 @@ namespace {
 
 // Trigger type of RDB$TRIGGERS for "before update".
 constexpr int BeforeUpdate = 3;
+// Grantee type of RDB$USER_PRIVILEGES for a role. A user may bear the role's
+// name, and a grant to that user gives the hotel application nothing.
+constexpr int RoleGrantee = 13;
 
 // The table of a trigger, from its script's first line
 // "CREATE or ALTER TRIGGER name FOR table".
@@ -87,10 +90,11 @@ QList<ScriptObjectState> readScriptObjects(ReadOnlyQueries& queries) {
             state.valid = state.present && row[0].toInt() == 1;
             state.granted =
                 state.present &&
-                queries.number(QStringLiteral("select count(*) from RDB$USER_PRIVILEGES where "
-                                              "RDB$USER = %1 and RDB$RELATION_NAME = %2 and "
-                                              "RDB$PRIVILEGE = 'X'")
-                                   .arg(sqlText(ApplicationRole), upper)) > 0;
+                queries.number(
+                    QStringLiteral("select count(*) from RDB$USER_PRIVILEGES where "
+                                   "RDB$USER = %1 and RDB$USER_TYPE = %2 and "
+                                   "RDB$RELATION_NAME = %3 and RDB$PRIVILEGE = 'X'")
+                        .arg(sqlText(ApplicationRole), QString::number(RoleGrantee), upper)) > 0;
         }
         out << state;
     }

@@ -84,7 +84,7 @@ TEST_F(Verify, BeforeTheUpdateEverythingIsAFinding) {
 
 struct PlantedFault {
     const char* name;
-    const char* sql;
+    const char* sql; // statements separated by "; ", each committed on its own
     const char* check;
     const char* detail; // what the finding's detail must name
 };
@@ -93,7 +93,8 @@ class PlantedFaults : public Verify, public ::testing::WithParamInterface<Plante
 
 TEST_P(PlantedFaults, AreFoundAndNamed) {
     updateAll();
-    execOutside(QString::fromLatin1(GetParam().sql));
+    for (const QString& statement : QString::fromLatin1(GetParam().sql).split(QStringLiteral("; ")))
+        execOutside(statement);
     const QJsonObject report = verify(1);
     EXPECT_FALSE(report.value(QStringLiteral("ok")).toBool());
     const QStringList found = details(report);
@@ -126,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedFault{"GrantRevoked",
                      "revoke execute on procedure REC_DPH_DeleniPobytu from role VLW_APP_ROLE",
                      "grant", "REC_DPH_DeleniPobytu nemá právo EXECUTE pro roli VLW_APP_ROLE"},
+        // A user who bears the role's name is not the role: the grant the
+        // application role needs is missing.
+        PlantedFault{"GrantedToAUserNamedLikeTheRole",
+                     "revoke execute on procedure REC_DPH_UzavreniUctu from role VLW_APP_ROLE; "
+                     "grant execute on procedure REC_DPH_UzavreniUctu to user VLW_APP_ROLE",
+                     "grant", "REC_DPH_UzavreniUctu nemá právo EXECUTE pro roli VLW_APP_ROLE"},
         PlantedFault{"ReservationRowLeftAt20",
                      "update rec_mm_rezdet set DPH = 20 where ID = (select min(d.ID) from "
                      "rec_mm_rezdet d join rec_mm_rezervace r on r.CisloRezervace = "
