@@ -16,6 +16,12 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <ibase.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
 namespace {
 
 const QRegularExpression TableLine(QStringLiteral(R"(data for table (\S+))"));
@@ -23,6 +29,8 @@ const QRegularExpression BytesWritten(QStringLiteral(R"((\d+) bytes written)"));
 // gbak starts each line of an error with "gbak: ERROR:" (older servers leave
 // the blank out); a verbose line may name a table such as ERROR_LOG.
 const QRegularExpression ErrorLine(QStringLiteral(R"(^\s*gbak:\s*ERROR:)"));
+// A restore says so once it has made its new database.
+const QRegularExpression CreatedLine(QStringLiteral(R"(^\s*gbak:\s*created database )"));
 
 QStringList userTables(ReadOnlyQueries& queries) {
     QStringList out;
@@ -49,10 +57,11 @@ QString folderOf(const QString& path) {
 }
 
 // Runs a backup or restore to its end under a progress display named what,
-// showing each table. The service's error lines are what went wrong and are
-// thrown as one EngineError, like the service's own failure.
+// showing each table and handing every other line to readLine. The
+// service's error lines are what went wrong and are thrown as one
+// EngineError, like the service's own failure.
 void follow(ServiceManager& service, Progress& progress, const QString& what, int tableCount,
-            QString* lastBytes) {
+            const std::function<void(const QString&)>& readLine) {
     progress.begin(what, tableCount);
     QStringList errors;
     QString line;
@@ -60,8 +69,8 @@ void follow(ServiceManager& service, Progress& progress, const QString& what, in
         for (const QString& part : line.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             if (const auto m = TableLine.match(part); m.hasMatch())
                 progress.table(m.captured(1));
-            else if (const auto b = BytesWritten.match(part); b.hasMatch() && lastBytes)
-                *lastBytes = b.captured(1);
+            else
+                readLine(part);
             if (ErrorLine.match(part).hasMatch())
                 errors << part.trimmed();
         }
@@ -71,33 +80,95 @@ void follow(ServiceManager& service, Progress& progress, const QString& what, in
         throw EngineError(0, 0, errors.join(QLatin1Char(' ')));
 }
 
-// A scratch database beside the backup for the restore test.
-QString restoreTarget(const QString& backupFile, bool local) {
+// The program cannot look at a server's files. There a name is taken unless
+// attaching it fails with an I/O error (no file of that name, or none the
+// server can open).
+bool serverHasFile(const Database& original, const QString& connection, const QString& file) {
+    try {
+        Database probe(original.settings(), ServiceManager::databaseOnSameServer(connection, file));
+        probe.setConnectTimeoutSeconds(original.connectTimeoutSeconds());
+        probe.open();
+        return true;
+    } catch (const EngineError& error) {
+        return error.firebirdCode() != isc_io_error;
+    }
+}
+
+// "<backup>-kontrola-<process id>.fdb"; from the second try on, "-<try>"
+// before ".fdb".
+QString scratchName(const QString& backupFile, int attempt) {
     QString base = backupFile;
     if (base.endsWith(QLatin1String(".fbk"), Qt::CaseInsensitive))
         base.chop(4);
-    const QString stem =
-        base + QStringLiteral("-kontrola-%1").arg(QCoreApplication::applicationPid());
-    QString candidate = stem + QStringLiteral(".fdb");
-    for (int i = 2; local && QFileInfo::exists(candidate); ++i)
-        candidate = stem + QStringLiteral("-%1.fdb").arg(i);
-    return candidate;
+    base += QStringLiteral("-kontrola-%1").arg(QCoreApplication::applicationPid());
+    if (attempt > 1)
+        base += QStringLiteral("-%1").arg(attempt);
+    return base + QStringLiteral(".fdb");
 }
 
-void removeScratchDatabase(const Database& original, const QString& connection, bool local,
-                           const QString& file) {
-    if (local) {
-        QFile::remove(file);
-        return;
+// The restore test's scratch database, beside the backup. The restore makes
+// a new database and refuses a file that is already there, so what is at the
+// scratch name is this run's only when the restore says it has created it,
+// or when the name was free before the restore and is taken after it failed
+// (a create cut short by a full disk leaves its file without a word).
+// Anything else there is someone else's (left by an earlier run, or made
+// meanwhile) and is never dropped or deleted.
+class ScratchDatabase {
+  public:
+    // Looks for a free name, which spares the check a needless failure; the
+    // last name tried is taken even if it is not free.
+    ScratchDatabase(const QString& backupFile, const Database& original, QString connection,
+                    bool local)
+        : original_(original), connection_(std::move(connection)), local_(local) {
+        for (int attempt = 1; attempt <= ScratchNameTries; ++attempt) {
+            file_ = scratchName(backupFile, attempt);
+            freeBefore_ = !there();
+            if (freeBefore_)
+                break;
+        }
     }
-    try {
-        Database scratch(original.settings(),
-                         ServiceManager::databaseOnSameServer(connection, file));
-        scratch.drop();
-    } catch (const EngineError&) {
-        // Nothing was created, or it cannot be reached: nothing to remove.
+
+    const QString& file() const { return file_; }
+    // From then on a signal removes it too.
+    void created() {
+        if (!saidCreated())
+            removedOnInterrupt_.emplace(file_, local_);
     }
-}
+    // After a failed restore: what it left that is this run's goes. A drop on
+    // a server destroys a database for good, so there only a database the
+    // restore said it created is dropped.
+    void removeAfterFailure() const {
+        if (!ours())
+            return;
+        if (local_)
+            QFile::remove(file_);
+        else if (saidCreated())
+            dropOnServer();
+    }
+
+  private:
+    bool there() const {
+        return local_ ? QFileInfo::exists(file_) : serverHasFile(original_, connection_, file_);
+    }
+    bool saidCreated() const { return removedOnInterrupt_.has_value(); }
+    bool ours() const { return saidCreated() || (freeBefore_ && there()); }
+    void dropOnServer() const {
+        try {
+            Database restored(original_.settings(),
+                              ServiceManager::databaseOnSameServer(connection_, file_));
+            restored.drop();
+        } catch (const EngineError&) {
+            // It cannot be reached: nothing more to do from here.
+        }
+    }
+
+    const Database& original_;
+    QString connection_;
+    bool local_;
+    QString file_;
+    bool freeBefore_ = false;
+    std::optional<RemovedOnInterrupt> removedOnInterrupt_;
+};
 
 void checkByRestore(Database& database, const QString& connection, bool local,
                     const QStringList& tables, const QMap<QString, std::int64_t>& original,
@@ -105,15 +176,22 @@ void checkByRestore(Database& database, const QString& connection, bool local,
     QElapsedTimer timer;
     timer.start();
     result.checked = true;
-    const QString target = restoreTarget(result.file, local);
-    const RemovedOnInterrupt scratch(target, local);
+    ScratchDatabase scratch(result.file, database, connection, local);
+    const QString& target = scratch.file();
     try {
         {
             ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
                                    database.connectTimeoutSeconds());
             service.startRestore(result.file, target);
-            follow(service, progress, QStringLiteral("Obnova"), int(tables.size()), nullptr);
+            follow(service, progress, QStringLiteral("Obnova"), int(tables.size()),
+                   [&](const QString& line) {
+                       if (CreatedLine.match(line).hasMatch())
+                           scratch.created();
+                   });
         }
+        // A restore that ended without an error made its database, whatever
+        // it printed.
+        scratch.created();
         Database restored(database.settings(),
                           ServiceManager::databaseOnSameServer(connection, target));
         QMap<QString, std::int64_t> counts;
@@ -139,7 +217,7 @@ void checkByRestore(Database& database, const QString& connection, bool local,
         progress.end();
         result.findings << Finding{QStringLiteral("restore"),
                                    QStringLiteral("Zálohu nelze obnovit: ") + error.message()};
-        removeScratchDatabase(database, connection, local, target);
+        scratch.removeAfterFailure();
     }
     result.checkSeconds = double(timer.elapsed()) / 1000.0;
 }
@@ -196,7 +274,11 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
         ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
                                database.connectTimeoutSeconds());
         service.startBackup(result.database, result.file);
-        follow(service, progress, QStringLiteral("Záloha"), int(tables.size()), &bytes);
+        follow(service, progress, QStringLiteral("Záloha"), int(tables.size()),
+               [&](const QString& line) {
+                   if (const auto b = BytesWritten.match(line); b.hasMatch())
+                       bytes = b.captured(1);
+               });
     } catch (const EngineError& error) {
         progress.end();
         result.error =

@@ -29,6 +29,11 @@ struct BackupResult {
     Findings findings;
 };
 
+// How many names --check tries for the scratch database of its restore,
+// beside the backup: "<backup>-kontrola-<process id>.fdb", then "...-2.fdb"
+// and on. The last is left to the restore, which refuses a file that is there.
+constexpr int ScratchNameTries = 10;
+
 // "<database name>-YYYYMMDD-HHMMSS.fbk" in the database's folder.
 QString defaultBackupFile(const QString& databaseFile, const QDateTime& when);
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QRegularExpression>
 
 #include <optional>
@@ -68,6 +69,24 @@ TEST_F(Backup, AnExistingFileIsNeverOverwritten) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("již existuje"))) << run.err.toStdString();
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("an earlier backup"));
+}
+
+// Room for the backup but not for the database restored from it: the
+// restore stops half-way through making its scratch database, and the
+// half-made file goes again.
+TEST_F(Backup, ARestoreThatFillsTheDiskLeavesNoScratchFile) {
+    const UnwritableFolder small(target(), UnwritableFolder::Kind::Full, QStringLiteral("512k"));
+    if (!small.ready())
+        GTEST_SKIP() << "cannot mount a small file system here: " << small.why().toStdString();
+    const QString file = target() + QStringLiteral("/hotel.fbk");
+    const CheckRun run = check(
+        {QStringLiteral("backup"), file, QStringLiteral("--check"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    const QJsonArray findings = run.json().value(QStringLiteral("findings")).toArray();
+    ASSERT_EQ(findings.size(), 1) << run.out.toStdString();
+    EXPECT_EQ(findings.first().toObject().value(QStringLiteral("check")).toString(),
+              QStringLiteral("restore"));
+    EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("hotel.fbk")});
 }
 
 struct UnwritableCase {

@@ -6,12 +6,15 @@
 #include "OnSuiteServer.h"
 #include "UnwritableFolder.h"
 
+#include "Backup.h"
 #include "Database.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 namespace {
@@ -59,6 +62,77 @@ TEST_F(OnServer, BackupIsWrittenByTheServerAndRestores) {
     // The restored scratch database was dropped on the server.
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*kontrola*")}), QStringList());
 }
+
+// The program cannot look at the server's files. Databases already at the
+// scratch names it would take (left by an earlier run, or anyone's) come
+// through the check untouched: it takes a free name, and with every name
+// taken, the restore refuses the last and the check is not made.
+struct TakenNames {
+    const char* name;
+    int taken; // the first names that hold a database
+    bool checked;
+};
+
+class ScratchNamesTaken : public OnServer, public ::testing::WithParamInterface<TakenNames> {
+  protected:
+    // The i-th name the check tries for the scratch database of backup.fbk.
+    QString scratchName(int i) const {
+        const QString stem =
+            QStringLiteral("backup-kontrola-%1").arg(QCoreApplication::applicationPid());
+        return dir_.filePath(i == 1 ? stem + QStringLiteral(".fdb")
+                                    : stem + QStringLiteral("-%1.fdb").arg(i));
+    }
+    void makeMarkedDatabase(const QString& path) {
+        QString why;
+        ASSERT_TRUE(createEmptyDatabase(path, &why)) << why.toStdString();
+        ASSERT_EQ(serverExec(path, QStringLiteral("create table MARKER (TEXT varchar(20))")),
+                  QString());
+        ASSERT_EQ(serverExec(path, QStringLiteral("insert into MARKER values ('not yours')")),
+                  QString());
+    }
+};
+
+TEST_P(ScratchNamesTaken, NoDatabaseAlreadyThereIsTouched) {
+    QStringList taken;
+    for (int i = 1; i <= GetParam().taken; ++i) {
+        taken << scratchName(i);
+        ASSERT_NO_FATAL_FAILURE(makeMarkedDatabase(taken.last()));
+    }
+
+    const CheckRun run =
+        check({QStringLiteral("backup"), dir_.filePath(QStringLiteral("backup.fbk")),
+               QStringLiteral("--check"), QStringLiteral("--json")});
+    const QJsonObject report = run.json();
+    const QJsonArray findings = report.value(QStringLiteral("findings")).toArray();
+    if (GetParam().checked) {
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(findings, QJsonArray());
+    } else {
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+        ASSERT_EQ(findings.size(), 1) << run.out.toStdString();
+        const QJsonObject finding = findings.first().toObject();
+        EXPECT_EQ(finding.value(QStringLiteral("check")).toString(), QStringLiteral("restore"));
+        EXPECT_TRUE(finding.value(QStringLiteral("detail")).toString().contains(taken.last()))
+            << run.out.toStdString();
+    }
+
+    for (const QString& path : taken)
+        EXPECT_EQ(serverValue(path, QStringLiteral("select TEXT from MARKER")),
+                  QStringLiteral("not yours"))
+            << path.toStdString();
+    // Nothing of the check's own is left.
+    QStringList names;
+    for (const QString& path : taken)
+        names << QFileInfo(path).fileName();
+    names.sort();
+    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*kontrola*")}, QDir::Files, QDir::Name),
+              names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, ScratchNamesTaken,
+                         ::testing::Values(TakenNames{"FirstName", 1, true},
+                                           TakenNames{"EveryName", ScratchNameTries, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OnServer, AFullDiskOnTheServerLeavesNoFile) {
     const QString target = dir_.filePath(QStringLiteral("small"));

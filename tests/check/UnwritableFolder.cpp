@@ -24,7 +24,7 @@ bool run(const QString& program, const QStringList& arguments, QString* why) {
 
 } // namespace
 
-UnwritableFolder::UnwritableFolder(QString folder, Kind kind)
+UnwritableFolder::UnwritableFolder(QString folder, Kind kind, const QString& size)
     : folder_(std::move(folder)), kind_(kind) {
     if (!QDir().mkpath(folder_)) {
         why_ = QStringLiteral("cannot create ") + folder_;
@@ -37,7 +37,7 @@ UnwritableFolder::UnwritableFolder(QString folder, Kind kind)
     case Kind::Full:
         ready_ = run(QStringLiteral("mount"),
                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                      QStringLiteral("size=48k"), QStringLiteral("tmpfs"), folder_},
+                      QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder_},
                      &why_);
         break;
     }

@@ -10,8 +10,10 @@ class UnwritableFolder {
   public:
     enum class Kind { Immutable, Full };
 
-    // Creates folder if it is not there yet.
-    UnwritableFolder(QString folder, Kind kind);
+    // Creates folder if it is not there yet. A Full folder holds size (as
+    // mount's tmpfs takes it): the default fits no backup, a larger one may
+    // take a backup but not the database restored from it.
+    UnwritableFolder(QString folder, Kind kind, const QString& size = QStringLiteral("48k"));
     ~UnwritableFolder();
     UnwritableFolder(const UnwritableFolder&) = delete;
     UnwritableFolder& operator=(const UnwritableFolder&) = delete;
