@@ -136,14 +136,18 @@ class ScratchDatabase {
     }
     // After a failed restore: what it left that is this run's goes. A drop on
     // a server destroys a database for good, so there only a database the
-    // restore said it created is dropped.
-    void removeAfterFailure() const {
+    // restore said it created is dropped; a file on a server that cannot be
+    // dropped (half made, it is no database) the program cannot delete from
+    // here. Returns the sentence for the report that names a file left
+    // behind to delete by hand, or nothing.
+    QString removeAfterFailure() const {
         if (!ours())
-            return;
-        if (local_)
-            QFile::remove(file_);
-        else if (saidCreated())
-            dropOnServer();
+            return {};
+        if (local_ ? QFile::remove(file_) || !QFileInfo::exists(file_)
+                   : saidCreated() && droppedOnServer())
+            return {};
+        return QStringLiteral("Nedokončená zkušební databáze %1 zůstala %2; smažte ji ručně.")
+            .arg(file_, local_ ? QStringLiteral("na disku") : QStringLiteral("na serveru"));
     }
 
   private:
@@ -152,13 +156,14 @@ class ScratchDatabase {
     }
     bool saidCreated() const { return removedOnInterrupt_.has_value(); }
     bool ours() const { return saidCreated() || (freeBefore_ && there()); }
-    void dropOnServer() const {
+    bool droppedOnServer() const {
         try {
             Database restored(original_.settings(),
                               ServiceManager::databaseOnSameServer(connection_, file_));
             restored.drop();
+            return true;
         } catch (const EngineError&) {
-            // It cannot be reached: nothing more to do from here.
+            return false;
         }
     }
 
@@ -215,9 +220,12 @@ void checkByRestore(Database& database, const QString& connection, bool local,
         restored.drop();
     } catch (const EngineError& error) {
         progress.end();
-        result.findings << Finding{QStringLiteral("restore"),
-                                   QStringLiteral("Zálohu nelze obnovit: ") + error.message()};
-        scratch.removeAfterFailure();
+        QString detail = QStringLiteral("Zálohu nelze obnovit: ") + error.message();
+        if (const QString left = scratch.removeAfterFailure(); !left.isEmpty())
+            detail +=
+                (detail.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) +
+                left;
+        result.findings << Finding{QStringLiteral("restore"), detail};
     }
     result.checkSeconds = double(timer.elapsed()) / 1000.0;
 }

@@ -147,6 +147,64 @@ TEST_F(OnServer, AFullDiskOnTheServerLeavesNoFile) {
     EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList());
 }
 
+// Room for the backup but not for the database restored from it. A restore
+// cut short in making its database leaves a file that is no database yet:
+// the program cannot remove it from here, and its report names it. One cut
+// short later, in filling the database it has made, leaves a database that
+// is dropped.
+struct FullDiskCase {
+    const char* name;
+    int fillerRows; // of a kilobyte each, beyond the sample hotel
+    const char* room;
+    bool leavesFile;
+};
+
+class RestoreOnAFullDisk : public OnServer, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(RestoreOnAFullDisk, RemovesOrNamesTheScratchDatabase) {
+    if (const int rows = GetParam().fillerRows; rows > 0) {
+        ASSERT_EQ(serverExec(dbPath(), QStringLiteral("create table FILLER (TEXT varchar(1000))")),
+                  QString());
+        // No runs of one byte, which the backup would pack.
+        ASSERT_EQ(serverExec(dbPath(), QStringLiteral("execute block as declare i integer = 0; "
+                                                      "begin while (i < %1) do begin insert into "
+                                                      "FILLER values (rpad('', 1000, "
+                                                      "'abcdefghij')); i = i + 1; end end")
+                                           .arg(rows)),
+                  QString());
+    }
+    const QString target = dir_.filePath(QStringLiteral("small"));
+    const UnwritableFolder small(target, UnwritableFolder::Kind::Full,
+                                 QLatin1String(GetParam().room));
+    if (!small.ready())
+        GTEST_SKIP() << "cannot mount a small file system here: " << small.why().toStdString();
+    const QString file = target + QStringLiteral("/hotel.fbk");
+    const CheckRun run = check(
+        {QStringLiteral("backup"), file, QStringLiteral("--check"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    const QJsonArray findings = run.json().value(QStringLiteral("findings")).toArray();
+    ASSERT_EQ(findings.size(), 1) << run.out.toStdString();
+    const QString detail = findings.first().toObject().value(QStringLiteral("detail")).toString();
+
+    const QStringList left = QDir(target).entryList({QStringLiteral("*kontrola*")}, QDir::Files);
+    EXPECT_EQ(!left.isEmpty(), GetParam().leavesFile) << detail.toStdString();
+    for (const QString& name : left) {
+        EXPECT_TRUE(detail.contains(QStringLiteral("Nedokončená zkušební databáze ") + target +
+                                    QLatin1Char('/') + name +
+                                    QStringLiteral(" zůstala na serveru; smažte ji ručně.")))
+            << detail.toStdString();
+    }
+    if (left.isEmpty()) {
+        EXPECT_FALSE(detail.contains(QStringLiteral("smažte"))) << detail.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(file)) << "the backup itself was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, RestoreOnAFullDisk,
+                         ::testing::Values(FullDiskCase{"CutShortInMaking", 0, "512k", true},
+                                           FullDiskCase{"CutShortInFilling", 3000, "6m", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A server of its own whose SYSDBA has a password with a Czech letter, as a
 // Czech workstation's DPH.ini gives it.
 class OnServerWithCzechPassword : public OnSuiteServer<CheckTest, OnServerWithCzechPassword> {
