@@ -176,8 +176,8 @@ class ScratchDatabase {
 };
 
 void checkByRestore(Database& database, const QString& connection, bool local,
-                    const QStringList& tables, const QMap<QString, std::int64_t>& original,
-                    Progress& progress, BackupResult& result) {
+                    const QMap<QString, RowsAroundBackup>& rows, Progress& progress,
+                    BackupResult& result) {
     QElapsedTimer timer;
     timer.start();
     result.checked = true;
@@ -188,7 +188,7 @@ void checkByRestore(Database& database, const QString& connection, bool local,
             ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
                                    database.connectTimeoutSeconds());
             service.startRestore(result.file, target);
-            follow(service, progress, QStringLiteral("Obnova"), int(tables.size()),
+            follow(service, progress, QStringLiteral("Obnova"), int(rows.size()),
                    [&](const QString& line) {
                        if (CreatedLine.match(line).hasMatch())
                            scratch.created();
@@ -204,19 +204,7 @@ void checkByRestore(Database& database, const QString& connection, bool local,
             ReadOnlyQueries queries(restored);
             counts = rowCounts(queries, userTables(queries));
         }
-        for (const QString& table : tables) {
-            const std::int64_t before = original.value(table);
-            const std::int64_t after = counts.value(table, -1);
-            ++result.tablesCompared;
-            if (before != after)
-                result.findings << Finding{
-                    QStringLiteral("row_counts"),
-                    after < 0 ? QStringLiteral("%1: v obnovené záloze chybí").arg(table)
-                              : QStringLiteral("%1: %2 řádků v databázi, %3 v obnovené záloze")
-                                    .arg(table)
-                                    .arg(before)
-                                    .arg(after)};
-        }
+        compareRowCounts(rows, counts, result);
         restored.drop();
     } catch (const EngineError& error) {
         progress.end();
@@ -230,7 +218,53 @@ void checkByRestore(Database& database, const QString& connection, bool local,
     result.checkSeconds = double(timer.elapsed()) / 1000.0;
 }
 
+// The tables counted before the backup, counted again once it has ended.
+QMap<QString, RowsAroundBackup> countedAgain(Database& database,
+                                             const QMap<QString, std::int64_t>& before) {
+    QMap<QString, std::int64_t> now;
+    {
+        ReadOnlyQueries queries(database);
+        now = rowCounts(queries, before.keys());
+    }
+    QMap<QString, RowsAroundBackup> rows;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        rows[it.key()] = {it.value(), now.value(it.key())};
+    return rows;
+}
+
+Finding rowCountFinding(const QString& table, const RowsAroundBackup& database,
+                        std::int64_t restored) {
+    if (restored < 0)
+        return {QStringLiteral("row_counts"),
+                QStringLiteral("%1: v obnovené záloze chybí").arg(table)};
+    if (database.before == database.after)
+        return {QStringLiteral("row_counts"),
+                QStringLiteral("%1: %2 řádků v databázi, %3 v obnovené záloze")
+                    .arg(table)
+                    .arg(database.before)
+                    .arg(restored)};
+    return {QStringLiteral("row_counts"),
+            QStringLiteral("%1: %2 řádků v databázi před zálohou, %3 po ní, %4 v obnovené záloze")
+                .arg(table)
+                .arg(database.before)
+                .arg(database.after)
+                .arg(restored)};
+}
+
 } // namespace
+
+void compareRowCounts(const QMap<QString, RowsAroundBackup>& database,
+                      const QMap<QString, std::int64_t>& restored, BackupResult& result) {
+    for (auto it = database.begin(); it != database.end(); ++it) {
+        const RowsAroundBackup& rows = it.value();
+        const std::int64_t got = restored.value(it.key(), -1);
+        ++result.tablesCompared;
+        if (rows.before != rows.after)
+            result.changedDuringBackup << it.key();
+        if (got < qMin(rows.before, rows.after) || got > qMax(rows.before, rows.after))
+            result.findings << rowCountFinding(it.key(), rows, got);
+    }
+}
 
 QString defaultBackupFile(const QString& databaseFile, const QDateTime& when) {
     const QString folder = folderOf(databaseFile);
@@ -244,13 +278,13 @@ QString defaultBackupFile(const QString& databaseFile, const QDateTime& when) {
 BackupResult runBackup(Database& database, const BackupOptions& options, Progress& progress) {
     BackupResult result;
     QStringList tables;
-    QMap<QString, std::int64_t> original;
+    QMap<QString, std::int64_t> rowsBefore;
     {
         ReadOnlyQueries queries(database);
         result.database = ServerFacts::read(queries).databaseFile;
         tables = userTables(queries);
         if (options.check)
-            original = rowCounts(queries, tables);
+            rowsBefore = rowCounts(queries, tables);
     }
     const QString connection = database.connectionString();
     const bool local = ServiceManager::isLocal(connection);
@@ -300,6 +334,7 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     result.size = local ? QFileInfo(result.file).size() : bytes.toLongLong();
 
     if (options.check)
-        checkByRestore(database, connection, local, tables, original, progress, result);
+        checkByRestore(database, connection, local, countedAgain(database, rowsBefore), progress,
+                       result);
     return result;
 }

@@ -3,7 +3,9 @@
 #include "Finding.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -26,8 +28,25 @@ struct BackupResult {
     bool checked = false;
     double checkSeconds = 0;
     int tablesCompared = 0;
+    QStringList changedDuringBackup; // tables whose row count changed while it ran
     Findings findings;
 };
+
+// A table's rows in the database, counted in read-only snapshots of their
+// own before the backup and after it. The backup reads in a snapshot taken
+// in between, so a table the hotel writes meanwhile may differ from either.
+struct RowsAroundBackup {
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+};
+
+// Compares the restored database's row counts with the database's. A table
+// whose count did not change during the backup must have that count; one
+// that changed is listed in changedDuringBackup and must have a count
+// between its two. Every other count, and a table missing from the restored
+// database, is a "row_counts" finding.
+void compareRowCounts(const QMap<QString, RowsAroundBackup>& database,
+                      const QMap<QString, std::int64_t>& restored, BackupResult& result);
 
 // How many names --check tries for the scratch database of its restore,
 // beside the backup: "<backup>-kontrola-<process id>.fdb", then "...-2.fdb"

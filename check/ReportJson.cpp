@@ -100,8 +100,11 @@ QByteArray backupJson(const BackupResult& r) {
         {QStringLiteral("checked"), r.checked},
         {QStringLiteral("findings"), findingsArray(r.findings)},
     };
-    if (r.checked)
+    if (r.checked) {
         report.insert(QStringLiteral("check_seconds"), r.checkSeconds);
+        report.insert(QStringLiteral("changed_during_backup"),
+                      QJsonArray::fromStringList(r.changedDuringBackup));
+    }
     return text(report);
 }
 

@@ -183,7 +183,14 @@ QString backupText(const BackupResult& r) {
     out += QStringLiteral("Kontrola obnovou: %1 tabulek porovnáno za %2 s\n")
                .arg(r.tablesCompared)
                .arg(decimal(r.checkSeconds));
-    out += findingsText(
-        r.findings, QStringLiteral("Výsledek: obnovená záloha má v každé tabulce stejně řádků."));
-    return out;
+    if (r.changedDuringBackup.isEmpty())
+        return out + findingsText(r.findings, QStringLiteral("Výsledek: obnovená záloha má v "
+                                                             "každé tabulce stejně řádků."));
+    out += QStringLiteral("Zapisováno během zálohy: %1 (obnovená záloha smí mít počet řádků mezi "
+                          "stavem před zálohou a po ní)\n")
+               .arg(r.changedDuringBackup.join(QStringLiteral(", ")));
+    return out + findingsText(r.findings,
+                              QStringLiteral("Výsledek: obnovená záloha má v každé tabulce stejně "
+                                             "řádků, v zapisovaných počet mezi stavem před zálohou "
+                                             "a po ní."));
 }

@@ -1,9 +1,15 @@
 // Backups of the sample hotel through the service manager of the embedded
-// engine: a restore that gives every table back, and targets that cannot be
-// written, which must leave nothing behind.
+// engine: a restore that gives every table back, also of a table written
+// while the backup runs, and targets that cannot be written, which must
+// leave nothing behind.
 
+#include "Backup.h"
 #include "CheckFixture.h"
 #include "UnwritableFolder.h"
+
+#include "Database.h"
+#include "EngineError.h"
+#include "Statement.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +17,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -70,6 +79,99 @@ TEST_F(Backup, AnExistingFileIsNeverOverwritten) {
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("an earlier backup"));
 }
+
+// The hotel goes on working during a backup: a table written meanwhile
+// holds, in the backup, a number of rows between its counts before and after
+// the backup. That is no finding, and the report names the table.
+TEST_F(Backup, ATableWrittenDuringTheBackupIsNamedNotFound) {
+    execOutside(QStringLiteral("create table VISITS (ID integer)"));
+    std::atomic<bool> stop = false;
+    std::atomic<int> written = 0;
+    QString writerError;
+    std::thread writer([&] {
+        try {
+            Database other(localDatabase(dbPath()));
+            other.open();
+            while (!stop) {
+                fb::Transaction t = other.startStatementTransaction();
+                fb::Statement(other.attachment(), t.get(),
+                              QStringLiteral("insert into VISITS values (%1)").arg(written.load()))
+                    .execute();
+                t.commit();
+                ++written;
+            }
+        } catch (const EngineError& error) {
+            writerError = error.message();
+            stop = true;
+        }
+    });
+    while (written < 10 && !stop)
+        QThread::msleep(1);
+    const CheckRun json =
+        check({QStringLiteral("backup"), dir_.filePath(QStringLiteral("json.fbk")),
+               QStringLiteral("--check"), QStringLiteral("--json")});
+    const CheckRun text =
+        check({QStringLiteral("backup"), dir_.filePath(QStringLiteral("text.fbk")),
+               QStringLiteral("--check")});
+    stop = true;
+    writer.join();
+    ASSERT_EQ(writerError, QString());
+
+    EXPECT_EQ(json.exitCode, 0) << json.out.toStdString() << json.err.toStdString();
+    const QJsonObject report = json.json();
+    EXPECT_EQ(report.value(QStringLiteral("findings")).toArray(), QJsonArray());
+    EXPECT_EQ(report.value(QStringLiteral("changed_during_backup")).toArray(),
+              QJsonArray{QStringLiteral("VISITS")});
+    EXPECT_EQ(text.exitCode, 0) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Zapisováno během zálohy: VISITS")))
+        << text.out.toStdString();
+}
+
+struct CountCase {
+    const char* name;
+    std::int64_t before;   // in the database before the backup
+    std::int64_t after;    // and after it
+    std::int64_t restored; // -1: the table is missing from the restored database
+    bool changed;          // named as written during the backup
+    const char* finding;   // the finding's detail, or empty for none
+};
+
+class RowCountComparison : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(RowCountComparison, AcceptsOnlyWhatTheBackupCanHaveSeen) {
+    const CountCase& c = GetParam();
+    BackupResult result;
+    compareRowCounts({{QStringLiteral("T"), {c.before, c.after}}},
+                     c.restored < 0
+                         ? QMap<QString, std::int64_t>()
+                         : QMap<QString, std::int64_t>{{QStringLiteral("T"), c.restored}},
+                     result);
+    EXPECT_EQ(result.tablesCompared, 1);
+    EXPECT_EQ(result.changedDuringBackup,
+              c.changed ? QStringList{QStringLiteral("T")} : QStringList());
+    QStringList details;
+    for (const Finding& f : result.findings) {
+        EXPECT_EQ(f.check, QStringLiteral("row_counts"));
+        details << f.detail;
+    }
+    EXPECT_EQ(details, *c.finding ? QStringList{QString::fromUtf8(c.finding)} : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backup, RowCountComparison,
+    ::testing::Values(CountCase{"Unchanged", 5, 5, 5, false, ""},
+                      CountCase{"UnchangedButDifferent", 5, 5, 4, false,
+                                "T: 5 řádků v databázi, 4 v obnovené záloze"},
+                      CountCase{"GrownWithin", 5, 9, 7, true, ""},
+                      CountCase{"GrownAtEitherEnd", 5, 9, 9, true, ""},
+                      CountCase{"ShrunkWithin", 9, 5, 6, true, ""},
+                      CountCase{
+                          "GrownButMore", 5, 9, 10, true,
+                          "T: 5 řádků v databázi před zálohou, 9 po ní, 10 v obnovené záloze"},
+                      CountCase{"ShrunkButFewer", 9, 5, 4, true,
+                                "T: 9 řádků v databázi před zálohou, 5 po ní, 4 v obnovené záloze"},
+                      CountCase{"Missing", 5, 5, -1, false, "T: v obnovené záloze chybí"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Room for the backup but not for the database restored from it: the
 // restore stops half-way through making its scratch database, and the
