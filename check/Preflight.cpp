@@ -37,6 +37,20 @@ Count& changeFor(PreflightChanges& changes, const RateStatement& statement) {
 
 } // namespace
 
+QStringList PreflightReport::missingNames() const {
+    QStringList out;
+    for (const RequiredObject& object : missing)
+        out << object.displayName();
+    return out;
+}
+
+QStringList PreflightReport::missingDescribed() const {
+    QStringList out;
+    for (const RequiredObject& object : missing)
+        out << object.describedName();
+    return out;
+}
+
 PreflightReport runPreflight(Database& database) {
     PreflightReport report;
     report.connection = describeTarget(database);
@@ -93,8 +107,8 @@ PreflightReport runPreflight(Database& database) {
                                            "(všechna připojení vidí SYSDBA, vlastník databáze "
                                            "a role RDB$ADMIN)")
                                 .arg(report.attachmentsSeenOnlyBy)};
-    for (const QString& name : report.missing)
-        findings << Finding{QStringLiteral("missing"), QStringLiteral("Chybí ") + name};
+    for (const QString& object : report.missingDescribed())
+        findings << Finding{QStringLiteral("missing"), QStringLiteral("Chybí ") + object};
     // A failed count means something the statements use is not as they
     // expect; when nothing is reported missing it is a finding of its own.
     if (report.missing.isEmpty())

@@ -3,6 +3,7 @@
 #include "Counts.h"
 #include "Finding.h"
 #include "OtherAttachments.h"
+#include "RequiredObjects.h"
 #include "ServerFacts.h"
 
 #include <QString>
@@ -34,13 +35,17 @@ struct PreflightReport {
     // own attachments are all the list can hold.
     QString attachmentsSeenOnlyBy;
     qsizetype requiredObjectCount = 0; // looked up in the system tables
-    QStringList missing;               // those of them that are not there
+    QList<RequiredObject> missing;     // those of them that are not there
     PreflightChanges changes;
     bool scriptsInstalled = false;
     bool ratesAlreadyNew = false;
     Findings findings;
 
     bool ready() const { return findings.isEmpty(); }
+    // The names of the missing objects alone, as "missing" of the JSON has them.
+    QStringList missingNames() const;
+    // Each after its kind in Czech, as the text report has them.
+    QStringList missingDescribed() const;
     bool alreadyUpdated() const { return scriptsInstalled && ratesAlreadyNew; }
 };
 

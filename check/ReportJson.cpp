@@ -53,7 +53,7 @@ QByteArray preflightJson(const PreflightReport& r) {
         {QStringLiteral("dialect"), r.facts.dialect},
         {QStringLiteral("server_version"), r.facts.serverVersion},
         {QStringLiteral("other_attachments"), attachments},
-        {QStringLiteral("missing"), QJsonArray::fromStringList(r.missing)},
+        {QStringLiteral("missing"), QJsonArray::fromStringList(r.missingNames())},
         {QStringLiteral("changes"), changes},
         {QStringLiteral("already_updated"), r.alreadyUpdated()},
         {QStringLiteral("findings"), findingsArray(r.findings)},

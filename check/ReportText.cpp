@@ -95,14 +95,15 @@ QString preflightText(const PreflightReport& r) {
             out += attachmentLine(a);
     }
 
-    out += QStringLiteral("\nPotřebné objekty (tabulky, sloupce, procedury, funkce, generátory): ");
+    out += QStringLiteral(
+        "\nPotřebné objekty (tabulky, sloupce, procedury, funkce, generátory, role): ");
     if (r.missing.isEmpty())
         out += QStringLiteral("všech %1 je přítomno\n").arg(r.requiredObjectCount);
     else
         out += QStringLiteral("chybí %1 z %2\n  %3\n")
                    .arg(r.missing.size())
                    .arg(r.requiredObjectCount)
-                   .arg(r.missing.join(QStringLiteral(", ")));
+                   .arg(r.missingDescribed().join(QStringLiteral(", ")));
 
     const PreflightChanges& c = r.changes;
     out += QStringLiteral("\nCo aktualizace změní (počty řádků podle podmínek jejích příkazů)\n");

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <iterator>
+
 namespace {
 
 struct TableColumns {
@@ -80,6 +82,14 @@ QString RequiredObject::displayName() const {
     return kind == Kind::Column ? table + QLatin1Char('.') + name : name;
 }
 
+QString RequiredObject::describedName() const {
+    // In the order of Kind.
+    static const char* const Kinds[] = {"tabulka", "sloupec",   "procedura",
+                                        "funkce",  "generátor", "role"};
+    static_assert(std::size(Kinds) == std::size_t(Kind::Role) + 1);
+    return QString::fromUtf8(Kinds[std::size_t(kind)]) + QLatin1Char(' ') + displayName();
+}
+
 QList<RequiredObject> requiredObjects() {
     using Kind = RequiredObject::Kind;
     QList<RequiredObject> out;
@@ -145,10 +155,10 @@ QList<RequiredObject> checkRequiredObjects(ReadOnlyQueries& queries) {
     return checked;
 }
 
-QStringList missingObjects(const QList<RequiredObject>& checked) {
-    QStringList out;
+QList<RequiredObject> missingObjects(const QList<RequiredObject>& checked) {
+    QList<RequiredObject> out;
     for (const RequiredObject& object : checked)
         if (!object.present)
-            out << object.displayName();
+            out << object;
     return out;
 }

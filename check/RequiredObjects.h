@@ -17,6 +17,9 @@ struct RequiredObject {
 
     // "TABLE", "TABLE.COLUMN", "PROCEDURE", ...
     QString displayName() const;
+    // The name after its kind in Czech, "generátor REC_POKLDENIK": a
+    // generator may bear the name of a table.
+    QString describedName() const;
 };
 
 QList<RequiredObject> requiredObjects();
@@ -25,5 +28,5 @@ QList<RequiredObject> requiredObjects();
 // not listed on its own: the table stands for it.
 QList<RequiredObject> checkRequiredObjects(ReadOnlyQueries& queries);
 
-// The names of the objects that are not there.
-QStringList missingObjects(const QList<RequiredObject>& checked);
+// The objects that are not there.
+QList<RequiredObject> missingObjects(const QList<RequiredObject>& checked);

@@ -225,17 +225,30 @@ TEST_F(Preflight, ADroppedTableIsMissing) {
                     .value(QStringLiteral("pos_taxes"))
                     .isNull());
     const CheckRun text = check({QStringLiteral("preflight")});
-    EXPECT_TRUE(text.out.contains(QStringLiteral("Chybí POS_TAXES"))) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Chybí tabulka POS_TAXES")))
+        << text.out.toStdString();
 }
 
+// The JSON list gives plain names; the text says what kind of object each
+// is, since a generator may bear the name of a table.
 TEST_F(Preflight, MissingColumnsProceduresFunctionsAndGeneratorsAreNamed) {
     execOutside(QStringLiteral("alter table FBS_PROD_LISTS_R drop VAT"));
-    execOutside(QStringLiteral("drop generator REC_MM_ROOMINGLIST_GEN"));
+    execOutside(QStringLiteral("drop generator REC_MM_REZDET"));
     const QJsonObject report =
         check({QStringLiteral("preflight"), QStringLiteral("--json")}).json();
-    EXPECT_EQ(report.value(QStringLiteral("missing")).toArray(),
-              QJsonArray({QStringLiteral("FBS_PROD_LISTS_R.VAT"),
-                          QStringLiteral("REC_MM_ROOMINGLIST_GEN")}));
+    EXPECT_EQ(
+        report.value(QStringLiteral("missing")).toArray(),
+        QJsonArray({QStringLiteral("FBS_PROD_LISTS_R.VAT"), QStringLiteral("REC_MM_REZDET")}));
+
+    const CheckRun text = check({QStringLiteral("preflight")});
+    for (const char* line :
+         {"chybí 2 z ", "  sloupec FBS_PROD_LISTS_R.VAT, generátor REC_MM_REZDET\n",
+          "Chybí sloupec FBS_PROD_LISTS_R.VAT  [missing]",
+          "Chybí generátor REC_MM_REZDET  [missing]"})
+        EXPECT_TRUE(text.out.contains(QString::fromUtf8(line))) << line << "\n"
+                                                                << text.out.toStdString();
+    EXPECT_FALSE(text.out.contains(QStringLiteral("tabulka REC_MM_REZDET")))
+        << text.out.toStdString();
 }
 
 TEST_F(Preflight, AnUnreachableServerIsExitTwo) {
