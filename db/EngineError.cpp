@@ -3,9 +3,9 @@
 #include <ibase.h>
 
 EngineError::EngineError(std::uint16_t engineCode, std::int32_t nativeCode, const QString& message,
-                         std::intptr_t firebirdCode)
+                         std::intptr_t firebirdCode, QList<std::intptr_t> allCodes)
     : std::runtime_error(message.toStdString()), engineCode_(engineCode), nativeCode_(nativeCode),
-      message_(message), firebirdCode_(firebirdCode) {}
+      message_(message), firebirdCode_(firebirdCode), allCodes_(std::move(allCodes)) {}
 
 std::uint16_t EngineError::engineCodeOf(std::intptr_t firebirdCode) {
     constexpr std::intptr_t iscMask = 0x14000000;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -16,13 +17,18 @@
 class EngineError : public std::runtime_error {
   public:
     EngineError(std::uint16_t engineCode, std::int32_t nativeCode, const QString& message,
-                std::intptr_t firebirdCode = 0);
+                std::intptr_t firebirdCode = 0, QList<std::intptr_t> allCodes = {});
 
     std::uint16_t engineCode() const { return engineCode_; }
     std::int32_t nativeCode() const { return nativeCode_; }
     const QString& message() const { return message_; }
     // The first Firebird error number of the status vector (isc_...), 0 if none.
     std::intptr_t firebirdCode() const { return firebirdCode_; }
+    // Whether the status vector holds this Firebird error number anywhere,
+    // not only first.
+    bool mentions(std::intptr_t code) const {
+        return firebirdCode_ == code || allCodes_.contains(code);
+    }
 
     // True when the error means the attachment is gone and must be made anew.
     bool connectionLost() const;
@@ -37,4 +43,5 @@ class EngineError : public std::runtime_error {
     std::int32_t nativeCode_;
     QString message_;
     std::intptr_t firebirdCode_;
+    QList<std::intptr_t> allCodes_;
 };

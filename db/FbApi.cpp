@@ -20,6 +20,13 @@ EngineError toEngineError(Firebird::IStatus* status) {
     std::intptr_t firstCode = 0;
     if (errors && errors[0] == isc_arg_gds)
         firstCode = errors[1];
+    QList<std::intptr_t> allCodes;
+    for (const intptr_t* p = errors; p && *p != isc_arg_end; p += 2) {
+        if (*p == isc_arg_gds)
+            allCodes << p[1];
+        else if (*p == isc_arg_cstring)
+            ++p; // length, then the text
+    }
     const auto sqlCode =
         static_cast<std::int32_t>(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(errors)));
 
@@ -32,7 +39,8 @@ EngineError toEngineError(Firebird::IStatus* status) {
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text = text.trimmed();
-    return EngineError(EngineError::engineCodeOf(firstCode), sqlCode, text, firstCode);
+    return EngineError(EngineError::engineCodeOf(firstCode), sqlCode, text, firstCode,
+                       std::move(allCodes));
 }
 
 void Transaction::commit() {

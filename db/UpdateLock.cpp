@@ -2,12 +2,16 @@
 
 #include "EngineError.h"
 #include "FieldText.h"
+#include "FileUsers.h"
 #include "RunInterrupt.h"
+#include "RunLog.h"
 #include "SqlText.h"
 #include "Statement.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QThread>
 
 #include <ibase.h>
 #include <unistd.h>
@@ -51,7 +55,7 @@ UpdateLockedElsewhere::UpdateLockedElsewhere(UpdateLockHolder holder)
       holder_(std::move(holder)) {}
 
 UpdateLock::UpdateLock(const Database& runConnection, int waitSeconds)
-    : runConnection_(runConnection) {
+    : runConnection_(runConnection), waitSeconds_(waitSeconds) {
     database_.setLockTimeoutSeconds(waitSeconds);
     database_.shareAttachBackoff(runConnection);
 }
@@ -118,7 +122,7 @@ void UpdateLock::acquire() {
     database_.setConnectTimeoutSeconds(runConnection_.connectTimeoutSeconds());
     database_.setOnlyDialectOne(runConnection_.onlyDialectOne());
     try {
-        database_.open();
+        openWaitingForAnotherProgram();
         ensureTable();
         fb::Transaction lock = database_.startStatementTransaction();
         {
@@ -152,6 +156,44 @@ void UpdateLock::recordHolder() {
                  sqlText(program.right(255)))
             .arg(::getpid())
             .arg(HolderRow));
+}
+
+// A database file opened by the embedded engine (a plain path in
+// aliases.conf) is kept by the engine for the one program that opened it: a
+// second run on this computer cannot attach at all, and cannot read the lock
+// row either. It waits as long as for the lock row, then names the program
+// that has the file open.
+void UpdateLock::openWaitingForAnotherProgram() {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            database_.open();
+            return;
+        } catch (const EngineError& error) {
+            if (!error.mentions(isc_already_opened))
+                throw;
+            if (waited.elapsed() >= qint64(waitSeconds_) * 1000)
+                throw UpdateLockedElsewhere(holderOfFile(database_.connectionString()));
+        }
+        const InterruptibleWait waiting;
+        QThread::msleep(200);
+    }
+}
+
+UpdateLockHolder holderOfFile(const QString& path) {
+    const QString unknown = QStringLiteral("?");
+    UpdateLockHolder holder{unknown, QSysInfo::machineHostName(), unknown, unknown, unknown};
+    const QList<FileUser> users = otherProcessesWithFileOpen(path);
+    if (users.isEmpty())
+        return holder;
+    const FileUser& user = users.first();
+    holder.user = user.user.isEmpty() ? unknown : user.user;
+    holder.program = user.program.isEmpty() ? unknown : user.program;
+    holder.pid = QString::number(user.pid);
+    if (user.since.isValid())
+        holder.since = RunLog::timeStamp(user.since, QLocale::system());
+    return holder;
 }
 
 UpdateLockHolder UpdateLock::readHolder() {

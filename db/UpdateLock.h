@@ -25,6 +25,11 @@ struct UpdateLockHolder {
     QString displayText() const;
 };
 
+// The program of this computer that has a database file open, as a holder:
+// the system user it runs as, this computer, its executable, process id and
+// start; "?" for what cannot be seen.
+UpdateLockHolder holderOfFile(const QString& path);
+
 // Another run holds the database. Nothing was sent by the run that got it.
 class UpdateLockedElsewhere : public std::runtime_error {
   public:
@@ -79,6 +84,7 @@ class UpdateLock {
     void release() noexcept;
 
   private:
+    void openWaitingForAnotherProgram();
     bool tableExists();
     void ensureTable();
     void exec(const QString& sql, bool ignoreErrors = false);
@@ -89,5 +95,6 @@ class UpdateLock {
 
     const Database& runConnection_;
     Database database_;
+    int waitSeconds_;
     fb::Transaction lockTransaction_;
 };

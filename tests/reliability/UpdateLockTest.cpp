@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +98,39 @@ TEST_F(UpdateLockOnHotel, UserWhoMayNotMakeTheTableGetsTheServersRefusal) {
             << e.message().toStdString();
     }
     EXPECT_FALSE(lock.held());
+}
+
+// A database file the embedded engine opens is kept by the engine for one
+// program: a second program on this computer cannot attach at all, so it
+// waits as for the lock row and then names the program that has the file.
+TEST_F(UpdateLockOnHotel, FileKeptByAnotherProgramOfThisComputerIsHeldByIt) {
+    db_.close();
+    LockHolder holder{QStringLiteral(VLH_LOCK_HOLDER)};
+    QString why;
+    ASSERT_TRUE(holder.start(dbPath(), QStringLiteral("x"), &why)) << why.toStdString();
+
+    UpdateLock lock(db_, 1);
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        lock.acquire();
+        FAIL() << "the other program has the file";
+    } catch (const UpdateLockedElsewhere& e) {
+        EXPECT_GE(waited.elapsed(), 1000);
+        const UpdateLockHolder& h = e.holder();
+        EXPECT_EQ(h.pid, QString::number(holder.pid()));
+        EXPECT_EQ(h.program, QFileInfo(QStringLiteral(VLH_LOCK_HOLDER)).canonicalFilePath());
+        EXPECT_EQ(h.host, QSysInfo::machineHostName());
+        EXPECT_EQ(h.user, QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+        EXPECT_NE(h.since, QStringLiteral("?"));
+    }
+    EXPECT_FALSE(lock.held());
+
+    // Once that program is gone, the file is free for the next run.
+    ASSERT_TRUE(holder.killHard());
+    UpdateLock next(db_, 1);
+    EXPECT_NO_THROW(next.acquire());
+    EXPECT_TRUE(next.held());
 }
 
 // Across processes and a real server: the holder is another program.
