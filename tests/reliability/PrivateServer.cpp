@@ -113,7 +113,10 @@ bool PrivateServer::start(QString* why) {
         *why = QStringLiteral("cannot start /usr/sbin/firebird: ") + process_->errorString();
         return false;
     }
-    const QDeadlineTimer deadline(30000);
+    // A server started again right after a crash now and then takes tens of
+    // seconds before it listens (seen up to 43 s): its port is not free yet
+    // and it tries again after a while.
+    const QDeadlineTimer deadline(90000);
     while (!deadline.hasExpired()) {
         if (loopbackPortOpen(port_))
             return true;
