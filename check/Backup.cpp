@@ -26,6 +26,8 @@ namespace {
 
 const QRegularExpression TableLine(QStringLiteral(R"(data for table (\S+))"));
 const QRegularExpression BytesWritten(QStringLiteral(R"((\d+) bytes written)"));
+// After each table's data, in the backup's own snapshot.
+const QRegularExpression RecordsWritten(QStringLiteral(R"(^\s*gbak:\s*(\d+) records written)"));
 // gbak starts each line of an error with "gbak: ERROR:" (older servers leave
 // the blank out); a verbose line may name a table such as ERROR_LOG.
 const QRegularExpression ErrorLine(QStringLiteral(R"(^\s*gbak:\s*ERROR:)"));
@@ -57,7 +59,7 @@ QString folderOf(const QString& path) {
 }
 
 // Runs a backup or restore to its end under a progress display named what,
-// showing each table and handing every other line to readLine. The
+// showing each table and handing every line to readLine. The
 // service's error lines are what went wrong and are thrown as one
 // EngineError, like the service's own failure.
 void follow(ServiceManager& service, Progress& progress, const QString& what, int tableCount,
@@ -69,8 +71,7 @@ void follow(ServiceManager& service, Progress& progress, const QString& what, in
         for (const QString& part : line.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             if (const auto m = TableLine.match(part); m.hasMatch())
                 progress.table(m.captured(1));
-            else
-                readLine(part);
+            readLine(part);
             if (ErrorLine.match(part).hasMatch())
                 errors << part.trimmed();
         }
@@ -129,9 +130,16 @@ class ScratchDatabase {
     }
 
     const QString& file() const { return file_; }
-    // From then on a signal removes it too.
+    // A name that was free is this run's from the moment the restore starts:
+    // the file appears before the restore says it has made the database, and
+    // a signal in between must remove it too (or, on a server, name it).
+    void restoreStarting() {
+        if (freeBefore_)
+            removedOnInterrupt_.emplace(file_, local_);
+    }
     void created() {
-        if (!saidCreated())
+        saidCreated_ = true;
+        if (!removedOnInterrupt_)
             removedOnInterrupt_.emplace(file_, local_);
     }
     // After a failed restore: what it left that is this run's goes. A drop on
@@ -154,7 +162,7 @@ class ScratchDatabase {
     bool there() const {
         return local_ ? QFileInfo::exists(file_) : serverHasFile(original_, connection_, file_);
     }
-    bool saidCreated() const { return removedOnInterrupt_.has_value(); }
+    bool saidCreated() const { return saidCreated_; }
     bool ours() const { return saidCreated() || (freeBefore_ && there()); }
     bool droppedOnServer() const {
         try {
@@ -172,6 +180,7 @@ class ScratchDatabase {
     bool local_;
     QString file_;
     bool freeBefore_ = false;
+    bool saidCreated_ = false;
     std::optional<RemovedOnInterrupt> removedOnInterrupt_;
 };
 
@@ -187,6 +196,7 @@ void checkByRestore(Database& database, const QString& connection, bool local,
         {
             ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
                                    database.connectTimeoutSeconds());
+            scratch.restoreStarting();
             service.startRestore(result.file, target);
             follow(service, progress, QStringLiteral("Obnova"), int(rows.size()),
                    [&](const QString& line) {
@@ -220,7 +230,8 @@ void checkByRestore(Database& database, const QString& connection, bool local,
 
 // The tables counted before the backup, counted again once it has ended.
 QMap<QString, RowsAroundBackup> countedAgain(Database& database,
-                                             const QMap<QString, std::int64_t>& before) {
+                                             const QMap<QString, std::int64_t>& before,
+                                             const QMap<QString, std::int64_t>& backedUp) {
     QMap<QString, std::int64_t> now;
     {
         ReadOnlyQueries queries(database);
@@ -228,7 +239,9 @@ QMap<QString, RowsAroundBackup> countedAgain(Database& database,
     }
     QMap<QString, RowsAroundBackup> rows;
     for (auto it = before.begin(); it != before.end(); ++it)
-        rows[it.key()] = {it.value(), now.value(it.key())};
+        rows[it.key()] = {it.value(), now.value(it.key()),
+                          backedUp.contains(it.key()) ? std::optional(backedUp.value(it.key()))
+                                                      : std::nullopt};
     return rows;
 }
 
@@ -237,6 +250,12 @@ Finding rowCountFinding(const QString& table, const RowsAroundBackup& database,
     if (restored < 0)
         return {QStringLiteral("row_counts"),
                 QStringLiteral("%1: v obnovené záloze chybí").arg(table)};
+    if (database.backedUp)
+        return {QStringLiteral("row_counts"),
+                QStringLiteral("%1: záloha zapsala %2 řádků, v obnovené záloze je %3")
+                    .arg(table)
+                    .arg(*database.backedUp)
+                    .arg(restored)};
     if (database.before == database.after)
         return {QStringLiteral("row_counts"),
                 QStringLiteral("%1: %2 řádků v databázi, %3 v obnovené záloze")
@@ -259,9 +278,12 @@ void compareRowCounts(const QMap<QString, RowsAroundBackup>& database,
         const RowsAroundBackup& rows = it.value();
         const std::int64_t got = restored.value(it.key(), -1);
         ++result.tablesCompared;
-        if (rows.before != rows.after)
+        if (rows.before != rows.after || (rows.backedUp && *rows.backedUp != rows.before))
             result.changedDuringBackup << it.key();
-        if (got < qMin(rows.before, rows.after) || got > qMax(rows.before, rows.after))
+        const bool fits = rows.backedUp ? got == *rows.backedUp
+                                        : got >= qMin(rows.before, rows.after) &&
+                                              got <= qMax(rows.before, rows.after);
+        if (!fits)
             result.findings << rowCountFinding(it.key(), rows, got);
     }
 }
@@ -311,14 +333,19 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     QElapsedTimer timer;
     timer.start();
     QString bytes;
+    QMap<QString, std::int64_t> backedUp;
     try {
         const RemovedOnInterrupt unfinished(result.file, local);
         ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
                                database.connectTimeoutSeconds());
         service.startBackup(result.database, result.file);
         follow(service, progress, QStringLiteral("Záloha"), int(tables.size()),
-               [&](const QString& line) {
-                   if (const auto b = BytesWritten.match(line); b.hasMatch())
+               [&, table = QString()](const QString& line) mutable {
+                   if (const auto t = TableLine.match(line); t.hasMatch())
+                       table = t.captured(1);
+                   else if (const auto r = RecordsWritten.match(line); r.hasMatch())
+                       backedUp[table] = r.captured(1).toLongLong();
+                   else if (const auto b = BytesWritten.match(line); b.hasMatch())
                        bytes = b.captured(1);
                });
     } catch (const EngineError& error) {
@@ -334,7 +361,7 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     result.size = local ? QFileInfo(result.file).size() : bytes.toLongLong();
 
     if (options.check)
-        checkByRestore(database, connection, local, countedAgain(database, rowsBefore), progress,
-                       result);
+        checkByRestore(database, connection, local, countedAgain(database, rowsBefore, backedUp),
+                       progress, result);
     return result;
 }

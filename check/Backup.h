@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 class Database;
 class Progress;
@@ -33,18 +34,23 @@ struct BackupResult {
 };
 
 // A table's rows in the database, counted in read-only snapshots of their
-// own before the backup and after it. The backup reads in a snapshot taken
-// in between, so a table the hotel writes meanwhile may differ from either.
+// own before the backup and after it, and the rows the backup wrote of it
+// (its verbose output says so per table, in its own snapshot taken in
+// between). A table the hotel writes meanwhile may differ from either count,
+// even when the two are equal (as many rows added as deleted).
 struct RowsAroundBackup {
     std::int64_t before = 0;
     std::int64_t after = 0;
+    std::optional<std::int64_t> backedUp;
 };
 
-// Compares the restored database's row counts with the database's. A table
-// whose count did not change during the backup must have that count; one
-// that changed is listed in changedDuringBackup and must have a count
-// between its two. Every other count, and a table missing from the restored
-// database, is a "row_counts" finding.
+// Compares the restored database's row counts with the database's. Where
+// the backup said how many rows of a table it wrote, the restored table
+// must hold exactly those; otherwise a table whose count did not change
+// during the backup must have that count, and one that changed a count
+// between its two. A table whose counts differ is listed in
+// changedDuringBackup. Every other count, and a table missing from the
+// restored database, is a "row_counts" finding.
 void compareRowCounts(const QMap<QString, RowsAroundBackup>& database,
                       const QMap<QString, std::int64_t>& restored, BackupResult& result);
 

@@ -134,6 +134,7 @@ struct CountCase {
     std::int64_t restored; // -1: the table is missing from the restored database
     bool changed;          // named as written during the backup
     const char* finding;   // the finding's detail, or empty for none
+    std::optional<std::int64_t> backedUp = std::nullopt; // as the backup reported it
 };
 
 class RowCountComparison : public ::testing::TestWithParam<CountCase> {};
@@ -141,7 +142,7 @@ class RowCountComparison : public ::testing::TestWithParam<CountCase> {};
 TEST_P(RowCountComparison, AcceptsOnlyWhatTheBackupCanHaveSeen) {
     const CountCase& c = GetParam();
     BackupResult result;
-    compareRowCounts({{QStringLiteral("T"), {c.before, c.after}}},
+    compareRowCounts({{QStringLiteral("T"), {c.before, c.after, c.backedUp}}},
                      c.restored < 0
                          ? QMap<QString, std::int64_t>()
                          : QMap<QString, std::int64_t>{{QStringLiteral("T"), c.restored}},
@@ -170,7 +171,15 @@ INSTANTIATE_TEST_SUITE_P(
                           "T: 5 řádků v databázi před zálohou, 9 po ní, 10 v obnovené záloze"},
                       CountCase{"ShrunkButFewer", 9, 5, 4, true,
                                 "T: 9 řádků v databázi před zálohou, 5 po ní, 4 v obnovené záloze"},
-                      CountCase{"Missing", 5, 5, -1, false, "T: v obnovené záloze chybí"}),
+                      CountCase{"Missing", 5, 5, -1, false, "T: v obnovené záloze chybí"},
+                      // As many rows added as deleted while the backup ran:
+                      // only what the backup wrote tells.
+                      CountCase{"WrittenWithTheSameCountAround", 5, 5, 6, true, "", 6},
+                      CountCase{"BackedUpAsManyAsBefore", 5, 9, 5, true, "", 5},
+                      CountCase{"RestoredFewerThanBackedUp", 5, 5, 4, false,
+                                "T: záloha zapsala 5 řádků, v obnovené záloze je 4", 5},
+                      CountCase{"RestoredWithinTheCountsButNotAsBackedUp", 5, 9, 7, true,
+                                "T: záloha zapsala 6 řádků, v obnovené záloze je 7", 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Room for the backup but not for the database restored from it: the
