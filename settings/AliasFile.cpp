@@ -1,14 +1,11 @@
 #include "AliasFile.h"
 
+#include "SettingsFile.h"
 #include "TextLines.h"
 
-#include <QFile>
-
 AliasFile AliasFile::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return AliasFile();
-    return fromBytes(file.readAll());
+    const std::optional<QByteArray> bytes = readSettingsFile(path);
+    return bytes ? fromBytes(*bytes) : AliasFile();
 }
 
 AliasFile AliasFile::fromBytes(const QByteArray& bytes) {

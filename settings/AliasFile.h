@@ -12,7 +12,8 @@ class AliasFile {
   public:
     static constexpr const char* FileName = "aliases.conf";
 
-    // A missing or unreadable file knows no alias. A NUL byte ends its line.
+    // A missing or unreadable file, or anything but a regular file in its
+    // place, knows no alias. A NUL byte ends its line.
     static AliasFile load(const QString& path);
     static AliasFile fromBytes(const QByteArray& bytes);
 

@@ -1,9 +1,8 @@
 #include "IniFile.h"
 
+#include "SettingsFile.h"
 #include "SettingsText.h"
 #include "TextLines.h"
-
-#include <QFile>
 
 namespace {
 
@@ -20,10 +19,8 @@ QString trimBlanks(const QString& text) {
 } // namespace
 
 IniFile IniFile::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return IniFile();
-    return fromBytes(file.readAll());
+    const std::optional<QByteArray> bytes = readSettingsFile(path);
+    return bytes ? fromBytes(*bytes) : IniFile();
 }
 
 IniFile IniFile::fromBytes(const QByteArray& bytes) {

@@ -15,7 +15,8 @@ class IniFile {
   public:
     static constexpr int MaxValueLength = 2047;
 
-    // A missing or unreadable file reads as empty.
+    // A missing or unreadable file, or anything but a regular file in its
+    // place, reads as empty.
     static IniFile load(const QString& path);
     static IniFile fromBytes(const QByteArray& bytes);
 

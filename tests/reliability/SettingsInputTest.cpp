@@ -1,6 +1,7 @@
 // DPH.ini and aliases.conf as they may be found on a workstation: garbage,
 // NUL bytes, a byte-order mark, a line of a megabyte, no final line end,
-// names given twice, CR-only line ends, a directory in the file's place. The
+// names given twice, CR-only line ends, a directory or a named pipe in the
+// file's place. The
 // settings are read without a crash and give what the README documents.
 
 #include "AliasFile.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,7 +38,8 @@ template <std::size_t N> QByteArray bytes(const char (&text)[N]) {
 const QByteArray Megabyte(1 << 20, 'm');
 const QByteArray Bom = "\xEF\xBB\xBF";
 
-// null: the file is missing; "<dir>": a directory stands in its place.
+// null: the file is missing; "<dir>": a directory stands in its place;
+// "<fifo>": a named pipe that nobody writes.
 struct InputCase {
     const char* name;
     QByteArray ini;
@@ -49,6 +53,7 @@ void PrintTo(const InputCase& c, std::ostream* os) {
 }
 
 const QByteArray Dir = "<dir>";
+const QByteArray Fifo = "<fifo>";
 const QString DefaultUser = QStringLiteral(VLH_DEFAULT_USER);
 const QByteArray VlhAlias = "VLH = /srv/vlh.fdb\n";
 
@@ -73,6 +78,8 @@ const InputCase Cases[] = {
     {"empty user removes the parameter", "[Params]\nUser=\n", VlhAlias, "/srv/vlh.fdb", "", false},
     {"DPH.ini is a directory", Dir, VlhAlias, "/srv/vlh.fdb", DefaultUser, false},
     {"aliases.conf is a directory", "", Dir, "VLH", DefaultUser, false},
+    {"DPH.ini is a named pipe", Fifo, VlhAlias, "/srv/vlh.fdb", DefaultUser, false},
+    {"aliases.conf is a named pipe", "[Params]\nUser=Recepce\n", Fifo, "VLH", "Recepce", false},
     {"aliases.conf of random bytes", "", garbage(8192, 4), "VLH", DefaultUser, false},
     {"aliases.conf with a NUL inside a line", "", bytes("VLH = /srv/vlh.fdb\0 trailing junk = x\n"),
      "/srv/vlh.fdb", DefaultUser, false},
@@ -88,6 +95,10 @@ class SettingsInput : public ::testing::TestWithParam<InputCase> {
         const QString path = dir.filePath(name);
         if (content == Dir) {
             ASSERT_TRUE(QDir().mkdir(path));
+            return;
+        }
+        if (content == Fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
             return;
         }
         QFile f(path);
