@@ -257,9 +257,14 @@ TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunReachesItsEndWithExit
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last(), "KONEC          | ");
     // Only the statement under way when the server came back may still
-    // fail; every later one reaches the restarted server.
+    // fail; every later one reaches the restarted server. That statement
+    // may have been logged already (its error line comes first), or it
+    // failed to attach while the server was down and its line comes first.
+    qsizetype firstChecked = restartedAt + 1;
+    if (restartedAt < lines.size() && isStatementLine(lines[restartedAt]))
+        ++firstChecked;
     int later = 0;
-    for (qsizetype i = restartedAt + 1; i < lines.size(); ++i) {
+    for (qsizetype i = firstChecked; i < lines.size(); ++i) {
         EXPECT_FALSE(isErrorLine(lines[i])) << i << ": " << lines[i].toStdString();
         later += isStatementLine(lines[i]) ? 1 : 0;
     }

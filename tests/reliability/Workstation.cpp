@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <csignal>
 
@@ -62,11 +64,44 @@ bool Workstation::start() {
     return process_.waitForStarted(10000);
 }
 
+namespace {
+
+// True once every thread of process pid is stopped. kill() returns before
+// they are: a thread of a held program may still write a line of its log.
+bool allThreadsStopped(qint64 pid) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
+        return true; // gone
+    for (const QString& thread : threads) {
+        QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // that thread has ended
+        const QByteArray text = stat.readAll();
+        // "pid (name) S ...": the name may hold blanks and parentheses.
+        const qsizetype close = text.lastIndexOf(')');
+        if (close < 0 || close + 2 >= text.size())
+            return false;
+        const char state = text[close + 2];
+        if (state != 'T' && state != 't' && state != 'Z' && state != 'X')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Workstation::signal(int number) const {
     // With no process, kill(0, ...) would reach the whole process group,
     // the test among it.
-    if (running() && pid() > 0)
-        ::kill(pid(), number);
+    if (!running() || pid() <= 0)
+        return;
+    ::kill(pid(), number);
+    if (number != SIGSTOP)
+        return;
+    const QDeadlineTimer deadline(10000);
+    while (!allThreadsStopped(pid()) && !deadline.hasExpired())
+        QThread::usleep(200);
 }
 
 QStringList Workstation::log() const {
