@@ -113,9 +113,9 @@ bool PrivateServer::start(QString* why) {
         *why = QStringLiteral("cannot start /usr/sbin/firebird: ") + process_->errorString();
         return false;
     }
-    // A server started again right after a crash now and then takes tens of
-    // seconds before it listens (seen up to 43 s): its port is not free yet
-    // and it tries again after a while.
+    // A server waits for the file lock of the Firebird log that every server
+    // and client of this computer writes, before it listens: another test's
+    // server or client writing it on a loaded machine may take a while.
     const QDeadlineTimer deadline(90000);
     while (!deadline.hasExpired()) {
         if (loopbackPortOpen(port_))

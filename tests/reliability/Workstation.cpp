@@ -89,6 +89,22 @@ bool allThreadsStopped(qint64 pid) {
     return true;
 }
 
+// True when process pid holds a lock on a file (flock or fcntl).
+bool holdsFileLock(qint64 pid) {
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray owner = QByteArray::number(pid);
+    // "1: FLOCK  ADVISORY  WRITE 9212 fe:00:1056770 0 EOF"; a line with "->"
+    // is a process waiting for the lock, which holds nothing.
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[1] != "->" && fields[4] == owner)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void Workstation::signal(int number) const {
@@ -96,12 +112,24 @@ void Workstation::signal(int number) const {
     // the test among it.
     if (!running() || pid() <= 0)
         return;
-    ::kill(pid(), number);
-    if (number != SIGSTOP)
+    if (number != SIGSTOP) {
+        ::kill(pid(), number);
         return;
+    }
+    // The Firebird client writes its own log, the file the servers of this
+    // computer write too, under a file lock: a program held with that lock
+    // would hold a server started meanwhile before it listens. Such a hold is
+    // let go and taken again a moment later.
     const QDeadlineTimer deadline(10000);
-    while (!allThreadsStopped(pid()) && !deadline.hasExpired())
-        QThread::usleep(200);
+    for (;;) {
+        ::kill(pid(), SIGSTOP);
+        while (!allThreadsStopped(pid()) && !deadline.hasExpired())
+            QThread::usleep(200);
+        if (!holdsFileLock(pid()) || deadline.hasExpired())
+            return;
+        ::kill(pid(), SIGCONT);
+        QThread::usleep(1000);
+    }
 }
 
 QStringList Workstation::log() const {

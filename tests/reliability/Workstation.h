@@ -40,7 +40,8 @@ class Workstation {
     QByteArray standardOutput() { return process_.readAllStandardOutput(); }
     pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
     // Sends the signal to the running program; to nothing once it has ended.
-    // SIGSTOP returns once every thread of the program is stopped.
+    // SIGSTOP returns once every thread of the program is stopped, at a moment
+    // when it holds no file lock.
     void signal(int number) const;
     QString logPath() const { return dir_ + QStringLiteral("/VLHDPH2013.log"); }
     QStringList log() const;
