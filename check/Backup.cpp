@@ -59,19 +59,23 @@ QString folderOf(const QString& path) {
 }
 
 // Runs a backup or restore to its end under a progress display named what,
-// showing each table and handing every line to readLine. The
-// service's error lines are what went wrong and are thrown as one
-// EngineError, like the service's own failure.
+// showing each table and handing every line to readLine with the table the
+// service is at (empty before the first). The service's error lines are what
+// went wrong and are thrown as one EngineError, like the service's own
+// failure.
 void follow(ServiceManager& service, Progress& progress, const QString& what, int tableCount,
-            const std::function<void(const QString&)>& readLine) {
+            const std::function<void(const QString& table, const QString& line)>& readLine) {
     progress.begin(what, tableCount);
     QStringList errors;
     QString line;
+    QString table;
     while (service.nextLine(&line)) {
         for (const QString& part : line.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (const auto m = TableLine.match(part); m.hasMatch())
-                progress.table(m.captured(1));
-            readLine(part);
+            if (const auto m = TableLine.match(part); m.hasMatch()) {
+                table = m.captured(1);
+                progress.table(table);
+            }
+            readLine(table, part);
             if (ErrorLine.match(part).hasMatch())
                 errors << part.trimmed();
         }
@@ -199,7 +203,7 @@ void checkByRestore(Database& database, const QString& connection, bool local,
             scratch.restoreStarting();
             service.startRestore(result.file, target);
             follow(service, progress, QStringLiteral("Obnova"), int(rows.size()),
-                   [&](const QString& line) {
+                   [&](const QString&, const QString& line) {
                        if (CreatedLine.match(line).hasMatch())
                            scratch.created();
                    });
@@ -333,18 +337,15 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     QElapsedTimer timer;
     timer.start();
     QString bytes;
-    QMap<QString, std::int64_t> backedUp;
     try {
         const RemovedOnInterrupt unfinished(result.file, local);
         ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
                                database.connectTimeoutSeconds());
         service.startBackup(result.database, result.file);
         follow(service, progress, QStringLiteral("Záloha"), int(tables.size()),
-               [&, table = QString()](const QString& line) mutable {
-                   if (const auto t = TableLine.match(line); t.hasMatch())
-                       table = t.captured(1);
-                   else if (const auto r = RecordsWritten.match(line); r.hasMatch())
-                       backedUp[table] = r.captured(1).toLongLong();
+               [&](const QString& table, const QString& line) {
+                   if (const auto r = RecordsWritten.match(line); r.hasMatch())
+                       result.rowsWritten[table] = r.captured(1).toLongLong();
                    else if (const auto b = BytesWritten.match(line); b.hasMatch())
                        bytes = b.captured(1);
                });
@@ -361,7 +362,7 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     result.size = local ? QFileInfo(result.file).size() : bytes.toLongLong();
 
     if (options.check)
-        checkByRestore(database, connection, local, countedAgain(database, rowsBefore, backedUp),
-                       progress, result);
+        checkByRestore(database, connection, local,
+                       countedAgain(database, rowsBefore, result.rowsWritten), progress, result);
     return result;
 }

@@ -25,6 +25,8 @@ struct BackupResult {
     QString error; // why no backup was written (Czech, with the server's words)
     std::int64_t size = 0;
     double seconds = 0;
+    // The rows the backup wrote of each table, as its verbose output said.
+    QMap<QString, std::int64_t> rowsWritten;
     // --check
     bool checked = false;
     double checkSeconds = 0;

@@ -5,6 +5,7 @@
 
 #include "Backup.h"
 #include "CheckFixture.h"
+#include "Progress.h"
 #include "UnwritableFolder.h"
 
 #include "Database.h"
@@ -39,6 +40,25 @@ TEST_F(Backup, RoundTripsTheSampleHotel) {
     EXPECT_EQ(report.value(QStringLiteral("file")).toString(), file);
     // The scratch database of the restore is gone again.
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*kontrola*")}), QStringList());
+}
+
+// What the backup says it wrote of each table is what the restored backup
+// must give back: it is read from the service's verbose lines.
+TEST_F(Backup, KnowsHowManyRowsItWroteOfEachTable) {
+    execOutside(QStringLiteral("create table VISITS (ID integer)"));
+    for (int id = 0; id < 3; ++id)
+        execOutside(QStringLiteral("insert into VISITS values (%1)").arg(id));
+    Progress silent(Progress::Style::Silent, stdout);
+    const BackupResult result =
+        runBackup(db_, {dir_.filePath(QStringLiteral("counted.fbk")), false}, silent);
+    ASSERT_TRUE(result.written) << result.error.toStdString();
+
+    EXPECT_EQ(result.rowsWritten.value(QStringLiteral("VISITS"), -1), 3);
+    EXPECT_TRUE(result.rowsWritten.contains(QStringLiteral("CISSLUZ")));
+    for (auto it = result.rowsWritten.begin(); it != result.rowsWritten.end(); ++it)
+        EXPECT_EQ(it.value(),
+                  valueOutside(QStringLiteral("select count(*) from ") + it.key()).toLongLong())
+            << it.key().toStdString();
 }
 
 // The service's verbose lines name every table; a name with ERROR in it is

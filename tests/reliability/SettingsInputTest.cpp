@@ -1,8 +1,8 @@
 // DPH.ini and aliases.conf as they may be found on a workstation: garbage,
 // NUL bytes, a byte-order mark, a line of a megabyte, no final line end,
 // names given twice, CR-only line ends, a directory or a named pipe in the
-// file's place. The
-// settings are read without a crash and give what the README documents.
+// file's place. The settings are read without a crash or a hang and give what
+// the README documents.
 
 #include "AliasFile.h"
 #include "ConnectionSettings.h"
