@@ -1,13 +1,14 @@
 #!/bin/bash
-# Builds the tool, creates the sample hotel database for the embedded engine
-# and starts the tool on it (interactive mode; needs a display).
+# Builds every program (the update tool, vlhdph2013-check and any other),
+# creates the sample hotel database for the embedded engine and starts the
+# tool on it (interactive mode; needs a display).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 
 "$root/tools/packages.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$build" -j"$(nproc)" --target vlhdph2013
+cmake --build "$build" -j"$(nproc)" --target programs
 
 mkdir -p "$build/demo"
 hotel="$build/demo/hotel.fdb"

@@ -14,6 +14,7 @@ packages=(
   libgtest-dev googletest
   fonts-dejavu-core fonts-wine
   clang-14 libclang-rt-14-dev
+  mandoc
   "$@"
 )
 
