@@ -12,6 +12,7 @@
 #include "ReadOnlyQueries.h"
 #include "ReportJson.h"
 #include "ReportText.h"
+#include "Restore.h"
 #include "Verify.h"
 
 #include <exception>
@@ -43,6 +44,15 @@ int run(const CommandLine& line, Database& database, std::FILE* out, std::FILE* 
         if (!result.written)
             return fail(line, result.error, out, err, backupJson(result));
         writeOut(out, line.json ? backupJson(result) : backupText(result).toUtf8());
+        return result.findings.isEmpty() ? ExitOk : ExitFindings;
+    }
+    case CommandLine::Command::Restore: {
+        Progress progress(line.json ? Progress::Style::Silent : Progress::styleFor(out), out);
+        const RestoreResult result =
+            runRestore(database, RestoreOptions{line.backupFile, line.restoreTarget}, progress);
+        if (!result.restored)
+            return fail(line, result.error, out, err, restoreJson(result));
+        writeOut(out, line.json ? restoreJson(result) : restoreText(result).toUtf8());
         return result.findings.isEmpty() ? ExitOk : ExitFindings;
     }
     case CommandLine::Command::None:

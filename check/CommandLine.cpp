@@ -19,6 +19,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         line.command = Command::Preflight;
     else if (command == QLatin1String("backup"))
         line.command = Command::Backup;
+    else if (command == QLatin1String("restore"))
+        line.command = Command::Restore;
     else if (command == QLatin1String("verify"))
         line.command = Command::Verify;
     else {
@@ -36,14 +38,19 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             line.check = true;
         } else if (arg.startsWith(QLatin1Char('-'))) {
             line.error = QStringLiteral("Neznámý přepínač: ") + arg;
-        } else if (line.command == Command::Backup && line.backupFile.isEmpty()) {
+        } else if ((line.command == Command::Backup || line.command == Command::Restore) &&
+                   line.backupFile.isEmpty()) {
             line.backupFile = arg;
+        } else if (line.command == Command::Restore && line.restoreTarget.isEmpty()) {
+            line.restoreTarget = arg;
         } else {
             line.error = QStringLiteral("Nadbytečný argument: ") + arg;
         }
         if (!line.error.isEmpty())
             return line;
     }
+    if (line.command == Command::Restore && line.backupFile.isEmpty())
+        line.error = QStringLiteral("Chybí soubor zálohy: restore SOUBOR [CÍL].");
     return line;
 }
 
@@ -53,7 +60,8 @@ QString helpText(const QString& programName) {
                "\n"
                "Kontrola databáze hotelu před aktualizací DPH 2013 a po ní. Připojuje se stejně\n"
                "jako vlhdph2013 (DPH.ini a aliases.conf vedle programu), nikdy se na nic neptá\n"
-               "a databázi jen čte; zálohování zapisuje pouze soubor zálohy.\n"
+               "a databázi jen čte; zálohování zapisuje pouze soubor zálohy, obnova jen novou\n"
+               "databázi.\n"
                "\n"
                "Příkazy:\n"
                "  preflight            Před aktualizací: server a databáze, další připojení\n"
@@ -63,6 +71,11 @@ QString helpText(const QString& programName) {
                "                       server; bez SOUBORU vedle databáze jako\n"
                "                       <databáze>-RRRRMMDD-HHMMSS.fbk. --check zálohu obnoví do\n"
                "                       dočasné databáze a porovná počty řádků všech tabulek.\n"
+               "  restore SOUBOR [CÍL] Obnoví zálohu službou serveru do nové databáze CÍL, bez\n"
+               "                       CÍLE vedle zálohy jako <záloha bez .fbk>-obnova.fdb;\n"
+               "                       existující soubor ani databázi nepřepíše. Porovná počty\n"
+               "                       řádků tabulek s tím, co obnova zapsala, a vypíše, jak\n"
+               "                       obnovenou databázi nasadit.\n"
                "  verify               Po aktualizaci (celý běh a aktualizace skladu): řádky se\n"
                "                       starými sazbami, sazby ve FBS_VAT, procedury a trigger.\n"
                "\n"
@@ -71,6 +84,7 @@ QString helpText(const QString& programName) {
                "  --help               Tato nápověda.\n"
                "\n"
                "Návratový kód: 0 vše v pořádku, 1 nálezy (zpráva říká které), 2 nelze se\n"
-               "připojit, chybné použití nebo zálohu nelze zapsat.\n")
+               "připojit, chybné použití, zálohu nelze zapsat nebo obnovit (cíl obnovy\n"
+               "existuje nebo jej nelze zapsat).\n")
         .arg(programName);
 }

@@ -6,12 +6,13 @@
 // What the program was asked to do. The options may stand anywhere after the
 // command.
 struct CommandLine {
-    enum class Command { None, Help, Preflight, Backup, Verify };
+    enum class Command { None, Help, Preflight, Backup, Restore, Verify };
     Command command = Command::None;
     bool json = false;
-    bool check = false; // backup --check
-    QString backupFile; // backup FILE; empty for the default name
-    QString error;      // bad usage: what is wrong (Czech)
+    bool check = false;    // backup --check
+    QString backupFile;    // backup FILE (empty for the default name), restore FILE
+    QString restoreTarget; // restore TARGET; empty for the default name
+    QString error;         // bad usage: what is wrong (Czech)
 
     static CommandLine parse(const QStringList& arguments);
 };

@@ -16,6 +16,7 @@ using Findings = QList<Finding>;
 enum ExitCode {
     ExitOk = 0,
     ExitFindings = 1,
-    // Cannot connect, bad usage, or a backup that could not be written.
+    // Cannot connect, bad usage, a backup that could not be written, or a
+    // restore that could not be made.
     ExitFailure = 2,
 };

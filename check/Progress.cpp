@@ -18,6 +18,8 @@ void Progress::begin(const QString& what, int total) {
     current_.clear();
     if (style_ == Style::Bar)
         drawBar();
+    else if (style_ == Style::Lines && total_ < 0)
+        std::fprintf(out_, "%s\n", what_.toUtf8().constData());
     else if (style_ == Style::Lines)
         std::fprintf(out_, "%s: %d tabulek\n", what_.toUtf8().constData(), total_);
     std::fflush(out_);
@@ -25,10 +27,13 @@ void Progress::begin(const QString& what, int total) {
 
 void Progress::table(const QString& name) {
     // The service names a table when it starts on it: the one before is done.
-    done_ = qMin(done_ + 1, total_);
+    done_ = total_ < 0 ? done_ + 1 : qMin(done_ + 1, total_);
     current_ = name;
     if (style_ == Style::Bar)
         drawBar();
+    else if (style_ == Style::Lines && total_ < 0)
+        std::fprintf(out_, "%s: tabulka %d %s\n", what_.toUtf8().constData(), done_,
+                     name.toUtf8().constData());
     else if (style_ == Style::Lines)
         std::fprintf(out_, "%s: tabulka %d/%d %s\n", what_.toUtf8().constData(), done_, total_,
                      name.toUtf8().constData());
@@ -39,7 +44,8 @@ void Progress::end() {
     if (!active_)
         return;
     active_ = false;
-    done_ = total_;
+    if (total_ >= 0)
+        done_ = total_;
     current_.clear();
     if (style_ == Style::Bar) {
         drawBar();
@@ -49,6 +55,12 @@ void Progress::end() {
 }
 
 void Progress::drawBar() {
+    if (total_ < 0) {
+        // No bar without a total: how many tables so far, and which.
+        std::fprintf(out_, "\r%s: tabulka %d %s\033[K", what_.toUtf8().constData(), done_,
+                     current_.toUtf8().constData());
+        return;
+    }
     // The table being written is not done yet.
     const int finished = current_.isEmpty() ? done_ : done_ - 1;
     const int percent = total_ > 0 ? finished * 100 / total_ : 100;

@@ -15,6 +15,8 @@ class Progress {
     // Bar on a terminal, else lines.
     static Style styleFor(std::FILE* out);
 
+    // total < 0: not known beforehand (a restore cannot tell how many tables
+    // its backup holds); the tables are then counted as they come.
     void begin(const QString& what, int total);
     void table(const QString& name);
     void end();

@@ -2,6 +2,7 @@
 
 #include "Backup.h"
 #include "Preflight.h"
+#include "Restore.h"
 #include "Verify.h"
 
 #include <QJsonArray>
@@ -106,6 +107,29 @@ QByteArray backupJson(const BackupResult& r) {
                       QJsonArray::fromStringList(r.changedDuringBackup));
     }
     return text(report);
+}
+
+QByteArray restoreJson(const RestoreResult& r) {
+    if (!r.restored)
+        return text(QJsonObject{{QStringLiteral("ok"), false},
+                                {QStringLiteral("file"), r.file},
+                                {QStringLiteral("target"), r.target},
+                                {QStringLiteral("error"), r.error}});
+    auto rows = [](const std::optional<std::int64_t>& n) {
+        return n ? QJsonValue(qint64(*n)) : QJsonValue(QJsonValue::Null);
+    };
+    QJsonObject tables;
+    for (auto it = r.tables.begin(); it != r.tables.end(); ++it)
+        tables.insert(it.key(), QJsonObject{{QStringLiteral("restored"), rows(it->restored)},
+                                            {QStringLiteral("counted"), rows(it->counted)}});
+    return text(QJsonObject{
+        {QStringLiteral("ok"), r.findings.isEmpty()},
+        {QStringLiteral("file"), r.file},
+        {QStringLiteral("target"), r.target},
+        {QStringLiteral("tables"), tables},
+        {QStringLiteral("seconds"), r.seconds},
+        {QStringLiteral("findings"), findingsArray(r.findings)},
+    });
 }
 
 QByteArray errorJson(const QString& message) {

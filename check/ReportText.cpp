@@ -3,6 +3,7 @@
 #include "Backup.h"
 #include "Database.h"
 #include "Preflight.h"
+#include "Restore.h"
 #include "Verify.h"
 
 #include <QLocale>
@@ -194,4 +195,17 @@ QString backupText(const BackupResult& r) {
                               QStringLiteral("Výsledek: obnovená záloha má v každé tabulce stejně "
                                              "řádků, v zapisovaných počet mezi stavem před zálohou "
                                              "a po ní."));
+}
+
+QString restoreText(const RestoreResult& r) {
+    QString out;
+    out += QStringLiteral("Záloha: ") + r.file + QLatin1Char('\n');
+    out += QStringLiteral("Obnovená databáze: ") + r.target + QLatin1Char('\n');
+    out += QStringLiteral("Trvání: ") + decimal(r.seconds) + QStringLiteral(" s\n");
+    out += QStringLiteral("Tabulky: %1, počty řádků porovnány s tím, co obnova zapsala\n")
+               .arg(r.tables.size());
+    out += findingsText(r.findings, QStringLiteral("Výsledek: obnovená databáze má v každé "
+                                                   "tabulce tolik řádků, kolik jich obnova "
+                                                   "zapsala."));
+    return out + QLatin1Char('\n') + r.placement;
 }

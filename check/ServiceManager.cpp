@@ -42,6 +42,14 @@ QString ServiceManager::databaseOnSameServer(const QString& connectionString, co
     return file;
 }
 
+QString ServiceManager::fileOf(const QString& connectionString) {
+    if (const auto url = UrlForm.match(connectionString); url.hasMatch())
+        return url.captured(2);
+    if (const auto remote = RemoteForm.match(connectionString); remote.hasMatch())
+        return remote.captured(2);
+    return connectionString;
+}
+
 ServiceManager::ServiceManager(const QString& address, const ConnectionSettings& settings,
                                int connectTimeoutSeconds) {
     fb::guarded([&] {

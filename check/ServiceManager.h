@@ -16,6 +16,9 @@ class ServiceManager {
     static QString addressFor(const QString& connectionString);
     // The connection string of another database file on the same server.
     static QString databaseOnSameServer(const QString& connectionString, const QString& file);
+    // The database as its server names it: the connection string without
+    // its host (a path, or an alias of the server's databases.conf).
+    static QString fileOf(const QString& connectionString);
     static bool isLocal(const QString& connectionString);
 
     // Attaches with the connection's user and password, waiting at most

@@ -170,12 +170,7 @@ TEST_P(RowCountComparison, AcceptsOnlyWhatTheBackupCanHaveSeen) {
     EXPECT_EQ(result.tablesCompared, 1);
     EXPECT_EQ(result.changedDuringBackup,
               c.changed ? QStringList{QStringLiteral("T")} : QStringList());
-    QStringList details;
-    for (const Finding& f : result.findings) {
-        EXPECT_EQ(f.check, QStringLiteral("row_counts"));
-        details << f.detail;
-    }
-    EXPECT_EQ(details, *c.finding ? QStringList{QString::fromUtf8(c.finding)} : QStringList());
+    expectRowCountFinding(result.findings, c.finding);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -59,6 +59,15 @@ CheckRun runCheckExecutable(const QString& programDir, const QStringList& argume
     return run;
 }
 
+void expectRowCountFinding(const Findings& findings, const char* detail) {
+    QStringList details;
+    for (const Finding& f : findings) {
+        EXPECT_EQ(f.check, QStringLiteral("row_counts"));
+        details << f.detail;
+    }
+    EXPECT_EQ(details, *detail ? QStringList{QString::fromUtf8(detail)} : QStringList());
+}
+
 void pointAliasAt(const QString& dir, const QString& connectionString) {
     QFile aliases(dir + QStringLiteral("/aliases.conf"));
     ASSERT_TRUE(aliases.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Finding.h"
 #include "TestDatabase.h"
 
 #include <QJsonObject>
@@ -29,6 +30,10 @@ CheckRun runCheck(const QString& settingsDir, const QStringList& arguments);
 
 // Runs the built program as a separate process, as an operator would.
 CheckRun runCheckExecutable(const QString& programDir, const QStringList& arguments);
+
+// Expects the one "row_counts" finding with the given detail, or none when
+// detail is empty.
+void expectRowCountFinding(const Findings& findings, const char* detail);
 
 // Writes "VLH = <connection string>" as the aliases.conf of dir.
 void pointAliasAt(const QString& dir, const QString& connectionString);

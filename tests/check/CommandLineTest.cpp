@@ -14,6 +14,7 @@ struct Case {
     bool check;
     const char* file;
     bool error;
+    const char* target = "";
 };
 
 class Parse : public ::testing::TestWithParam<Case> {};
@@ -29,6 +30,7 @@ TEST_P(Parse, ReadsCommandAndOptions) {
     EXPECT_EQ(line.json, c.json);
     EXPECT_EQ(line.check, c.check);
     EXPECT_EQ(line.backupFile, QString::fromLatin1(c.file));
+    EXPECT_EQ(line.restoreTarget, QString::fromLatin1(c.target));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,30 +42,48 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"backup", Command::Backup, false, false, "", false},
         Case{"backup /srv/b.fbk --check --json", Command::Backup, true, true, "/srv/b.fbk", false},
         Case{"backup --json --check /srv/b.fbk", Command::Backup, true, true, "/srv/b.fbk", false},
+        Case{"restore /srv/b.fbk", Command::Restore, false, false, "/srv/b.fbk", false},
+        Case{"restore /srv/b.fbk /srv/new.fdb --json", Command::Restore, true, false, "/srv/b.fbk",
+             false, "/srv/new.fdb"},
+        Case{"restore --json /srv/b.fbk /srv/new.fdb", Command::Restore, true, false, "/srv/b.fbk",
+             false, "/srv/new.fdb"},
         Case{"--help", Command::Help, false, false, "", false},
         Case{"verify --help", Command::Help, false, false, "", false},
         // bad usage
         Case{"", Command::None, false, false, "", true},
         Case{"--json preflight", Command::None, false, false, "", true},
+        Case{"obnova", Command::None, false, false, "", true},
         Case{"restore", Command::None, false, false, "", true},
+        Case{"restore --json", Command::None, false, false, "", true},
+        Case{"restore a.fbk b.fdb c.fdb", Command::None, false, false, "", true},
+        Case{"restore a.fbk --check", Command::None, false, false, "", true},
         Case{"preflight --check", Command::None, false, false, "", true},
         Case{"verify extra", Command::None, false, false, "", true},
         Case{"backup a.fbk b.fbk", Command::None, false, false, "", true},
         Case{"backup --force", Command::None, false, false, "", true}));
 
-TEST(Program, HelpExplainsTheThreeCommandsAndExitsZero) {
+TEST(Program, HelpExplainsTheFourCommandsAndExitsZero) {
     const CheckRun run = runCheckExecutable(QStringLiteral(VLH_CHECK_PROGRAM_DIR), {"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* word : {"preflight", "backup", "verify", "--check", "--json"})
+    for (const char* word : {"preflight", "backup", "restore", "verify", "--check", "--json"})
         EXPECT_TRUE(run.out.contains(QLatin1String(word))) << word;
 }
 
 TEST(Program, BadUsageIsExitTwoWithTheReason) {
-    const CheckRun run = runCheckExecutable(QStringLiteral(VLH_CHECK_PROGRAM_DIR), {"restore"});
+    const CheckRun run = runCheckExecutable(QStringLiteral(VLH_CHECK_PROGRAM_DIR), {"obnova"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Neznámý příkaz: restore")))
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Neznámý příkaz: obnova")))
         << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
+
+    const CheckRun noFile =
+        runCheckExecutable(QStringLiteral(VLH_CHECK_PROGRAM_DIR), {"restore", "--json"});
+    EXPECT_EQ(noFile.exitCode, 2);
+    EXPECT_TRUE(noFile.json()
+                    .value(QStringLiteral("error"))
+                    .toString()
+                    .contains(QStringLiteral("Chybí soubor zálohy")))
+        << noFile.out.toStdString();
 
     const CheckRun none = runCheckExecutable(QStringLiteral(VLH_CHECK_PROGRAM_DIR), {});
     EXPECT_EQ(none.exitCode, 2);

@@ -251,6 +251,40 @@ TEST_F(CheckInterrupts, SignalDuringTheRestoreTestKeepsTheBackupAndRemovesTheScr
     EXPECT_EQ(tablesIn(restoredCopy(file)), tablesIn(dbPath()));
 }
 
+TEST_F(CheckInterrupts, SignalDuringARestoreRemovesTheHalfMadeDatabase) {
+    // A row in each table, so that the restore names every table as it
+    // restores its data, and its lines fill the pipe.
+    execOutside(QStringLiteral(
+        "execute block as declare i integer = 100; begin while (i < 250) do begin "
+        "execute statement 'insert into TABULKA_S_DLOUHYM_NAZVEM_' || i || ' values (1, ''x'')'; "
+        "i = i + 1; end end"));
+    const QString file = dir_.filePath(QStringLiteral("hotel.fbk"));
+    const CheckRun backup = check({QStringLiteral("backup"), file});
+    ASSERT_EQ(backup.exitCode, 0) << backup.out.toStdString() << backup.err.toStdString();
+    const QString restored = target() + QStringLiteral("/restored.fdb");
+
+    auto restore = start({QStringLiteral("restore"), file, restored});
+    ASSERT_TRUE(restore->readUntil(QStringLiteral("Obnova: tabulka 1 ")))
+        << restore->out().toStdString();
+    ASSERT_EQ(targetFiles(), QStringList{QStringLiteral("restored.fdb")})
+        << "the restore never began to write its database";
+
+    restore->signal(SIGINT);
+    const std::optional<int> code = restore->waitForExit();
+    ASSERT_TRUE(code) << "the program did not end after SIGINT";
+    EXPECT_EQ(*code, 128 + SIGINT);
+    EXPECT_EQ(readFile(errFile()),
+              QStringLiteral("vlhdph2013-check: Přerušeno signálem SIGINT (2).\n"));
+    EXPECT_FALSE(restore->out().contains(QStringLiteral("Obnovená databáze:")))
+        << "the restore had ended";
+    EXPECT_EQ(targetFiles(), QStringList());
+
+    // The same target then takes the whole restore.
+    const CheckRun again = check({QStringLiteral("restore"), file, restored});
+    EXPECT_EQ(again.exitCode, 0) << again.out.toStdString() << again.err.toStdString();
+    EXPECT_EQ(tablesIn(restored), tablesIn(dbPath()));
+}
+
 // Nothing to remove while the program waits for a server that never
 // answers; the JSON report is the one object a script reads.
 TEST_F(CheckInterrupts, SignalWhileWaitingForTheServerEndsAtOnceWithAJsonReport) {

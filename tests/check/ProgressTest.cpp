@@ -40,6 +40,30 @@ TEST(Progress, ElsewherePlainLines) {
                                                             "Záloha: tabulka 2/4 FBS_VAT\n"));
 }
 
+// A restore cannot tell beforehand how many tables its backup holds.
+TEST(Progress, WithoutATotalCountsTheTablesAsTheyCome) {
+    for (const Progress::Style style : {Progress::Style::Lines, Progress::Style::Bar}) {
+        std::FILE* out = std::tmpfile();
+        Progress progress(style, out);
+        progress.begin(QStringLiteral("Obnova"), -1);
+        progress.table(QStringLiteral("POS_TAXES"));
+        progress.table(QStringLiteral("FBS_VAT"));
+        progress.end();
+        const QString text = readWritten(out);
+        std::fclose(out);
+        if (style == Progress::Style::Lines) {
+            EXPECT_EQ(text, QStringLiteral("Obnova\n"
+                                           "Obnova: tabulka 1 POS_TAXES\n"
+                                           "Obnova: tabulka 2 FBS_VAT\n"));
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("\rObnova: tabulka 2 FBS_VAT\033[K")))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QLatin1Char('%'))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
+        }
+    }
+}
+
 TEST(Progress, NothingForJson) {
     EXPECT_EQ(shown(Progress::Style::Silent), QString());
 }

@@ -1,6 +1,7 @@
 // The check program against a private Firebird server on loopback: other
-// computers' attachments, and a backup written by the server through its
-// service manager, also for a user whose password has a Czech letter.
+// computers' attachments, and a backup written and restored by the server
+// through its service manager, also for a user whose password has a Czech
+// letter.
 
 #include "CheckFixture.h"
 #include "OnSuiteServer.h"
@@ -8,6 +9,10 @@
 
 #include "Backup.h"
 #include "Database.h"
+#include "EngineError.h"
+#include "Progress.h"
+#include "RestoreService.h"
+#include "TableSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +209,126 @@ INSTANTIATE_TEST_SUITE_P(Backup, RestoreOnAFullDisk,
                          ::testing::Values(FullDiskCase{"CutShortInMaking", 0, "512k", true},
                                            FullDiskCase{"CutShortInFilling", 3000, "6m", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class RestoreOnServer : public OnServer {
+  protected:
+    TableSnapshot snapshot(const QString& path) {
+        Database database(serverSettings(path));
+        return takeSnapshot(database);
+    }
+    QString backupFile() const { return dir_.filePath(QStringLiteral("server.fbk")); }
+    void backUp() {
+        const CheckRun run = check({QStringLiteral("backup"), backupFile()});
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    }
+};
+
+TEST_F(RestoreOnServer, MakesTheDatabaseOnTheServerAsItWasBackedUp) {
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const TableSnapshot before = snapshot(dbPath());
+    fullRun();
+    db_.close();
+
+    const QString restored = dir_.filePath(QStringLiteral("restored.fdb"));
+    const CheckRun run =
+        check({QStringLiteral("restore"), backupFile(), restored, QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject report = run.json();
+    EXPECT_EQ(report.value(QStringLiteral("target")).toString(), restored);
+    EXPECT_EQ(report.value(QStringLiteral("findings")).toArray(), QJsonArray());
+    const TableSnapshot restoredRows = snapshot(restored);
+    EXPECT_EQ(restoredRows.keys(), before.keys());
+    for (const RowChange& c : diffSnapshots(before, restoredRows))
+        ADD_FAILURE() << c.describe(restoredRows.value(c.table)).toStdString();
+
+    // Again onto the database it made: refused, and the database stays.
+    const CheckRun again = check({QStringLiteral("restore"), backupFile(), restored});
+    EXPECT_EQ(again.exitCode, 2) << again.out.toStdString();
+    EXPECT_TRUE(again.err.contains(
+        QStringLiteral("Databáze %1 na serveru již existuje; obnova ji nepřepíše.").arg(restored)))
+        << again.err.toStdString();
+    EXPECT_TRUE(diffSnapshots(restoredRows, snapshot(restored)).isEmpty());
+}
+
+// On a server the report says which alias to point at the restored database.
+TEST_F(RestoreOnServer, NamesTheAliasToPointAtIt) {
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const CheckRun run = check({QStringLiteral("restore"), backupFile()});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    const QString restored = dir_.filePath(QStringLiteral("server-obnova.fdb"));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Obnovená databáze: ") + restored))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("  v aliases.conf vedle programu: VLH = ") +
+                                 server().connectionString(restored) + QLatin1Char('\n')))
+        << run.out.toStdString();
+    EXPECT_EQ(serverValue(restored, QStringLiteral("select count(*) from CISSLUZ")),
+              serverValue(QStringLiteral("select count(*) from CISSLUZ")));
+}
+
+TEST_F(RestoreOnServer, AFileThatIsThereIsNeitherReplacedNorRemoved) {
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString there = dir_.filePath(QStringLiteral("mine.fdb"));
+    QFile file(there);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("someone's file");
+    file.close();
+
+    const CheckRun run =
+        check({QStringLiteral("restore"), backupFile(), there, QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+    EXPECT_EQ(
+        run.json().value(QStringLiteral("error")).toString(),
+        QStringLiteral("Databáze %1 na serveru již existuje; obnova ji nepřepíše.").arg(there));
+    EXPECT_EQ(bytesOf(there), QByteArray("someone's file"));
+
+    // A file too short for a database looks to the server like no file at
+    // all until the restore tries to make it: then the server's restore
+    // refuses it, and what is there is nobody's to remove.
+    Database hotel(serverSettings(dbPath()), server().connectionString(dbPath()));
+    RestoreTarget target(there, hotel, QStringLiteral("obnovená databáze"));
+    Progress silent(Progress::Style::Silent, stdout);
+    try {
+        restoreBackup(hotel, backupFile(), target, silent, -1);
+        ADD_FAILURE() << "the restore replaced a file";
+    } catch (const EngineError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("File exists")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(target.removeAfterFailure(), QString());
+    EXPECT_EQ(bytesOf(there), QByteArray("someone's file"));
+}
+
+// Room for the backup but not for the database restored from it: a file the
+// restore began and the server cannot drop is named to be deleted by hand.
+TEST_F(RestoreOnServer, AFullDiskIsExitTwoAndAnythingLeftIsNamed) {
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString target = dir_.filePath(QStringLiteral("small"));
+    const UnwritableFolder small(target, UnwritableFolder::Kind::Full, QStringLiteral("512k"));
+    if (!small.ready())
+        GTEST_SKIP() << "cannot mount a small file system here: " << small.why().toStdString();
+    const QString restored = target + QStringLiteral("/restored.fdb");
+    const CheckRun run =
+        check({QStringLiteral("restore"), backupFile(), restored, QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 2) << run.out.toStdString() << run.err.toStdString();
+    const QString error = run.json().value(QStringLiteral("error")).toString();
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("Zálohu %1 nelze obnovit do %2: ").arg(backupFile(), restored)))
+        << error.toStdString();
+    const QStringList left = QDir(target).entryList(QDir::Files);
+    for (const QString& name : left)
+        EXPECT_TRUE(error.endsWith(QStringLiteral("Nedokončená obnovená databáze ") + target +
+                                   QLatin1Char('/') + name +
+                                   QStringLiteral(" zůstala na serveru; smažte ji ručně.")))
+            << error.toStdString();
+    if (left.isEmpty()) {
+        EXPECT_FALSE(error.contains(QStringLiteral("smažte"))) << error.toStdString();
+    }
+}
 
 // A server of its own whose SYSDBA has a password with a Czech letter, as a
 // Czech workstation's DPH.ini gives it.

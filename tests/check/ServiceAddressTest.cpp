@@ -16,6 +16,7 @@ struct AddressCase {
     const char* service;
     const char* sibling; // the connection string of /x/y.fdb on the same server
     bool local;
+    const char* file; // the database as the server names it
 };
 
 class ServiceAddress : public ::testing::TestWithParam<AddressCase> {};
@@ -27,26 +28,30 @@ TEST_P(ServiceAddress, FollowsTheDatabasesServer) {
     EXPECT_EQ(ServiceManager::databaseOnSameServer(connection, QStringLiteral("/x/y.fdb")),
               QString::fromLatin1(c.sibling));
     EXPECT_EQ(ServiceManager::isLocal(connection), c.local);
+    EXPECT_EQ(ServiceManager::fileOf(connection), QString::fromLatin1(c.file));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Backup, ServiceAddress,
-    ::testing::Values(AddressCase{"/srv/velmora/hotel.fdb", "service_mgr", "/x/y.fdb", true},
-                      AddressCase{"C:\\Velmora\\hotel.fdb", "service_mgr", "/x/y.fdb", true},
-                      AddressCase{"C:/Velmora/hotel.fdb", "service_mgr", "/x/y.fdb", true},
+    ::testing::Values(AddressCase{"/srv/velmora/hotel.fdb", "service_mgr", "/x/y.fdb", true,
+                                  "/srv/velmora/hotel.fdb"},
+                      AddressCase{"C:\\Velmora\\hotel.fdb", "service_mgr", "/x/y.fdb", true,
+                                  "C:\\Velmora\\hotel.fdb"},
+                      AddressCase{"C:/Velmora/hotel.fdb", "service_mgr", "/x/y.fdb", true,
+                                  "C:/Velmora/hotel.fdb"},
                       AddressCase{"hotelserver:/srv/hotel.fdb", "hotelserver:service_mgr",
-                                  "hotelserver:/x/y.fdb", false},
+                                  "hotelserver:/x/y.fdb", false, "/srv/hotel.fdb"},
                       AddressCase{"hotelserver/3051:/srv/hotel.fdb", "hotelserver/3051:service_mgr",
-                                  "hotelserver/3051:/x/y.fdb", false},
+                                  "hotelserver/3051:/x/y.fdb", false, "/srv/hotel.fdb"},
                       AddressCase{"127.0.0.1/3051:C:\\hotel.fdb", "127.0.0.1/3051:service_mgr",
-                                  "127.0.0.1/3051:/x/y.fdb", false},
+                                  "127.0.0.1/3051:/x/y.fdb", false, "C:\\hotel.fdb"},
                       AddressCase{"hotelserver:velmora", "hotelserver:service_mgr",
-                                  "hotelserver:/x/y.fdb", false},
+                                  "hotelserver:/x/y.fdb", false, "velmora"},
                       AddressCase{"[::1]/3051:/srv/hotel.fdb", "[::1]/3051:service_mgr",
-                                  "[::1]/3051:/x/y.fdb", false},
+                                  "[::1]/3051:/x/y.fdb", false, "/srv/hotel.fdb"},
                       AddressCase{"inet://hotelserver:3051//srv/hotel.fdb",
                                   "inet://hotelserver:3051/service_mgr",
-                                  "inet://hotelserver:3051//x/y.fdb", false}));
+                                  "inet://hotelserver:3051//x/y.fdb", false, "/srv/hotel.fdb"}));
 
 // A server that takes the connection and never answers: the service manager
 // gives up after the connection's time-out instead of holding the backup up.

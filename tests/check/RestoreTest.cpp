@@ -1,0 +1,356 @@
+// Restores of the sample hotel's backups into new databases through the
+// service manager of the embedded engine: the restored database is the one
+// that was backed up, table by table; a file that is there is never
+// overwritten; a target that cannot be written leaves nothing behind.
+
+#include "Restore.h"
+#include "CheckFixture.h"
+#include "RestorePlacement.h"
+#include "RestoreService.h"
+#include "TableSnapshot.h"
+#include "UnwritableFolder.h"
+
+#include "Database.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+
+#include <optional>
+
+namespace {
+
+TableSnapshot snapshotOf(const QString& path) {
+    Database database(localDatabase(path));
+    return takeSnapshot(database);
+}
+
+void expectSameRows(const TableSnapshot& expected, const TableSnapshot& actual) {
+    EXPECT_EQ(actual.keys(), expected.keys());
+    for (const RowChange& c : diffSnapshots(expected, actual))
+        ADD_FAILURE() << c.describe(actual.value(c.table)).toStdString();
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Restore : public CheckTest {
+  protected:
+    QString backupFile() const { return dir_.filePath(QStringLiteral("hotel.fbk")); }
+    QString target() const { return dir_.filePath(QStringLiteral("target")); }
+    QStringList targetFiles() const {
+        return QDir(target()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // A backup of the test's database, as the check program writes it.
+    void backUp() {
+        const CheckRun run = check({QStringLiteral("backup"), backupFile()});
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    }
+};
+
+TEST_F(Restore, GivesBackTheDatabaseAsItWasBeforeTheFullRun) {
+    const TableSnapshot before = snapshotOf(dbPath());
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    fullRun(1);
+    db_.close();
+    ASSERT_FALSE(diffSnapshots(before, snapshotOf(dbPath())).isEmpty())
+        << "the full run changed nothing to restore";
+
+    const QString restored = dir_.filePath(QStringLiteral("restored.fdb"));
+    const CheckRun run =
+        check({QStringLiteral("restore"), backupFile(), restored, QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject report = run.json();
+    EXPECT_EQ(QStringList(report.keys()),
+              (QStringList{QStringLiteral("file"), QStringLiteral("findings"), QStringLiteral("ok"),
+                           QStringLiteral("seconds"), QStringLiteral("tables"),
+                           QStringLiteral("target")}));
+    EXPECT_TRUE(report.value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(report.value(QStringLiteral("file")).toString(), backupFile());
+    EXPECT_EQ(report.value(QStringLiteral("target")).toString(), restored);
+    EXPECT_EQ(report.value(QStringLiteral("findings")).toArray(), QJsonArray());
+    EXPECT_GE(report.value(QStringLiteral("seconds")).toDouble(-1), 0);
+
+    const TableSnapshot restoredRows = snapshotOf(restored);
+    expectSameRows(before, restoredRows);
+    // Each table with the rows the restore reported and the rows counted.
+    const QJsonObject tables = report.value(QStringLiteral("tables")).toObject();
+    EXPECT_EQ(QStringList(tables.keys()), QStringList(restoredRows.keys()));
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        const QJsonObject table = it->toObject();
+        EXPECT_GE(table.value(QStringLiteral("counted")).toInteger(-1), 0)
+            << it.key().toStdString();
+        EXPECT_EQ(table.value(QStringLiteral("restored")), table.value(QStringLiteral("counted")))
+            << it.key().toStdString();
+    }
+    EXPECT_EQ(tables.value(QStringLiteral("CISSLUZ"))
+                  .toObject()
+                  .value(QStringLiteral("counted"))
+                  .toInteger(-1),
+              before.value(QStringLiteral("CISSLUZ")).rows.size());
+}
+
+// Without a target the database goes beside the backup, and the commands the
+// report gives put it in the hotel database's place, keeping the old file.
+TEST_F(Restore, BesideTheBackupAndTheCommandsPutItInPlace) {
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const TableSnapshot backedUp = snapshotOf(dbPath());
+    fullRun();
+    db_.close();
+    const TableSnapshot updated = snapshotOf(dbPath());
+
+    const CheckRun run = check({QStringLiteral("restore"), backupFile()});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    const QString restored = dir_.filePath(QStringLiteral("hotel-obnova.fdb"));
+    EXPECT_TRUE(QFileInfo::exists(restored));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Obnova: tabulka 1 "))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Obnovená databáze: ") + restored))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Výsledek: obnovená databáze má v každé tabulce "
+                                                "tolik řádků, kolik jich obnova zapsala.")))
+        << run.out.toStdString();
+    const qsizetype heading = run.out.indexOf(QStringLiteral("Nasazení obnovené databáze"));
+    ASSERT_GE(heading, 0) << run.out.toStdString();
+
+    QStringList commands = run.out.mid(heading).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    commands.removeFirst();
+    ASSERT_FALSE(commands.isEmpty());
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-e"), QStringLiteral("-c"), commands.join(QLatin1Char('\n'))});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAll().toStdString();
+
+    expectSameRows(backedUp, snapshotOf(dbPath()));
+    expectSameRows(updated, snapshotOf(dir_.filePath(QStringLiteral("test-pred-obnovou.fdb"))));
+    EXPECT_FALSE(QFileInfo::exists(restored));
+}
+
+struct ExistingCase {
+    const char* name;
+    const char* target; // empty: the default name beside the backup
+    bool database;      // a database stands there, else a file of text
+};
+
+class RestoreOntoExisting : public Restore, public ::testing::WithParamInterface<ExistingCase> {};
+
+TEST_P(RestoreOntoExisting, IsExitTwoAndLeavesTheFileAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString there = dir_.filePath(
+        QString::fromUtf8(*GetParam().target ? GetParam().target : "hotel-obnova.fdb"));
+    if (GetParam().database) {
+        if (there != dbPath()) {
+            ASSERT_TRUE(QFile::copy(dbPath(), there));
+        }
+    } else {
+        QFile file(there);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("someone's file");
+    }
+    const QByteArray bytes = bytesOf(there);
+
+    QStringList arguments{QStringLiteral("restore"), backupFile()};
+    if (*GetParam().target)
+        arguments << there;
+    const CheckRun run = check(arguments);
+    EXPECT_EQ(run.exitCode, 2) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("Soubor %1 již existuje; obnova jej nepřepíše.").arg(there)))
+        << run.err.toStdString();
+    EXPECT_EQ(bytesOf(there), bytes);
+
+    const CheckRun json = check(arguments << QStringLiteral("--json"));
+    EXPECT_EQ(json.exitCode, 2);
+    const QJsonObject report = json.json();
+    EXPECT_FALSE(report.value(QStringLiteral("ok")).toBool(true));
+    EXPECT_EQ(report.value(QStringLiteral("target")).toString(), there);
+    EXPECT_TRUE(report.value(QStringLiteral("error")).toString().contains(QStringLiteral("již")));
+    EXPECT_EQ(bytesOf(there), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, RestoreOntoExisting,
+                         ::testing::Values(ExistingCase{"AFile", "mine.fdb", false},
+                                           ExistingCase{"ADatabase", "mine.fdb", true},
+                                           ExistingCase{"AtTheDefaultName", "", false},
+                                           ExistingCase{"TheHotelDatabase", "test.fdb", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Restore, AMissingBackupIsExitTwo) {
+    const QString missing = dir_.filePath(QStringLiteral("none.fbk"));
+    const CheckRun run = check({QStringLiteral("restore"), missing});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Záloha %1 neexistuje.").arg(missing)))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("none-obnova.fdb"))));
+}
+
+struct UnwritableCase {
+    const char* name;
+    std::optional<UnwritableFolder::Kind> kind; // none: the folder is missing
+    const char* message;
+};
+
+class RestoreToUnwritable : public Restore, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(RestoreToUnwritable, IsExitTwoAndLeavesNothing) {
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    std::optional<UnwritableFolder> folder;
+    if (GetParam().kind) {
+        folder.emplace(target(), *GetParam().kind);
+        if (!folder->ready())
+            GTEST_SKIP() << "cannot make a folder unwritable here: " << folder->why().toStdString();
+    }
+    const QString restored = target() + QStringLiteral("/restored.fdb");
+    const CheckRun run = check({QStringLiteral("restore"), backupFile(), restored});
+    EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(GetParam().message))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("smažte"))) << run.err.toStdString();
+    EXPECT_EQ(targetFiles(), QStringList());
+
+    const CheckRun json =
+        check({QStringLiteral("restore"), backupFile(), restored, QStringLiteral("--json")});
+    EXPECT_EQ(json.exitCode, 2);
+    const QJsonObject report = json.json();
+    EXPECT_EQ(QStringList(report.keys()),
+              (QStringList{QStringLiteral("error"), QStringLiteral("file"), QStringLiteral("ok"),
+                           QStringLiteral("target")}));
+    EXPECT_EQ(targetFiles(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, RestoreToUnwritable,
+    ::testing::Values(UnwritableCase{"MissingFolder", std::nullopt, "neexistuje"},
+                      UnwritableCase{"ReadOnlyFolder", UnwritableFolder::Kind::Immutable,
+                                     "nelze obnovit do"},
+                      UnwritableCase{"FullDisk", UnwritableFolder::Kind::Full, "nelze obnovit do"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the restore reports of each table, from the lines the service gives
+// (as the embedded engine's restore writes them), beside what the restored
+// database holds.
+TEST(RestoredRows, ReadsTheRestoresOwnLines) {
+    RestoredRowsReader reader;
+    for (const auto& [table, line] : QList<std::pair<QString, QString>>{
+             {{}, QStringLiteral("gbak:created database /x/y.fdb, page_size 8192 bytes ")},
+             {{}, QStringLiteral("gbak:restoring table T1 ")},
+             {{}, QStringLiteral("gbak:    restoring column ID ")},
+             {{}, QStringLiteral("gbak:restoring table EMPTY_T ")},
+             {{}, QStringLiteral("gbak:restoring table ERROR_LOG ")},
+             {QStringLiteral("T1"), QStringLiteral("gbak:restoring data for table T1 ")},
+             {QStringLiteral("T1"), QStringLiteral("gbak:   10000 records restored ")},
+             {QStringLiteral("T1"), QStringLiteral("gbak:   25002 records restored ")},
+             {QStringLiteral("ERROR_LOG"), QStringLiteral("gbak:restoring data for table "
+                                                          "ERROR_LOG ")},
+             {QStringLiteral("ERROR_LOG"), QStringLiteral("gbak:   2 records restored ")},
+             {QStringLiteral("ERROR_LOG"), QStringLiteral("gbak:creating indexes ")},
+         })
+        reader.read(table, line);
+    EXPECT_EQ(reader.rows(), (QMap<QString, std::int64_t>{{QStringLiteral("EMPTY_T"), 0},
+                                                          {QStringLiteral("ERROR_LOG"), 2},
+                                                          {QStringLiteral("T1"), 25002}}));
+}
+
+struct CompareCase {
+    const char* name;
+    std::optional<std::int64_t> restored; // none: the restore did not name the table
+    std::optional<std::int64_t> counted;  // none: no such table in the restored database
+    const char* finding;                  // empty for none
+};
+
+class RestoredRowComparison : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(RestoredRowComparison, FindsEveryTableWhoseRowsDiffer) {
+    const CompareCase& c = GetParam();
+    QMap<QString, std::int64_t> reported{{QStringLiteral("A"), 3}};
+    QMap<QString, std::int64_t> counted{{QStringLiteral("A"), 3}};
+    if (c.restored)
+        reported.insert(QStringLiteral("T"), *c.restored);
+    if (c.counted)
+        counted.insert(QStringLiteral("T"), *c.counted);
+    RestoreResult result;
+    compareRestoredRows(reported, counted, result);
+
+    EXPECT_EQ(result.tables.keys(), (QList<QString>{QStringLiteral("A"), QStringLiteral("T")}));
+    EXPECT_EQ(result.tables.value(QStringLiteral("T")).restored, c.restored);
+    EXPECT_EQ(result.tables.value(QStringLiteral("T")).counted, c.counted);
+    expectRowCountFinding(result.findings, c.finding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, RestoredRowComparison,
+    ::testing::Values(CompareCase{"Equal", 5, 5, ""}, CompareCase{"EmptyTable", 0, 0, ""},
+                      CompareCase{"FewerThanRestored", 5, 4,
+                                  "T: obnova zapsala 5 řádků, v obnovené databázi je 4"},
+                      CompareCase{"MoreThanRestored", 0, 1,
+                                  "T: obnova zapsala 0 řádků, v obnovené databázi je 1"},
+                      CompareCase{"MissingFromTheDatabase", 5, std::nullopt,
+                                  "T: obnova zapsala 5 řádků, v obnovené databázi tabulka chybí"},
+                      CompareCase{
+                          "NotNamedByTheRestore", std::nullopt, 2,
+                          "T: obnova o tabulce nic neuvedla, v obnovené databázi je 2 řádků"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PlacementCase {
+    const char* name;
+    const char* connection;
+    const char* restored;
+    bool databaseExists;
+    const char* text; // after the heading
+};
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, SaysHowToPutTheRestoredDatabaseInPlace) {
+    const PlacementCase& c = GetParam();
+    const QString text =
+        placementInstructions(QStringLiteral("VLH"), QString::fromUtf8(c.connection),
+                              QString::fromUtf8(c.restored), c.databaseExists);
+    EXPECT_EQ(text, QStringLiteral("Nasazení obnovené databáze (nejdříve ukončete na všech "
+                                   "počítačích všechny programy, které s databází pracují):\n") +
+                        QString::fromUtf8(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, Placement,
+    ::testing::Values(
+        PlacementCase{"LocalFile", "/srv/velmora/hotel.fdb", "/srv/b/hotel-obnova.fdb", true,
+                      "  chown --reference=/srv/velmora/hotel.fdb /srv/b/hotel-obnova.fdb\n"
+                      "  chmod --reference=/srv/velmora/hotel.fdb /srv/b/hotel-obnova.fdb\n"
+                      "  mv -n /srv/velmora/hotel.fdb /srv/velmora/hotel-pred-obnovou.fdb\n"
+                      "  mv -n /srv/b/hotel-obnova.fdb /srv/velmora/hotel.fdb\n"},
+        PlacementCase{"LocalFileGone", "/srv/velmora/hotel.fdb", "/srv/b/hotel-obnova.fdb", false,
+                      "  mv -n /srv/b/hotel-obnova.fdb /srv/velmora/hotel.fdb\n"},
+        PlacementCase{"LocalFileWithBlanks", "/srv/Hotel Velmora/hotel.fdb",
+                      "/srv/b/John's hotel.fdb", false,
+                      "  mv -n '/srv/b/John'\\''s hotel.fdb' '/srv/Hotel Velmora/hotel.fdb'\n"},
+        PlacementCase{"LocalAlias", "hotel", "/srv/b/hotel-obnova.fdb", false,
+                      "  v aliases.conf vedle programu: VLH = /srv/b/hotel-obnova.fdb\n"
+                      "  nebo v databases.conf Firebirdu tohoto počítače: hotel = "
+                      "/srv/b/hotel-obnova.fdb\n"},
+        PlacementCase{"ServerFile", "hotelserver/3051:/srv/hotel.fdb", "/srv/b/hotel-obnova.fdb",
+                      false,
+                      "  v aliases.conf vedle programu: VLH = "
+                      "hotelserver/3051:/srv/b/hotel-obnova.fdb\n"},
+        PlacementCase{"ServerAlias", "hotelserver:velmora", "D:\\zalohy\\hotel-obnova.fdb", false,
+                      "  v aliases.conf vedle programu: VLH = "
+                      "hotelserver:D:\\zalohy\\hotel-obnova.fdb\n"
+                      "  nebo v databases.conf serveru: velmora = D:\\zalohy\\hotel-obnova.fdb\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DefaultRestoreTarget, IsBesideTheBackup) {
+    EXPECT_EQ(defaultRestoreTarget(QStringLiteral("/srv/b/hotel-20121231-180509.fbk")),
+              QStringLiteral("/srv/b/hotel-20121231-180509-obnova.fdb"));
+    EXPECT_EQ(defaultRestoreTarget(QStringLiteral("C:\\Zalohy\\HOTEL.FBK")),
+              QStringLiteral("C:\\Zalohy\\HOTEL-obnova.fdb"));
+    EXPECT_EQ(defaultRestoreTarget(QStringLiteral("/srv/b/hotel.zaloha")),
+              QStringLiteral("/srv/b/hotel.zaloha-obnova.fdb"));
+}
+
+} // namespace
