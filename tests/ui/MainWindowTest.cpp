@@ -315,7 +315,7 @@ class MainWindowTest : public QObject {
         useDatabase("held.fdb");
         Database other(localDatabase(dir.filePath("held.fdb")));
         UpdateLock holder(other, 1);
-        holder.acquire();
+        holder.take();
         ShownWindow shown(programDir(), logPath());
         auto& w = shown.w;
         QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect OK"));
