@@ -80,8 +80,8 @@ int runCheckProgram(const QStringList& arguments, const QString& settingsDir, st
     // The update program shows a box for an alias other than the default
     // one; this program never waits for anyone, and its report names the
     // alias instead.
-    const ConnectionSettings settings = readConnectionSettings(settingsDir);
-    Database database(settings, connectionStringFor(settings.alias, settingsDir));
+    const ProgramSettings settings = readProgramSettings(settingsDir);
+    Database database(settings.connection, settings.connectionString);
     try {
         return run(line, database, out, err);
     } catch (const EngineError& error) {

@@ -23,3 +23,16 @@ bool seesAllAttachments(ReadOnlyQueries& queries) {
 QString connectionUser(ReadOnlyQueries& queries) {
     return queries.value(QStringLiteral("select trim(CURRENT_USER) from RDB$DATABASE"));
 }
+
+QString attachmentText(const OtherAttachment& a) {
+    return QStringLiteral("uživatel %1, adresa %2, proces %3, od %4")
+        .arg(a.user, a.address.isEmpty() ? QStringLiteral("(místní)") : a.address,
+             a.process.isEmpty() ? QStringLiteral("?") : a.process, a.since);
+}
+
+QString attachmentsUnseenText(const QString& user) {
+    return QStringLiteral("uživatel %1 vidí jen svá vlastní připojení, zda je hotelová aplikace "
+                          "jinde ukončena, nelze ověřit (všechna připojení vidí SYSDBA, vlastník "
+                          "databáze a role RDB$ADMIN)")
+        .arg(user);
+}

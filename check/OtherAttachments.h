@@ -17,6 +17,12 @@ struct OtherAttachment {
 
 QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries);
 
+// "uživatel SYSDBA, adresa 10.0.0.7, proces ..., od ...": the one wording of
+// an attachment, in the findings and in the report's list alike.
+QString attachmentText(const OtherAttachment& attachment);
+// Why the other attachments cannot be told, for a user who sees only their own.
+QString attachmentsUnseenText(const QString& user);
+
 // Whether this connection's user sees every attachment in the monitoring
 // tables. The server shows other users' attachments only to SYSDBA, the
 // database's owner and the RDB$ADMIN role; anyone else sees their own, so an

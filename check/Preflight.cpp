@@ -94,19 +94,10 @@ PreflightReport runPreflight(Database& database) {
                                 .arg(report.facts.dialect)
                                 .arg(Database::SqlDialect)};
     for (const OtherAttachment& other : report.otherAttachments)
-        findings << Finding{
-            QStringLiteral("other_attachments"),
-            QStringLiteral("Připojen %1 z %2, proces %3, od %4")
-                .arg(other.user,
-                     other.address.isEmpty() ? QStringLiteral("tohoto počítače") : other.address,
-                     other.process.isEmpty() ? QStringLiteral("?") : other.process, other.since)};
+        findings << Finding{QStringLiteral("other_attachments"), attachmentText(other)};
     if (!report.attachmentsSeenOnlyBy.isEmpty())
         findings << Finding{QStringLiteral("other_attachments"),
-                            QStringLiteral("Uživatel %1 vidí jen svá vlastní připojení, zda je "
-                                           "hotelová aplikace jinde ukončena, nelze ověřit "
-                                           "(všechna připojení vidí SYSDBA, vlastník databáze "
-                                           "a role RDB$ADMIN)")
-                                .arg(report.attachmentsSeenOnlyBy)};
+                            attachmentsUnseenText(report.attachmentsSeenOnlyBy)};
     for (const QString& object : report.missingDescribed())
         findings << Finding{QStringLiteral("missing"), QStringLiteral("Chybí ") + object};
     // A failed count means something the statements use is not as they

@@ -42,9 +42,7 @@ QString row(const QString& label, const QString& value, int width = 44) {
 }
 
 QString attachmentLine(const OtherAttachment& a) {
-    return QStringLiteral("  - uživatel %1, adresa %2, proces %3, od %4\n")
-        .arg(a.user, a.address.isEmpty() ? QStringLiteral("(místní)") : a.address,
-             a.process.isEmpty() ? QStringLiteral("?") : a.process, a.since);
+    return QStringLiteral("  - ") + attachmentText(a) + QLatin1Char('\n');
 }
 
 QString findingsText(const Findings& findings, const QString& allGood) {
@@ -81,9 +79,8 @@ QString preflightText(const PreflightReport& r) {
 
     out += QStringLiteral("\nDalší připojení k databázi: ");
     if (!r.attachmentsSeenOnlyBy.isEmpty()) {
-        out += QStringLiteral("nelze ověřit (NÁLEZ: uživatel %1 vidí jen svá vlastní připojení; "
-                              "spusťte kontrolu jako SYSDBA nebo vlastník databáze)\n")
-                   .arg(r.attachmentsSeenOnlyBy);
+        out += QStringLiteral("nelze ověřit (NÁLEZ: ") +
+               attachmentsUnseenText(r.attachmentsSeenOnlyBy) + QStringLiteral(")\n");
         for (const OtherAttachment& a : r.otherAttachments)
             out += attachmentLine(a);
     } else if (r.otherAttachments.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "ServiceManager.h"
 
 #include "ConnectionSettings.h"
+#include "LoginBlock.h"
 
 #include <ibase.h>
 
@@ -56,15 +57,8 @@ ServiceManager::ServiceManager(const QString& address, const ConnectionSettings&
         fb::Status status;
         fb::Owned<IXpbBuilder> spb(
             fb::util()->getXpbBuilder(&status, IXpbBuilder::SPB_ATTACH, nullptr, 0));
-        // The user name and the password below are UTF-8; without this tag
-        // the client takes them for the system's code page and refuses a
-        // Czech letter in them.
-        spb->insertTag(&status, isc_spb_utf8_filename);
-        if (settings.user)
-            spb->insertString(&status, isc_spb_user_name, settings.user->toUtf8().constData());
-        if (settings.password)
-            spb->insertString(&status, isc_spb_password, settings.password->toUtf8().constData());
-        spb->insertInt(&status, isc_spb_connect_timeout, connectTimeoutSeconds);
+        insertLogin(spb.get(), status, AttachBlock::ServiceManager, settings,
+                    connectTimeoutSeconds);
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
         service_ = fb::Ref<IService>(
             provider->attachServiceManager(&status, address.toUtf8().constData(),

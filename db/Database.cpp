@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DatabaseDialect.h"
+#include "LoginBlock.h"
 #include "RunInterrupt.h"
 
 #include <QElapsedTimer>
@@ -68,17 +69,9 @@ void Database::attach(QElapsedTimer& attaching) {
         fb::Status status;
         fb::Owned<IXpbBuilder> dpb(
             fb::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
-        if (settings_.user)
-            dpb->insertString(&status, isc_dpb_user_name, settings_.user->toUtf8().constData());
-        if (settings_.password)
-            dpb->insertString(&status, isc_dpb_password, settings_.password->toUtf8().constData());
-        // The user name, the password and the file name above are UTF-8;
-        // without this tag the client takes them for the system's code page
-        // and refuses a Czech letter in them.
-        dpb->insertTag(&status, isc_dpb_utf8_filename);
+        insertLogin(dpb.get(), status, AttachBlock::Database, settings_, connectTimeout_);
         dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(&status, isc_dpb_sql_dialect, SqlDialect);
-        dpb->insertInt(&status, isc_dpb_connect_timeout, connectTimeout_);
 
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
         const QByteArray target = connectionString_.toUtf8();

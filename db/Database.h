@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class QElapsedTimer;
@@ -68,19 +67,14 @@ class Database {
     // Runs work on the attachment, attaching first when there is none: a
     // connection that failed at start-up, or that the server dropped, is
     // attempted again with the same settings, and a failure to attach is an
-    // engine error like any other. The guard, when set, runs first (told
-    // whether an attachment is there): the update session takes its hold on
-    // the database there, and again after a lost connection.
+    // engine error like any other.
     template <typename Work> decltype(auto) withAttachment(Work&& work) {
         return forgetIfLost([&]() -> decltype(auto) {
-            runWorkGuard();
             if (!connected())
                 open();
             return work();
         });
     }
-    using WorkGuard = std::function<void(bool attached)>;
-    void setWorkGuard(WorkGuard guard) { workGuard_ = std::move(guard); }
     // Both connections then keep one account of attaches that timed out, so
     // that a silent server is waited for once, not once per connection.
     void shareAttachBackoff(const Database& other) { attachBackoff_ = other.attachBackoff_; }
@@ -96,12 +90,6 @@ class Database {
             throw;
         }
     }
-    // The guard alone, as withAttachment runs it: for a caller that must know
-    // whether work may go ahead before it writes the work down.
-    void checkWorkGuard() {
-        forgetIfLost([&] { runWorkGuard(); });
-    }
-
     // Read-committed, read-write, waiting at most the lock time-out.
     fb::Transaction startStatementTransaction();
     // Read-committed, read-only: for a cursor held open across statements.
@@ -111,10 +99,6 @@ class Database {
     fb::Transaction startSnapshotTransaction();
 
   private:
-    void runWorkGuard() {
-        if (workGuard_)
-            workGuard_(connected());
-    }
     void attach(QElapsedTimer& attaching);
     bool attachTimedOut(const EngineError& error, const QElapsedTimer& attaching) const;
     enum class TransactionKind { Statement, Read, Snapshot };
@@ -130,6 +114,5 @@ class Database {
     std::uint64_t generation_ = 0;
     bool lastAttachTimedOut_ = false;
     bool onlyDialectOne_ = false;
-    WorkGuard workGuard_;
     std::shared_ptr<AttachBackoff> attachBackoff_ = std::make_shared<AttachBackoff>();
 };

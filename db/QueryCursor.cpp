@@ -4,13 +4,14 @@
 #include "EngineError.h"
 #include "FieldText.h"
 #include "Statement.h"
+#include "StatementGate.h"
 
 #include <ibase.h>
 
 #include <stdexcept>
 
-QueryCursor::QueryCursor(Database& database, QString sql)
-    : database_(database), sql_(std::move(sql)) {}
+QueryCursor::QueryCursor(Database& database, QString sql, StatementGate* gate)
+    : database_(database), sql_(std::move(sql)), gate_(gate) {}
 
 QueryCursor::~QueryCursor() {
     close();
@@ -20,6 +21,9 @@ void QueryCursor::open() {
     if (isOpen())
         return;
     try {
+        // Asked before attaching, so that it sees a connection that was lost.
+        if (gate_)
+            database_.forgetIfLost([&] { gate_->beforeSending(database_); });
         database_.withAttachment([&] {
             transaction_ = database_.startReadTransaction();
             statement_ =

@@ -8,6 +8,7 @@
 #include <memory>
 
 class Database;
+class StatementGate;
 namespace fb {
 class Statement;
 }
@@ -15,10 +16,11 @@ class Statement;
 // A query walked row by row on its own read-only transaction, so that it can
 // stay open while the statement runner commits other statements beside it.
 // Its SQL text is fixed when it is made. Engine errors are not caught here:
-// they reach the caller as EngineError.
+// they reach the caller as EngineError. The gate, when given, is asked before
+// the query is opened (see StatementGate).
 class QueryCursor {
   public:
-    QueryCursor(Database& database, QString sql);
+    QueryCursor(Database& database, QString sql, StatementGate* gate = nullptr);
     ~QueryCursor();
     QueryCursor(const QueryCursor&) = delete;
     QueryCursor& operator=(const QueryCursor&) = delete;
@@ -43,6 +45,7 @@ class QueryCursor {
 
     Database& database_;
     QString sql_;
+    StatementGate* gate_;
     fb::Transaction transaction_;
     std::unique_ptr<fb::Statement> statement_;
     fb::Ref<Firebird::IResultSet> cursor_;

@@ -6,9 +6,10 @@
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "Statement.h"
+#include "StatementGate.h"
 
-StatementRunner::StatementRunner(Database& database, const RunLog& log)
-    : database_(database), log_(log) {}
+StatementRunner::StatementRunner(Database& database, const RunLog& log, StatementGate* gate)
+    : database_(database), log_(log), gate_(gate) {}
 
 void StatementRunner::logEngineError(const EngineError& error) {
     log_.write(QLatin1String(ErrorLabel) + error.logText());
@@ -17,11 +18,13 @@ void StatementRunner::logEngineError(const EngineError& error) {
 
 bool StatementRunner::announce(const char* label, const QString& sql) {
     throwIfRunInterrupted();
-    // The guard goes first: a database that another run has taken ends the
-    // run here, and the log must not show a statement that was never sent.
-    // Any other refusal is the statement's own error, logged after it.
+    // The gate goes first: a refusal that stops the run leaves no line of a
+    // statement that was never sent. An engine error is the statement's own
+    // failure, logged after its line; one that says the connection is gone
+    // makes the statement attach anew.
     try {
-        database_.checkWorkGuard();
+        if (gate_)
+            database_.forgetIfLost([&] { gate_->beforeSending(database_); });
     } catch (const EngineError& error) {
         log_.write(QLatin1String(label) + sql);
         logEngineError(error);

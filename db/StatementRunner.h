@@ -5,13 +5,15 @@
 class Database;
 class EngineError;
 class RunLog;
+class StatementGate;
 
 // The only road by which SQL reaches the hotel database. Every statement is
 // logged before it is sent and runs in a transaction of its own that is
 // committed straight after it. Engine errors are logged and swallowed so that
 // a run goes on with its next statement; any other error reaches the caller.
 // A run interrupted from outside (RunInterrupted) ends before the next
-// statement: nothing is logged or sent for it.
+// statement: nothing is logged or sent for it. The gate, when given, is asked
+// before each statement's line is written (see StatementGate).
 class StatementRunner {
   public:
     static constexpr const char* Fail = "~FAIL~";
@@ -19,7 +21,7 @@ class StatementRunner {
     static constexpr const char* SelectLabel = "SELECT SQL     | ";
     static constexpr const char* ErrorLabel = "ENGINE ERROR   | ";
 
-    StatementRunner(Database& database, const RunLog& log);
+    StatementRunner(Database& database, const RunLog& log, StatementGate* gate = nullptr);
 
     // Sends a statement that returns no rows; false when the engine refused it.
     bool ExecSql(const QString& sql);
@@ -35,12 +37,13 @@ class StatementRunner {
     int failedStatements() const { return failedStatements_; }
 
   private:
-    // Writes the statement's line once the database's guard lets it go
-    // ahead; false when the guard refused it with an engine error (logged).
+    // Writes the statement's line once the gate lets it go ahead; false when
+    // the gate refused it with an engine error (logged).
     bool announce(const char* label, const QString& sql);
     void logEngineError(const EngineError& error);
 
     Database& database_;
     const RunLog& log_;
+    StatementGate* gate_;
     int failedStatements_ = 0;
 };

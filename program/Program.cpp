@@ -1,6 +1,5 @@
 #include "Program.h"
 
-#include "ConnectionSettings.h"
 #include "InterruptSignals.h"
 #include "MainWindow.h"
 #include "Messages.h"
@@ -9,6 +8,7 @@
 #include "RunLog.h"
 #include "RunMode.h"
 #include "RunOutcome.h"
+#include "SessionStart.h"
 #include "UnattendedView.h"
 #include "UpdateSession.h"
 
@@ -18,16 +18,10 @@
 
 namespace {
 
-// Automatic mode: the settings (and their box), the connection and the full
-// update run, with no window. The exit code tells a scheduler how it went
-// (RunOutcome).
-int runUnattended() {
-    const QString dir = programDir();
-    const ConnectionSettings settings = readConnectionSettings(dir);
-    if (settingsBoxIsDue(settings))
-        Messages::showSettingsBox(nullptr, settingsBoxText(settings));
+// Automatic mode: the connection and the full update run, with no window. The exit code tells a
+// scheduler how it went (RunOutcome).
+int runUnattended(UpdateSession& session) {
     setAutomaticMode();
-    UpdateSession session(settings, connectionStringFor(settings.alias, dir), programRunLog());
     UnattendedView view;
     try {
         throwIfRunInterrupted();
@@ -55,11 +49,12 @@ int runUnattended() {
 } // namespace
 
 int runProgram(QApplication& app, int argc, const char* const* argv) {
+    const std::unique_ptr<UpdateSession> session = startSession(programDir(), programRunLog());
     if (isAutomaticCommandLine(argc, argv))
-        return runUnattended();
+        return runUnattended(*session);
 
-    MainWindow window(programDir(), programRunLog());
-    window.show();
+    MainWindow window(*session);
+    showConnected(window, *session);
     app.exec();
     return 0;
 }

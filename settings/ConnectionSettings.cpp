@@ -35,6 +35,12 @@ QString connectionStringFor(const QString& alias, const QString& programDir) {
     return AliasFile::load(programDir + QLatin1String(AliasFile::FileName)).resolve(alias);
 }
 
+ProgramSettings readProgramSettings(const QString& programDir) {
+    ConnectionSettings connection = readConnectionSettings(programDir);
+    QString connectionString = connectionStringFor(connection.alias, programDir);
+    return {std::move(connection), std::move(connectionString)};
+}
+
 bool settingsBoxIsDue(const ConnectionSettings& settings) {
     return settings.alias != defaultConnectionSettings().alias;
 }

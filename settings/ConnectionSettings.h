@@ -28,6 +28,18 @@ ConnectionSettings readConnectionSettings(const QString& programDir);
 // aliases.conf beside the program, or the alias unchanged.
 QString connectionStringFor(const QString& alias, const QString& programDir);
 
+// What a program beside DPH.ini and aliases.conf connects with: the settings
+// and the connection string their alias resolves to.
+struct ProgramSettings {
+    ConnectionSettings connection;
+    QString connectionString;
+};
+
+// Reads DPH.ini of the program's directory and resolves its alias in
+// aliases.conf there, in one go: every program of the tool connects with
+// what this returns.
+ProgramSettings readProgramSettings(const QString& programDir);
+
 // The settings box is shown for any alias but the default one as written
 // (case matters: "vlh" gets the box).
 bool settingsBoxIsDue(const ConnectionSettings& settings);

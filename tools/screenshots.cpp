@@ -7,6 +7,9 @@
 #include "Messages.h"
 #include "NoticeDialog.h"
 #include "NoticeTexts.h"
+#include "RunLog.h"
+#include "SessionStart.h"
+#include "UpdateSession.h"
 
 #include "GlowButton.h"
 
@@ -60,8 +63,9 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     RunLog log(programDir.filePath("VLHDPH2013.log"));
-    MainWindow window(programDir.path() + "/", log);
-    window.show();
+    const std::unique_ptr<UpdateSession> session = startSession(programDir.path() + "/", log);
+    MainWindow window(*session);
+    showConnected(window, *session);
     ok &= save(window, out + "/main-initial.png");
 
     for (unsigned kind = 1; kind <= 5; ++kind) {

@@ -1,6 +1,5 @@
 #include "MainWindow.h"
 
-#include "ConnectionSettings.h"
 #include "Messages.h"
 #include "NoticeDialog.h"
 #include "UiFont.h"
@@ -49,11 +48,12 @@ const StepCaption StepCaptions[] = {
 
 } // namespace
 
-MainWindow::MainWindow(const QString& programDir, const RunLog& log, QWidget* parent)
+MainWindow::MainWindow(UpdateSession& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      session_(session) {
     buildControls();
-    loadSettings(programDir, log);
+    button(Button::Main)->setTextColor(Red);
 }
 
 MainWindow::~MainWindow() = default;
@@ -159,12 +159,12 @@ void MainWindow::buildControls() {
         setTabOrder(order[i - 1], order[i]);
 
     connect(runAll, &QPushButton::clicked, this,
-            [this] { runHandler([this] { session_->runFullUpdate(*this); }); });
+            [this] { runHandler([this] { session_.runFullUpdate(*this); }); });
     connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
     connect(stepSeven, &QPushButton::clicked, this,
-            [this] { runHandler([this] { session_->runStepSeven(*this); }); });
+            [this] { runHandler([this] { session_.runStepSeven(*this); }); });
     connect(stock, &QPushButton::clicked, this,
-            [this] { runHandler([this] { session_->runStockUpdate(*this); }); });
+            [this] { runHandler([this] { session_.runStockUpdate(*this); }); });
 
     closeButton->setFocus();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -193,22 +193,7 @@ GlowButton* MainWindow::addButton(const QString& name, const QString& text, cons
     return button;
 }
 
-void MainWindow::loadSettings(const QString& programDir, const RunLog& log) {
-    button(Button::Main)->setTextColor(Red);
-    const ConnectionSettings settings = readConnectionSettings(programDir);
-    session_ = std::make_unique<UpdateSession>(
-        settings, connectionStringFor(settings.alias, programDir), log);
-    if (settingsBoxIsDue(settings))
-        Messages::showSettingsBox(this, settingsBoxText(settings));
-}
-
 void MainWindow::setVisible(bool visible) {
-    // The connection is opened before the window appears, so that a failed
-    // connection's notice comes first.
-    if (visible && !shown_) {
-        shown_ = true;
-        connectToDatabase();
-    }
     QWidget::setVisible(visible);
     if (visible && !appeared_) {
         appeared_ = true;
@@ -220,8 +205,8 @@ void MainWindow::setVisible(bool visible) {
     }
 }
 
-void MainWindow::connectToDatabase() {
-    if (session_->connect()) {
+void MainWindow::showConnectionStatus(bool connected) {
+    if (connected) {
         connectionStatus_->setText(QStringLiteral("Database connect OK"));
     } else {
         connectionStatus_->setText(QStringLiteral("Database connect ERROR"));

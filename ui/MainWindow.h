@@ -6,32 +6,29 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 class CircularProgress;
 class GlowButton;
 class OfficeRadioGroup;
 class QLabel;
-class RunLog;
 class SmoothProgressBar;
 class UpdateSession;
 
 // The main window: the step list, the staying-guest option, the three action
 // buttons and "Konec", progress, busy indicator and connection status. It
-// holds the update session made from the settings beside the program and
-// shows the progress of its runs. Tests find its controls by object name.
+// starts the runs of the session it is given and shows their progress. Tests
+// find its controls by object name.
 class MainWindow : public QWidget, public UpdateView {
     Q_OBJECT
   public:
-    // Creating the window reads the settings (and may show the settings box).
-    explicit MainWindow(const QString& programDir, const RunLog& log, QWidget* parent = nullptr);
+    explicit MainWindow(UpdateSession& session, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Opens the connection and fills the status label; notice 4 on failure.
-    // Showing the window for the first time does it.
-    void connectToDatabase();
+    // Fills the status label with the outcome of the connection; notice 4
+    // when it failed.
+    void showConnectionStatus(bool connected);
 
-    UpdateSession& session() { return *session_; }
+    UpdateSession& session() { return session_; }
     // True while one of the runs is under way.
     bool runInProgress() const { return runDepth_ > 0; }
 
@@ -53,8 +50,6 @@ class MainWindow : public QWidget, public UpdateView {
 
   private:
     void buildControls();
-    // Main button in red, then the settings (and the settings box).
-    void loadSettings(const QString& programDir, const RunLog& log);
     QLabel* addLabel(const QString& name, const QString& text, const QRect& geometry,
                      int pixelSize);
     GlowButton* addButton(const QString& name, const QString& text, const QRect& geometry,
@@ -64,7 +59,7 @@ class MainWindow : public QWidget, public UpdateView {
     void runHandler(const std::function<void()>& body);
     GlowButton* button(Button which) const { return buttons_[static_cast<int>(which)]; }
 
-    std::unique_ptr<UpdateSession> session_;
+    UpdateSession& session_;
 
     QLabel* connectionStatus_ = nullptr;
     std::array<QLabel*, 8> stepCaptions_{};
@@ -74,7 +69,6 @@ class MainWindow : public QWidget, public UpdateView {
     // Indexed by UpdateView::Button.
     std::array<GlowButton*, 4> buttons_{};
 
-    bool shown_ = false;
     bool appeared_ = false; // on screen at least once
     int runDepth_ = 0;
     bool closePending_ = false;

@@ -13,34 +13,18 @@
 
 UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& connectionString,
                              const RunLog& log)
-    : log_(log), database_(settings, connectionString), runner_(database_, log),
-      groups_(database_, QString::fromLatin1(StayingGuests::GroupQuerySql)), lock_(database_) {
+    : log_(log), database_(settings, connectionString), hold_(database_),
+      runner_(database_, log, &hold_),
+      groups_(database_, QString::fromLatin1(StayingGuests::GroupQuerySql), &hold_) {
     database_.setOnlyDialectOne(true);
-    database_.setWorkGuard([this](bool attached) {
-        if (!running_)
-            return;
-        lock_.ensureHeld(!attached);
-        heldThisRun_ = true;
-    });
 }
 
 template <typename Run> void UpdateSession::holdingTheDatabase(UpdateView& view, Run&& run) {
     throwIfRunInterrupted();
-    running_ = true;
-    heldThisRun_ = false;
-    const auto end = qScopeGuard([this] {
-        running_ = false;
-        lock_.release();
-    });
+    const auto end = qScopeGuard([this] { hold_.end(); });
     bool started = false;
     try {
-        try {
-            lock_.acquire();
-            heldThisRun_ = true;
-        } catch (const EngineError&) {
-            // Not reachable, or the hold cannot be made: each statement tries
-            // again before it is sent and is logged with the reason.
-        }
+        hold_.begin();
         started = true;
         run();
     } catch (const UpdateLockedElsewhere& held) {
@@ -50,8 +34,8 @@ template <typename Run> void UpdateSession::holdingTheDatabase(UpdateView& view,
             view.setBusy(false);
             view.setButtonsEnabled(AllButtons, true);
         }
-        log_.write(RunOutcome::heldLogLine(held.holder(), heldThisRun_));
-        throw DatabaseHeldElsewhere(RunOutcome::heldMessage(held.holder(), heldThisRun_));
+        log_.write(RunOutcome::heldLogLine(held.holder(), hold_.heldThisRun()));
+        throw DatabaseHeldElsewhere(RunOutcome::heldMessage(held.holder(), hold_.heldThisRun()));
     }
 }
 

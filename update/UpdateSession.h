@@ -3,8 +3,8 @@
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "QueryCursor.h"
+#include "RunHold.h"
 #include "StatementRunner.h"
-#include "UpdateLock.h"
 
 class RunLog;
 class UpdateView;
@@ -15,7 +15,7 @@ class UpdateView;
 // their progress on the view they are given: the main window, or nothing in
 // automatic mode.
 //
-// Each run holds the database for its whole length (UpdateLock), so that no
+// Each run holds the database for its whole length (RunHold), so that no
 // two runs, from this workstation or another, update it side by side. A run
 // that finds it held sends nothing, writes who holds it to the log and ends
 // with DatabaseHeldElsewhere. No statement is sent without the hold: when it
@@ -56,9 +56,7 @@ class UpdateSession {
 
     const RunLog& log_;
     Database database_;
+    RunHold hold_;
     StatementRunner runner_;
     QueryCursor groups_;
-    UpdateLock lock_;
-    bool running_ = false;
-    bool heldThisRun_ = false;
 };

@@ -3,12 +3,15 @@
 #include "EngineError.h"
 #include "FbApi.h"
 #include "Statement.h"
-#include "UpdateLock.h"
+#include "StatementGate.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -161,22 +164,39 @@ TEST_F(Runner, RowHeldByAnotherTransactionFailsWithinTheLockTimeout) {
     EXPECT_TRUE(runner_->ExecSql("update T set NAME = \"b\" where ID = 1"));
 }
 
-// The database's guard speaks before a statement is logged: a database that
-// another run holds stops the run with no line for the statement it was
-// never sent; a guard that fails with an engine error is that statement's
-// error, logged after its line, and the run goes on.
-TEST_F(Runner, GuardRefusalLeavesNoLineOfAStatementThatWasNotSent) {
-    const int before = log().size();
-    db_.setWorkGuard([](bool) { throw UpdateLockedElsewhere(UpdateLockHolder{}); });
-    EXPECT_THROW(runner_->ExecSql("insert into T (ID) values (1)"), UpdateLockedElsewhere);
-    EXPECT_THROW(runner_->SelectValue("select count(*) from T"), UpdateLockedElsewhere);
-    EXPECT_EQ(log().mid(before), QStringList());
-    EXPECT_EQ(runner_->failedStatements(), 0);
+// A gate that refuses by throwing what it is given, and counts how often it
+// was asked.
+class RefusingGate : public StatementGate {
+  public:
+    std::function<void()> refuse;
+    int asked = 0;
+    void beforeSending(const Database&) override {
+        ++asked;
+        if (refuse)
+            refuse();
+    }
+};
 
-    db_.setWorkGuard(
-        [](bool) { throw EngineError(101, -923, QStringLiteral("hold not reachable")); });
-    EXPECT_FALSE(runner_->ExecSql("insert into T (ID) values (2)"));
-    EXPECT_EQ(runner_->SelectValue("select count(*) from T"), StatementRunner::Fail);
+struct StopTheRun : std::runtime_error {
+    StopTheRun() : std::runtime_error("stop") {}
+};
+
+// The gate speaks before a statement is logged: a refusal that stops the run
+// leaves no line of the statement it was never sent; a refusal with an engine
+// error is that statement's error, logged after its line, and the run goes on.
+TEST_F(Runner, GateRefusalLeavesNoLineOfAStatementThatWasNotSent) {
+    RefusingGate gate;
+    StatementRunner runner(db_, *runLog_, &gate);
+    const int before = log().size();
+    gate.refuse = [] { throw StopTheRun(); };
+    EXPECT_THROW(runner.ExecSql("insert into T (ID) values (1)"), StopTheRun);
+    EXPECT_THROW(runner.SelectValue("select count(*) from T"), StopTheRun);
+    EXPECT_EQ(log().mid(before), QStringList());
+    EXPECT_EQ(runner.failedStatements(), 0);
+
+    gate.refuse = [] { throw EngineError(101, -923, QStringLiteral("hold not reachable")); };
+    EXPECT_FALSE(runner.ExecSql("insert into T (ID) values (2)"));
+    EXPECT_EQ(runner.SelectValue("select count(*) from T"), StatementRunner::Fail);
     const QStringList lines = log().mid(before);
     ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], "EXEC SQL       | insert into T (ID) values (2)");
@@ -184,11 +204,12 @@ TEST_F(Runner, GuardRefusalLeavesNoLineOfAStatementThatWasNotSent) {
         << lines[1].toStdString();
     EXPECT_EQ(lines[2], "SELECT SQL     | select count(*) from T");
     EXPECT_TRUE(lines[3].startsWith("ENGINE ERROR   | ")) << lines[3].toStdString();
-    EXPECT_EQ(runner_->failedStatements(), 2);
+    EXPECT_EQ(runner.failedStatements(), 2);
 
-    db_.setWorkGuard({});
-    EXPECT_TRUE(runner_->ExecSql("insert into T (ID) values (3)"));
+    gate.refuse = {};
+    EXPECT_TRUE(runner.ExecSql("insert into T (ID) values (3)"));
     EXPECT_EQ(valueOutside("select list(ID) from T"), "3");
+    EXPECT_EQ(gate.asked, 5);
 }
 
 } // namespace

@@ -45,8 +45,8 @@ class CzechPassword : public OnSuiteServer<DatabaseTest, CzechPassword> {
         aliases.close();
 
         const QString programDir = tool.path() + QLatin1Char('/');
-        const ConnectionSettings settings = readConnectionSettings(programDir);
-        Database db(settings, connectionStringFor(settings.alias, programDir));
+        const ProgramSettings settings = readProgramSettings(programDir);
+        Database db(settings.connection, settings.connectionString);
         try {
             db.open();
         } catch (const EngineError& e) {

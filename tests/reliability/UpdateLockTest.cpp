@@ -28,12 +28,12 @@ class UpdateLockOnHotel : public DatabaseTest {
 TEST_F(UpdateLockOnHotel, SecondHolderGivesUpNamingTheFirstAndGetsItOnceReleased) {
     UpdateLock first(db_, 1);
     UpdateLock second(db_, 1);
-    ASSERT_NO_THROW(first.acquire());
+    ASSERT_NO_THROW(first.take());
     EXPECT_TRUE(first.held());
-    EXPECT_NO_THROW(first.acquire()) << "taking a held lock again does nothing";
+    EXPECT_NO_THROW(first.take()) << "taking a held lock again does nothing";
 
     try {
-        second.acquire();
+        second.take();
         FAIL() << "the lock is held";
     } catch (const UpdateLockedElsewhere& e) {
         const UpdateLockHolder& h = e.holder();
@@ -52,9 +52,9 @@ TEST_F(UpdateLockOnHotel, SecondHolderGivesUpNamingTheFirstAndGetsItOnceReleased
 
     first.release();
     EXPECT_FALSE(first.held());
-    ASSERT_NO_THROW(second.acquire());
+    ASSERT_NO_THROW(second.take());
     EXPECT_TRUE(second.held());
-    EXPECT_THROW(first.acquire(), UpdateLockedElsewhere);
+    EXPECT_THROW(first.take(), UpdateLockedElsewhere);
 }
 
 TEST_F(UpdateLockOnHotel, TableIsMadeOnceWithItsTwoRowsAndTheRunConnectionStaysFree) {
@@ -63,7 +63,7 @@ TEST_F(UpdateLockOnHotel, TableIsMadeOnceWithItsTwoRowsAndTheRunConnectionStaysF
               "0");
     for (int round = 0; round < 2; ++round) {
         UpdateLock lock(db_, 1);
-        ASSERT_NO_THROW(lock.acquire());
+        ASSERT_NO_THROW(lock.take());
         EXPECT_EQ(valueOutside("select list(ID) from (select ID from VLH_DPH_ZAMEK order by ID)"),
                   "1,2");
         // The lock lives on an attachment of its own: the run's statements
@@ -76,7 +76,7 @@ TEST_F(UpdateLockOnHotel, TableIsMadeOnceWithItsTwoRowsAndTheRunConnectionStaysF
 TEST_F(UpdateLockOnHotel, UnreachableDatabaseIsAnEngineErrorNotAHolder) {
     db_.setSettings(localDatabase(dir_.filePath("missing.fdb")));
     UpdateLock lock(db_, 1);
-    EXPECT_THROW(lock.acquire(), EngineError);
+    EXPECT_THROW(lock.take(), EngineError);
     EXPECT_FALSE(lock.held());
 }
 
@@ -89,7 +89,7 @@ TEST_F(UpdateLockOnHotel, UserWhoMayNotMakeTheTableGetsTheServersRefusal) {
         dbPath());
     UpdateLock lock(db_, 1);
     try {
-        lock.acquire();
+        lock.take();
         FAIL() << "RECEPCE may not create tables";
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("no privilege"), Qt::CaseInsensitive))
@@ -113,7 +113,7 @@ TEST_F(UpdateLockOnHotel, FileKeptByAnotherProgramOfThisComputerIsHeldByIt) {
     QElapsedTimer waited;
     waited.start();
     try {
-        lock.acquire();
+        lock.take();
         FAIL() << "the other program has the file";
     } catch (const UpdateLockedElsewhere& e) {
         EXPECT_GE(waited.elapsed(), 1000);
@@ -129,7 +129,7 @@ TEST_F(UpdateLockOnHotel, FileKeptByAnotherProgramOfThisComputerIsHeldByIt) {
     // Once that program is gone, the file is free for the next run.
     ASSERT_TRUE(holder.killHard());
     UpdateLock next(db_, 1);
-    EXPECT_NO_THROW(next.acquire());
+    EXPECT_NO_THROW(next.take());
     EXPECT_TRUE(next.held());
 }
 
@@ -152,7 +152,7 @@ TEST_F(UpdateLockOnServer, KilledHolderLeavesTheLockFreeForTheNextRun) {
     startHolder();
     UpdateLock lock(db_, 2);
     try {
-        lock.acquire();
+        lock.take();
         FAIL() << "the other process holds the lock";
     } catch (const UpdateLockedElsewhere& e) {
         EXPECT_EQ(e.holder().pid, QString::number(holder_.pid()));
@@ -163,7 +163,7 @@ TEST_F(UpdateLockOnServer, KilledHolderLeavesTheLockFreeForTheNextRun) {
     // attachment and with it the hold.
     ASSERT_TRUE(holder_.killHard());
     UpdateLock next(db_, UpdateLock::DefaultWaitSeconds);
-    EXPECT_NO_THROW(next.acquire());
+    EXPECT_NO_THROW(next.take());
     EXPECT_TRUE(next.held());
 }
 
@@ -171,14 +171,14 @@ TEST_F(UpdateLockOnServer, LockTakenWhileTheServerWasDownIsTakenOnceItIsBack) {
     server().stop();
     UpdateLock lock(db_, 2);
     try {
-        lock.acquire();
+        lock.take();
         FAIL() << "the server is down";
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
     }
     QString why;
     ASSERT_TRUE(server().start(&why)) << why.toStdString();
-    EXPECT_NO_THROW(lock.acquire());
+    EXPECT_NO_THROW(lock.take());
 
     // The server restarted under a holder: the hold went with its
     // attachment, and the holder takes it again once told.
@@ -186,7 +186,7 @@ TEST_F(UpdateLockOnServer, LockTakenWhileTheServerWasDownIsTakenOnceItIsBack) {
     ASSERT_TRUE(server().start(&why)) << why.toStdString();
     startHolder();
     lock.release();
-    EXPECT_THROW(lock.acquire(), UpdateLockedElsewhere)
+    EXPECT_THROW(lock.take(), UpdateLockedElsewhere)
         << "the restart ended the first hold; the other process holds it now";
 }
 

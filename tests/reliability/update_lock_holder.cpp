@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     Database db({QString::fromUtf8(argv[1]), QStringLiteral("SYSDBA"), QString::fromUtf8(argv[2])});
     UpdateLock lock(db);
     try {
-        lock.acquire();
+        lock.take();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "Messages.h"
 #include "ModalWatcher.h"
+#include "ProgramWindow.h"
 #include "QueryCursor.h"
 #include "RunMode.h"
 #include "ServerScripts.h"
@@ -66,12 +67,13 @@ SmoothProgressBar* progressBar(const QWidget& w) {
 // of the failed connection already acknowledged.
 struct ShownWindow {
     ShownWindow(const QString& programDir, const QString& logPath)
-        : log(logPath), w(programDir, log), watcher(&w) {
-        w.show();
+        : log(logPath), program(programDir, log), w(program.w), watcher(&w) {
+        program.show();
         watcher.seen.clear();
     }
     RunLog log;
-    MainWindow w;
+    ProgramWindow program;
+    MainWindow& w;
     ModalWatcher watcher;
 };
 
@@ -109,7 +111,8 @@ class MainWindowTest : public QObject {
     void initialStateMatchesTheDesign() {
         useDatabase("none.fdb");
         RunLog log(logPath());
-        MainWindow w(programDir(), log);
+        ProgramWindow program(programDir(), log);
+        MainWindow& w = program.w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Velmora DPH 2013 varianta 15% a 21%"));
         QCOMPARE(w.size(), QSize(592, 576));
         QCOMPARE(w.focusWidget(), static_cast<QWidget*>(closeButton(w)));
@@ -225,9 +228,10 @@ class MainWindowTest : public QObject {
     void connectionFailureShowsNoticeFourBeforeTheWindow() {
         useDatabase("none.fdb");
         RunLog log(logPath());
-        MainWindow w(programDir(), log);
+        ProgramWindow program(programDir(), log);
+        MainWindow& w = program.w;
         ModalWatcher watcher(&w);
-        w.show();
+        program.show();
         QCOMPARE(noticeKinds(watcher.seen), QList<int>({4}));
         QVERIFY(!watcher.seen[0].mainWindowVisible);
         QVERIFY(watcher.seen[0].plainText.contains(
@@ -243,9 +247,10 @@ class MainWindowTest : public QObject {
         QVERIFY2(createEmptyDatabase(dir.filePath("empty.fdb"), &why), qPrintable(why));
         useDatabase("empty.fdb");
         RunLog log(logPath());
-        MainWindow w(programDir(), log);
+        ProgramWindow program(programDir(), log);
+        MainWindow& w = program.w;
         ModalWatcher watcher(&w);
-        w.show();
+        program.show();
         QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect OK"));
         QVERIFY(watcher.seen.isEmpty());
         QVERIFY(w.session().database().connected());
@@ -254,7 +259,8 @@ class MainWindowTest : public QObject {
     void nonDefaultAliasShowsTheSettingsBoxWithoutThePassword() {
         writeFile("DPH.ini", "[Params]\nAlias=vlh\nPassword=tajne\n");
         RunLog log(logPath());
-        MainWindow w(programDir(), log);
+        ProgramWindow program(programDir(), log);
+        MainWindow& w = program.w;
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].first, Messages::Kind::Settings);
         QCOMPARE(boxes[0].second,
@@ -265,9 +271,10 @@ class MainWindowTest : public QObject {
     void konecClosesAtOnceAlsoAfterAFailedConnection() {
         useDatabase("none.fdb");
         RunLog log(logPath());
-        MainWindow w(programDir(), log);
+        ProgramWindow program(programDir(), log);
+        MainWindow& w = program.w;
         ModalWatcher watcher(&w);
-        w.show();
+        program.show();
         QVERIFY(w.isVisible());
         QTest::mouseClick(closeButton(w), Qt::LeftButton);
         QVERIFY(!w.isVisible());
@@ -315,7 +322,7 @@ class MainWindowTest : public QObject {
         useDatabase("held.fdb");
         Database other(localDatabase(dir.filePath("held.fdb")));
         UpdateLock holder(other, 1);
-        holder.acquire();
+        holder.take();
         ShownWindow shown(programDir(), logPath());
         auto& w = shown.w;
         QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect OK"));

@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "Messages.h"
 #include "ModalWatcher.h"
+#include "ProgramWindow.h"
 #include "RunLog.h"
 #include "RunMode.h"
 #include "TestDatabase.h"
@@ -45,8 +46,9 @@ class WindowSignalTest : public QObject {
     void signalClosesAnIdleWindow() {
         useSampleHotel();
         RunLog log(logPath());
-        MainWindow w(programDir(), log);
-        w.show();
+        ProgramWindow program(programDir(), log);
+        MainWindow& w = program.w;
+        program.show();
         QVERIFY(w.isVisible());
         ::kill(::getpid(), SIGTERM);
         QTRY_VERIFY(!w.isVisible());
@@ -61,7 +63,8 @@ class WindowSignalTest : public QObject {
         f.write("VLH = " + dir.filePath("missing.fdb").toUtf8() + "\n");
         f.close();
         RunLog log(logPath());
-        MainWindow w(programDir(), log);
+        ProgramWindow program(programDir(), log);
+        MainWindow& w = program.w;
         ModalWatcher watcher(&w);
         bool sent = false;
         watcher.onNotice = [&] {
@@ -71,7 +74,7 @@ class WindowSignalTest : public QObject {
                 QTest::qWait(200);
             }
         };
-        w.show();
+        program.show();
         QVERIFY(sent);
         QCOMPARE(noticeKinds(watcher.seen), QList<int>({4}));
         QTRY_VERIFY(!w.isVisible());
@@ -80,9 +83,10 @@ class WindowSignalTest : public QObject {
     void signalDuringARunClosesTheWindowOnlyAfterTheRun() {
         useSampleHotel();
         RunLog log(logPath());
-        MainWindow w(programDir(), log);
+        ProgramWindow program(programDir(), log);
+        MainWindow& w = program.w;
         ModalWatcher watcher(&w);
-        w.show();
+        program.show();
         bool sent = false;
         // The first notice of the run: the run is under way.
         watcher.onNotice = [&] {

@@ -13,6 +13,8 @@
 #include "MainWindow.h"
 #include "Messages.h"
 #include "RunLog.h"
+#include "SessionStart.h"
+#include "UpdateSession.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,10 +53,11 @@ int main(int argc, char** argv) {
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     RunLog log(dir + QLatin1String(RunLog::FileName));
-    MainWindow window(dir, log);
+    const std::unique_ptr<UpdateSession> session = startSession(dir, log);
+    MainWindow window(*session);
     const double atWindow = epochMs();
 
-    window.show();
+    showConnected(window, *session);
     const double atShown = epochMs();
     QApplication::processEvents();
     const double atPainted = epochMs();

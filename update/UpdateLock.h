@@ -2,43 +2,10 @@
 
 #include "Database.h"
 #include "FbApi.h"
+#include "UpdateLockHolder.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <stdexcept>
-
-// Who holds a database's update lock, as the holder wrote it down when it
-// took the lock: the database user, the workstation, the program and its
-// process id, and the server's time when the hold began.
-struct UpdateLockHolder {
-    QString user;
-    QString host;
-    QString program;
-    QString pid;
-    QString since;
-
-    // "uzivatel SYSDBA, pocitac ..., program ... (PID 42), od ..." (no
-    // diacritics, for the run log).
-    QString logText() const;
-    // The same in Czech with diacritics, one item a line, for the operator.
-    QString displayText() const;
-};
-
-// The program of this computer that has a database file open, as a holder:
-// the system user it runs as, this computer, its executable, process id and
-// start; "?" for what cannot be seen.
-UpdateLockHolder holderOfFile(const QString& path);
-
-// Another run holds the database. Nothing was sent by the run that got it.
-class UpdateLockedElsewhere : public std::runtime_error {
-  public:
-    explicit UpdateLockedElsewhere(UpdateLockHolder holder);
-    const UpdateLockHolder& holder() const { return holder_; }
-
-  private:
-    UpdateLockHolder holder_;
-};
 
 // One update at a time per database, from any workstation.
 //
@@ -71,16 +38,16 @@ class UpdateLock {
     // Throws UpdateLockedElsewhere when another run keeps it, EngineError
     // when the database cannot be reached. Taking a lock already held does
     // nothing.
-    void acquire();
+    void take();
     // True while the lock is held on an attachment believed alive.
     bool held() const { return bool(lockTransaction_); }
     // Takes the lock unless it is held. With verify, a held lock's
     // attachment is asked first whether the server still serves it (after
     // the run's connection was lost, a restarted server has ended the hold).
-    void ensureHeld(bool verify);
+    void ensure(bool verify);
     // Ends the hold (rolls the lock row back and detaches); never throws.
     // Also forgets a hold whose attachment the server no longer serves
-    // (after a lost connection), so that acquire() takes it anew.
+    // (after a lost connection), so that take() takes it anew.
     void release() noexcept;
 
   private:

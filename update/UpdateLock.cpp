@@ -2,9 +2,7 @@
 
 #include "EngineError.h"
 #include "FieldText.h"
-#include "FileUsers.h"
 #include "RunInterrupt.h"
-#include "RunLog.h"
 #include "SqlText.h"
 #include "Statement.h"
 
@@ -38,21 +36,6 @@ QString table() {
 }
 
 } // namespace
-
-QString UpdateLockHolder::logText() const {
-    return QStringLiteral("uzivatel %1, pocitac %2, program %3 (PID %4), od %5")
-        .arg(user, host, program, pid, since);
-}
-
-QString UpdateLockHolder::displayText() const {
-    return QStringLiteral("uživatel: %1\npočítač: %2\nprogram: %3 (PID %4)\nod: %5")
-        .arg(user, host, program, pid, since);
-}
-
-UpdateLockedElsewhere::UpdateLockedElsewhere(UpdateLockHolder holder)
-    : std::runtime_error("the database is being updated by another run: " +
-                         holder.logText().toStdString()),
-      holder_(std::move(holder)) {}
 
 UpdateLock::UpdateLock(const Database& runConnection, int waitSeconds)
     : runConnection_(runConnection), waitSeconds_(waitSeconds) {
@@ -115,7 +98,7 @@ void UpdateLock::ensureTable() {
              true);
 }
 
-void UpdateLock::acquire() {
+void UpdateLock::take() {
     if (held())
         return;
     database_.setSettings(runConnection_.settings(), runConnection_.connectionString());
@@ -181,21 +164,6 @@ void UpdateLock::openWaitingForAnotherProgram() {
     }
 }
 
-UpdateLockHolder holderOfFile(const QString& path) {
-    const QString unknown = QStringLiteral("?");
-    UpdateLockHolder holder{unknown, QSysInfo::machineHostName(), unknown, unknown, unknown};
-    const QList<FileUser> users = otherProcessesWithFileOpen(path);
-    if (users.isEmpty())
-        return holder;
-    const FileUser& user = users.first();
-    holder.user = user.user.isEmpty() ? unknown : user.user;
-    holder.program = user.program.isEmpty() ? unknown : user.program;
-    holder.pid = QString::number(user.pid);
-    if (user.since.isValid())
-        holder.since = RunLog::timeStamp(user.since, QLocale::system());
-    return holder;
-}
-
 UpdateLockHolder UpdateLock::readHolder() {
     // The holder's row is committed right after its lock is taken; should it
     // not be readable, the operator still learns that the database is held.
@@ -217,7 +185,7 @@ UpdateLockHolder UpdateLock::readHolder() {
     return holder;
 }
 
-void UpdateLock::ensureHeld(bool verify) {
+void UpdateLock::ensure(bool verify) {
     if (held() && verify) {
         try {
             fb::guarded([&] {
@@ -228,7 +196,7 @@ void UpdateLock::ensureHeld(bool verify) {
             release();
         }
     }
-    acquire();
+    take();
 }
 
 void UpdateLock::release() noexcept {

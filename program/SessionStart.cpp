@@ -1,0 +1,18 @@
+#include "SessionStart.h"
+
+#include "ConnectionSettings.h"
+#include "MainWindow.h"
+#include "Messages.h"
+#include "UpdateSession.h"
+
+std::unique_ptr<UpdateSession> startSession(const QString& programDir, const RunLog& log) {
+    const ProgramSettings settings = readProgramSettings(programDir);
+    if (settingsBoxIsDue(settings.connection))
+        Messages::showSettingsBox(nullptr, settingsBoxText(settings.connection));
+    return std::make_unique<UpdateSession>(settings.connection, settings.connectionString, log);
+}
+
+void showConnected(MainWindow& window, UpdateSession& session) {
+    window.showConnectionStatus(session.connect());
+    window.show();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "MainWindow.h"
+#include "SessionStart.h"
+#include "UpdateSession.h"
+
+#include <memory>
+
+// The main window as the program makes it: the session from the settings
+// beside the program (with the settings box where it is due), then the
+// window on that session; show() opens the connection before the window
+// appears, as the program's first showing does.
+struct ProgramWindow {
+    ProgramWindow(const QString& programDir, const RunLog& log)
+        : session(startSession(programDir, log)), w(*session) {}
+    void show() { showConnected(w, *session); }
+
+    std::unique_ptr<UpdateSession> session;
+    MainWindow w;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "StatementGate.h"
+#include "UpdateLock.h"
+
+class Database;
+
+// A run's hold on the database (UpdateLock), put in front of everything the
+// run sends: no statement goes out, and the group query is not opened,
+// without it. When the hold cannot be taken at the start (the server is
+// unreachable), each statement tries again before it is sent; after the run's
+// connection was lost, the hold is checked and, if the server ended it, taken
+// anew. Outside a run the gate lets everything through.
+class RunHold : public StatementGate {
+  public:
+    explicit RunHold(const Database& runConnection);
+
+    // Starts a run and tries to take the hold. Throws UpdateLockedElsewhere
+    // when another run keeps the database; a database that cannot be reached
+    // is left to the statements.
+    void begin();
+    // Ends the run and the hold; never throws.
+    void end() noexcept;
+    // True once the hold was had in this run: a run that then meets another
+    // holder had sent statements before it stopped.
+    bool heldThisRun() const { return heldThisRun_; }
+
+    void beforeSending(const Database& database) override;
+
+  private:
+    UpdateLock lock_;
+    bool running_ = false;
+    bool heldThisRun_ = false;
+};

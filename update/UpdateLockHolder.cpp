@@ -1,0 +1,36 @@
+#include "UpdateLockHolder.h"
+
+#include "FileUsers.h"
+#include "RunLog.h"
+
+#include <QSysInfo>
+
+QString UpdateLockHolder::logText() const {
+    return QStringLiteral("uzivatel %1, pocitac %2, program %3 (PID %4), od %5")
+        .arg(user, host, program, pid, since);
+}
+
+QString UpdateLockHolder::displayText() const {
+    return QStringLiteral("uživatel: %1\npočítač: %2\nprogram: %3 (PID %4)\nod: %5")
+        .arg(user, host, program, pid, since);
+}
+
+UpdateLockedElsewhere::UpdateLockedElsewhere(UpdateLockHolder holder)
+    : std::runtime_error("the database is being updated by another run: " +
+                         holder.logText().toStdString()),
+      holder_(std::move(holder)) {}
+
+UpdateLockHolder holderOfFile(const QString& path) {
+    const QString unknown = QStringLiteral("?");
+    UpdateLockHolder holder{unknown, QSysInfo::machineHostName(), unknown, unknown, unknown};
+    const QList<FileUser> users = otherProcessesWithFileOpen(path);
+    if (users.isEmpty())
+        return holder;
+    const FileUser& user = users.first();
+    holder.user = user.user.isEmpty() ? unknown : user.user;
+    holder.program = user.program.isEmpty() ? unknown : user.program;
+    holder.pid = QString::number(user.pid);
+    if (user.since.isValid())
+        holder.since = RunLog::timeStamp(user.since, QLocale::system());
+    return holder;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// Who holds a database's update lock, as the holder wrote it down when it
+// took the lock: the database user, the workstation, the program and its
+// process id, and the server's time when the hold began.
+struct UpdateLockHolder {
+    QString user;
+    QString host;
+    QString program;
+    QString pid;
+    QString since;
+
+    // "uzivatel SYSDBA, pocitac ..., program ... (PID 42), od ..." (no
+    // diacritics, for the run log).
+    QString logText() const;
+    // The same in Czech with diacritics, one item a line, for the operator.
+    QString displayText() const;
+};
+
+// The program of this computer that has a database file open, as a holder:
+// the system user it runs as, this computer, its executable, process id and
+// start; "?" for what cannot be seen.
+UpdateLockHolder holderOfFile(const QString& path);
+
+// Another run holds the database. Nothing was sent by the run that got it.
+class UpdateLockedElsewhere : public std::runtime_error {
+  public:
+    explicit UpdateLockedElsewhere(UpdateLockHolder holder);
+    const UpdateLockHolder& holder() const { return holder_; }
+
+  private:
+    UpdateLockHolder holder_;
+};
