@@ -26,7 +26,6 @@ int runUnattended() {
     const ConnectionSettings settings = readConnectionSettings(dir);
     if (settingsBoxIsDue(settings))
         Messages::showSettingsBox(nullptr, settingsBoxText(settings));
-    setAutomaticMode();
     UpdateSession session(settings, connectionStringFor(settings.alias, dir), programRunLog());
     UnattendedView view;
     try {

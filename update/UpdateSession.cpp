@@ -4,6 +4,7 @@
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
+#include "StayingGuestStatements.h"
 #include "StayingGuests.h"
 #include "StockAndBanquetsUpdate.h"
 #include "UpdateContext.h"
@@ -14,7 +15,7 @@
 UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& connectionString,
                              const RunLog& log)
     : log_(log), database_(settings, connectionString), runner_(database_, log),
-      groups_(database_, QString::fromLatin1(StayingGuests::GroupQuerySql)), lock_(database_) {
+      groups_(database_, StayingGuestStatements::groupQuery()), lock_(database_) {
     database_.setOnlyDialectOne(true);
     database_.setWorkGuard([this](bool attached) {
         if (!running_)
@@ -24,7 +25,8 @@ UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& 
     });
 }
 
-template <typename Run> void UpdateSession::holdingTheDatabase(UpdateView& view, Run&& run) {
+template <typename Work>
+void UpdateSession::holdingTheDatabase(UpdateView& view, UpdateView::Run kind, Work&& work) {
     throwIfRunInterrupted();
     running_ = true;
     heldThisRun_ = false;
@@ -33,6 +35,7 @@ template <typename Run> void UpdateSession::holdingTheDatabase(UpdateView& view,
         lock_.release();
     });
     bool started = false;
+    const FailureCount failures(runner_);
     try {
         try {
             lock_.acquire();
@@ -42,13 +45,13 @@ template <typename Run> void UpdateSession::holdingTheDatabase(UpdateView& view,
             // again before it is sent and is logged with the reason.
         }
         started = true;
-        run();
+        work();
     } catch (const UpdateLockedElsewhere& held) {
         if (started) {
             // A run stopped part-way gives the operator the buttons back, to
             // run again once the other run is over, or to leave.
-            view.setBusy(false);
-            view.setButtonsEnabled(AllButtons, true);
+            view.working(false);
+            view.runEnded(kind, {UpdateView::Outcome::End::HeldElsewhere, failures.sinceStart()});
         }
         log_.write(RunOutcome::heldLogLine(held.holder(), heldThisRun_));
         throw DatabaseHeldElsewhere(RunOutcome::heldMessage(held.holder(), heldThisRun_));
@@ -65,19 +68,19 @@ bool UpdateSession::connect() {
 }
 
 void UpdateSession::runFullUpdate(UpdateView& view) {
-    holdingTheDatabase(view, [&] {
+    holdingTheDatabase(view, UpdateView::Run::Full, [&] {
         FullUpdateRun(UpdateContext{runner_, log_, view}, groups_).run();
     });
 }
 
 void UpdateSession::runStepSeven(UpdateView& view) {
-    holdingTheDatabase(view, [&] {
-        runStepSevenAlone(UpdateContext{runner_, log_, view}, groups_);
+    holdingTheDatabase(view, UpdateView::Run::StayingGuestsAlone, [&] {
+        runStayingGuestsAlone(UpdateContext{runner_, log_, view}, groups_);
     });
 }
 
 void UpdateSession::runStockUpdate(UpdateView& view) {
-    holdingTheDatabase(view, [&] {
+    holdingTheDatabase(view, UpdateView::Run::StockAndBanquets, [&] {
         StockAndBanquetsUpdate(UpdateContext{runner_, log_, view}).run();
     });
 }

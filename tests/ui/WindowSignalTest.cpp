@@ -9,7 +9,6 @@
 #include "Messages.h"
 #include "ModalWatcher.h"
 #include "RunLog.h"
-#include "RunMode.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -36,7 +35,6 @@ class WindowSignalTest : public QObject {
   private slots:
     void init() {
         QFile::remove(logPath());
-        resetAutomaticModeForTesting();
         InterruptSignals::forgetSignalsForTesting();
         Messages::setSinkForTesting([](Messages::Kind, const QString&) {});
     }
