@@ -5,7 +5,7 @@
 #include "ReadOnlyQueries.h"
 #include "RequiredObjects.h"
 #include "ScriptObjects.h"
-#include "StayingGuests.h"
+#include "StayingGuestStatements.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ PreflightReport runPreflight(Database& database) {
     for (const RateStatement& statement : rateStatements())
         addCount(changeFor(changes, statement),
                  tryCount(queries, statement.countSqlAssumingNewRate(), countFailures));
-    changes.stayingGroups = tryCount(queries, StayingGuests::groupCountSql(), countFailures);
+    changes.stayingGroups =
+        tryCount(queries, StayingGuestStatements::groupCountQuery(), countFailures);
     changes.openAccounts =
         tryCount(queries, QStringLiteral("select count(*) from REC_CHECKHEAD where Status < 2"),
                  countFailures);

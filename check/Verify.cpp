@@ -3,7 +3,7 @@
 #include "Database.h"
 #include "RateStatements.h"
 #include "ReadOnlyQueries.h"
-#include "StayingGuests.h"
+#include "StayingGuestStatements.h"
 
 namespace {
 
@@ -73,6 +73,6 @@ VerifyReport runVerify(Database& database) {
     // Option a of step 7 leaves the staying groups alone on purpose: they are
     // reported, not found wanting.
     Findings ignored;
-    report.stayingGroups = tryCount(queries, StayingGuests::groupCountSql(), ignored);
+    report.stayingGroups = tryCount(queries, StayingGuestStatements::groupCountQuery(), ignored);
     return report;
 }

@@ -103,11 +103,3 @@ void setProgramRunLogPath(const QString& path) {
     else
         slot = std::make_unique<RunLog>(path);
 }
-
-bool WriteLog(const QString& message) noexcept {
-    try {
-        return programRunLog().write(message);
-    } catch (...) {
-        return false;
-    }
-}

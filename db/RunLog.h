@@ -36,10 +36,7 @@ class RunLog {
     QLocale locale_;
 };
 
-// The log beside the program, used by WriteLog.
+// The log beside the program.
 RunLog& programRunLog();
 // Lets a test point the program's log elsewhere; an empty path restores the default.
 void setProgramRunLogPath(const QString& path);
-
-// Writes one line to the log beside the program.
-bool WriteLog(const QString& message) noexcept;

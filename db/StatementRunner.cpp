@@ -34,7 +34,7 @@ bool StatementRunner::announce(const char* label, const QString& sql) {
     return true;
 }
 
-bool StatementRunner::ExecSql(const QString& sql) {
+bool StatementRunner::execute(const QString& sql) {
     if (!announce(ExecLabel, sql))
         return false;
     try {
@@ -53,9 +53,9 @@ bool StatementRunner::ExecSql(const QString& sql) {
     }
 }
 
-QString StatementRunner::SelectValue(const QString& sql) {
+std::optional<QString> StatementRunner::selectValue(const QString& sql) {
     if (!announce(SelectLabel, sql))
-        return QLatin1String(Fail);
+        return std::nullopt;
     try {
         return database_.withAttachment([&] {
             fb::Transaction transaction = database_.startStatementTransaction();
@@ -84,6 +84,6 @@ QString StatementRunner::SelectValue(const QString& sql) {
         });
     } catch (const EngineError& error) {
         logEngineError(error);
-        return QLatin1String(Fail);
+        return std::nullopt;
     }
 }

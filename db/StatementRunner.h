@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Database;
 class EngineError;
 class RunLog;
@@ -16,7 +18,6 @@ class StatementGate;
 // before each statement's line is written (see StatementGate).
 class StatementRunner {
   public:
-    static constexpr const char* Fail = "~FAIL~";
     static constexpr const char* ExecLabel = "EXEC SQL       | ";
     static constexpr const char* SelectLabel = "SELECT SQL     | ";
     static constexpr const char* ErrorLabel = "ENGINE ERROR   | ";
@@ -24,10 +25,10 @@ class StatementRunner {
     StatementRunner(Database& database, const RunLog& log, StatementGate* gate = nullptr);
 
     // Sends a statement that returns no rows; false when the engine refused it.
-    bool ExecSql(const QString& sql);
+    bool execute(const QString& sql);
     // The first field of the first row as text; "" for no row or null,
-    // "~FAIL~" when the engine reported an error.
-    QString SelectValue(const QString& sql);
+    // nothing when the engine reported an error (logged).
+    std::optional<QString> selectValue(const QString& sql);
 
     Database& database() { return database_; }
     const RunLog& log() const { return log_; }

@@ -21,7 +21,6 @@ namespace {
 // Automatic mode: the connection and the full update run, with no window. The exit code tells a
 // scheduler how it went (RunOutcome).
 int runUnattended(UpdateSession& session) {
-    setAutomaticMode();
     UnattendedView view;
     try {
         throwIfRunInterrupted();

@@ -1,11 +1,5 @@
 #pragma once
 
-// Set once at start-up when the program was given a command-line argument;
-// never reset. In automatic mode no notice is shown.
-bool automaticMode();
-void setAutomaticMode();
-// Tests only: back to interactive mode.
-void resetAutomaticModeForTesting();
-
-// True when the first argument (argv[1]) is present and not empty.
+// True when the first argument (argv[1]) is present and not empty: the
+// program then runs in automatic mode, with no window and no notice.
 bool isAutomaticCommandLine(int argc, const char* const* argv);

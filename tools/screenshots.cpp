@@ -68,11 +68,11 @@ int main(int argc, char** argv) {
     showConnected(window, *session);
     ok &= save(window, out + "/main-initial.png");
 
-    for (unsigned kind = 1; kind <= 5; ++kind) {
+    for (std::size_t i = 0; i < AllNotices.size(); ++i) {
         NoticeDialog notice;
-        notice.setNoticeLines(noticeLines(kind));
+        notice.setNoticeLines(noticeLines(AllNotices[i]));
         notice.show();
-        ok &= save(notice, out + QStringLiteral("/notice-%1.png").arg(kind));
+        ok &= save(notice, out + QStringLiteral("/notice-%1.png").arg(i + 1));
     }
 
     window.findChild<GlowButton*>(QStringLiteral("runAllButton"))->click();

@@ -21,6 +21,8 @@
 namespace {
 
 const QColor Red(255, 0, 0);
+const QColor Black(0, 0, 0);
+const QColor StepDoneColor(0, 128, 0);
 
 void setTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
@@ -210,7 +212,7 @@ void MainWindow::showConnectionStatus(bool connected) {
         connectionStatus_->setText(QStringLiteral("Database connect OK"));
     } else {
         connectionStatus_->setText(QStringLiteral("Database connect ERROR"));
-        ::showNotice(4);
+        showNotice(Notice::ConnectionFailed);
     }
 }
 
@@ -247,40 +249,69 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MainWindow::setButtonEnabled(Button which, bool enabled) {
-    button(which)->setEnabled(enabled);
+void MainWindow::setButtonsEnabled(std::span<const Button> buttons, bool enabled) {
+    for (const Button which : buttons)
+        button(which)->setEnabled(enabled);
 }
 
-void MainWindow::setButtonTextColor(Button which, const QColor& color) {
-    button(which)->setTextColor(color);
+void MainWindow::runStarted(Run run) {
+    // Step 7 alone leaves every button as it is.
+    if (run != Run::StayingGuestsAlone)
+        setButtonsEnabled(AllButtons, false);
 }
 
-void MainWindow::setStepColor(int step, const QColor& color) {
+void MainWindow::notice(Notice notice) {
+    showNotice(notice);
+}
+
+void MainWindow::progressTotal(int total) {
+    progressBar_->setMaximum(total);
+}
+
+void MainWindow::progress(int done) {
+    progressBar_->setValue(done);
+}
+
+void MainWindow::working(bool working) {
+    busyIndicator_->setVisible(working);
+    busyIndicator_->setEnabled(working);
+}
+
+void MainWindow::stepStarted(int) {}
+
+void MainWindow::stepEnded(int step, int) {
     if (step >= 1 && step <= int(stepCaptions_.size()))
-        setTextColor(stepCaptions_[step - 1], color);
-}
-
-void MainWindow::setProgressMaximum(int maximum) {
-    progressBar_->setMaximum(maximum);
-}
-
-void MainWindow::setProgressPosition(int position) {
-    progressBar_->setValue(position);
-}
-
-void MainWindow::setBusy(bool busy) {
-    busyIndicator_->setVisible(busy);
-    busyIndicator_->setEnabled(busy);
-}
-
-void MainWindow::processPendingEvents() {
+        setTextColor(stepCaptions_[step - 1], StepDoneColor);
     QCoreApplication::processEvents();
 }
 
-void MainWindow::showNotice(int kind) {
-    ::showNotice(static_cast<unsigned>(kind));
+void MainWindow::guestGroupDone() {
+    QCoreApplication::processEvents();
 }
 
 int MainWindow::stayingGuestOption() const {
     return stayingGuestOption_->itemIndex();
+}
+
+void MainWindow::runEnded(Run run, const Outcome& outcome) {
+    if (outcome.end == Outcome::End::HeldElsewhere) {
+        // Stopped part-way: the buttons come back, to run again once the
+        // other run is over, or to leave.
+        setButtonsEnabled(AllButtons, true);
+        return;
+    }
+    switch (run) {
+    case Run::Full:
+        // "Konec" now stands out, and the stock button stays disabled until
+        // the program is started anew.
+        button(Button::Main)->setTextColor(Black);
+        button(Button::Close)->setTextColor(Red);
+        setButtonsEnabled(ButtonsBackAfterFullRun, true);
+        return;
+    case Run::StockAndBanquets:
+        setButtonsEnabled(AllButtons, true);
+        return;
+    case Run::StayingGuestsAlone:
+        return;
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <span>
 
 class CircularProgress;
 class GlowButton;
@@ -32,16 +34,19 @@ class MainWindow : public QWidget, public UpdateView {
     // True while one of the runs is under way.
     bool runInProgress() const { return runDepth_ > 0; }
 
-    // UpdateView
-    void setButtonEnabled(Button button, bool enabled) override;
-    void setButtonTextColor(Button button, const QColor& color) override;
-    void setStepColor(int step, const QColor& color) override;
-    void setProgressMaximum(int maximum) override;
-    void setProgressPosition(int position) override;
-    void setBusy(bool busy) override;
-    void processPendingEvents() override;
-    void showNotice(int kind) override;
+    // UpdateView: what a run tells the window, turned into captions,
+    // button states and colours, the progress bar and notices.
+    void runStarted(Run run) override;
+    void notice(Notice notice) override;
+    void progressTotal(int total) override;
+    void progress(int done) override;
+    void working(bool working) override;
+    void stepStarted(int step) override;
+    void stepEnded(int step, int failedStatements) override;
+    void guestGroupDone() override;
     int stayingGuestOption() const override;
+    bool unattended() const override { return false; }
+    void runEnded(Run run, const Outcome& outcome) override;
 
     void setVisible(bool visible) override;
 
@@ -49,6 +54,19 @@ class MainWindow : public QWidget, public UpdateView {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    enum class Button {
+        Main,      // "Spusť aktualizaci"
+        Close,     // "Konec"
+        StepSeven, // step 7 alone
+        Stock,     // stock items and banquets
+    };
+    // Every button, in the order a run disables them.
+    static constexpr Button AllButtons[] = {Button::Main, Button::StepSeven, Button::Close,
+                                            Button::Stock};
+    // The buttons a completed full run enables again: all but the stock button.
+    static constexpr Button ButtonsBackAfterFullRun[] = {Button::Main, Button::StepSeven,
+                                                         Button::Close};
+
     void buildControls();
     QLabel* addLabel(const QString& name, const QString& text, const QRect& geometry,
                      int pixelSize);
@@ -58,6 +76,8 @@ class MainWindow : public QWidget, public UpdateView {
     // an escaping error in the error box as the event loop would.
     void runHandler(const std::function<void()>& body);
     GlowButton* button(Button which) const { return buttons_[static_cast<int>(which)]; }
+    // Enables or disables the buttons one after the other, in the order given.
+    void setButtonsEnabled(std::span<const Button> buttons, bool enabled);
 
     UpdateSession& session_;
 
@@ -66,7 +86,7 @@ class MainWindow : public QWidget, public UpdateView {
     OfficeRadioGroup* stayingGuestOption_ = nullptr;
     CircularProgress* busyIndicator_ = nullptr;
     SmoothProgressBar* progressBar_ = nullptr;
-    // Indexed by UpdateView::Button.
+    // Indexed by Button.
     std::array<GlowButton*, 4> buttons_{};
 
     bool appeared_ = false; // on screen at least once

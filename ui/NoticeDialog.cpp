@@ -1,7 +1,6 @@
 #include "NoticeDialog.h"
 
 #include "NoticeTexts.h"
-#include "RunMode.h"
 #include "UiFont.h"
 
 #include "GlowButton.h"
@@ -69,12 +68,10 @@ void NoticeDialog::setNoticeLines(const QStringList& lines, const QString& famil
     }
 }
 
-void showNotice(unsigned kind) {
-    if (automaticMode())
-        return;
+void showNotice(Notice notice) {
     auto* dialog = new NoticeDialog(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setNoticeLines(noticeLines(kind));
+    dialog->setNoticeLines(noticeLines(notice));
     dialog->exec();
     // Released once the GUI has handled what is already waiting, never inside
     // one of the dialog's own handlers.

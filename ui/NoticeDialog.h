@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Notice.h"
 #include "UiFont.h"
 
 #include <QDialog>
@@ -25,6 +26,5 @@ class NoticeDialog : public QDialog {
     HtmlLabel* text_;
 };
 
-// Shows notice kind 1..5 modally and returns when it is closed; in automatic
-// mode returns at once without creating anything.
-void showNotice(unsigned kind);
+// Shows the notice modally and returns when it is closed.
+void showNotice(Notice notice);

@@ -1,24 +1,24 @@
 #include "NoticeTexts.h"
 
-QStringList noticeLines(unsigned kind) {
-    switch (kind) {
-    case 1:
+QStringList noticeLines(Notice notice) {
+    switch (notice) {
+    case Notice::CheckPosAccountsClosed:
         return {
             QStringLiteral("<P align=\"center\">Před spuštěním aktualizace zkontrolujte,<br>"),
             QStringLiteral(
                 "zda máte <B><FONT color=\"#FF0000\">uzavřeny všechny účty v POS</FONT></B> <br>"),
             QStringLiteral("(na restauračních pokladnách)<br></P>"),
         };
-    case 2:
+    case Notice::CheckVelmoraShutDown:
         return {
             QStringLiteral("<P align=\"center\">Před spuštěním aktualizace zkontrolujte,<br>"),
             QStringLiteral(
                 "zda máte <B><FONT color=\"#FF0000\">vypnutu aplikaci Velmora</FONT></B> <br>"),
             QStringLiteral("na všech počítačích v počítačové síti.<br></P>"),
         };
-    case 3:
+    case Notice::UpdateCompleted:
         return {QStringLiteral("<P align=\"center\">Aktualizace byla dokončena.<br></P>")};
-    case 4:
+    case Notice::ConnectionFailed:
         return {
             QStringLiteral("<P align=\"center\"><FONT color=\"#FF0000\">Chyba při pokusu o "
                            "připojení k serveru!</FONT><br>"),
@@ -27,10 +27,9 @@ QStringList noticeLines(unsigned kind) {
             QStringLiteral("Aplikace musí být spuštěna na počítači, <br>"),
             QStringLiteral("kde lze spustit aplikaci Velmora!<br></P>"),
         };
-    case 5:
+    case Notice::StockAndBanquetsCompleted:
         return {QStringLiteral(
             "<P align=\"center\">Aktualizace skladových položek a rautů byla dokončena.<br></P>")};
-    default:
-        return {};
     }
+    return {};
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Notice.h"
+
 #include <QStringList>
 
-// The lines of notice 1..5, in the label's markup. Any other kind has none.
-QStringList noticeLines(unsigned kind);
+// The lines of a notice, in the label's markup.
+QStringList noticeLines(Notice notice);

@@ -2,32 +2,35 @@
 
 #include "RateUpdates.h"
 #include "RunInterrupt.h"
-#include "RunMode.h"
 #include "ServerScripts.h"
 #include "StayingGuests.h"
 
-using Button = UpdateView::Button;
+using Run = UpdateView::Run;
 
 FullUpdateRun::FullUpdateRun(const UpdateContext& context, QueryCursor& groups)
     : context_(context), groups_(groups) {}
 
 void FullUpdateRun::run() {
+    const FailureCount failures(context_.runner);
     start();
-    updateRates(1);
-    addMissingStockRates();
-    updateRates(3);
-    updateRates(4);
-    updateRates(5);
-    step6();
-    step7();
-    step8();
-    finish();
+    runStep(1, [this] { updateRates(1); });
+    runStep(2, [this] { addMissingStockRates(); });
+    runStep(3, [this] { updateRates(3); });
+    runStep(4, [this] { updateRates(4); });
+    runStep(5, [this] { updateRates(5); });
+    runStep(6, [this] { installServerScripts(); });
+    runStep(7, [this] { treatStayingGuests(); });
+    runStep(8, [this] { depositsBetweenYears(); });
+    finish(failures.sinceStart());
 }
 
-void FullUpdateRun::stepDone(int step) {
-    context_.view.setStepColor(step, StepDoneColor);
-    context_.view.processPendingEvents();
-    context_.view.setProgressPosition(step);
+template <typename Work> void FullUpdateRun::runStep(int step, Work&& work) {
+    UpdateView& view = context_.view;
+    view.stepStarted(step);
+    const FailureCount failures(context_.runner);
+    work();
+    view.stepEnded(step, failures.sinceStart());
+    view.progress(step);
     // A signal during the step's last statement ends the run here, not after
     // the steps that send nothing and the closing line.
     throwIfRunInterrupted();
@@ -35,76 +38,70 @@ void FullUpdateRun::stepDone(int step) {
 
 void FullUpdateRun::start() {
     UpdateView& view = context_.view;
-    view.setButtonsEnabled(AllButtons, false);
+    view.runStarted(Run::Full);
     context_.writeLog(QString(63, QLatin1Char('-')));
     context_.writeLog(QStringLiteral("SPUSTENI AKT.  | "));
-    if (automaticMode())
+    if (view.unattended())
         context_.writeLog(QStringLiteral("               | Automaticky mod"));
-    view.showNotice(1);
-    view.showNotice(2);
-    view.setProgressMaximum(8);
-    view.setBusy(true);
+    view.notice(Notice::CheckPosAccountsClosed);
+    view.notice(Notice::CheckVelmoraShutDown);
+    view.progressTotal(8);
+    view.working(true);
 }
 
 void FullUpdateRun::updateRates(int step) {
-    for (const StepRateUpdate& half : stepRateUpdates()) {
-        if (half.step != step)
+    for (const StepRateUpdate& rateUpdate : stepRateUpdates()) {
+        if (rateUpdate.step != step)
             continue;
-        context_.writeLog(half.logLabel);
-        context_.runner.ExecSql(half.update.statement());
+        context_.writeLog(rateUpdate.logLabel);
+        context_.runner.execute(rateUpdate.update.statement());
     }
-    stepDone(step);
 }
 
 void FullUpdateRun::addMissingStockRates() {
-    struct Half {
+    struct NewRate {
         const char* label;
         int rate;
     };
-    for (const Half half : {Half{"KROK 2         | ", 15}, Half{"KROK 2b        | ", 21}}) {
-        // A failed count ("~FAIL~") is not "0": the rate is then taken as
-        // present and nothing is inserted.
-        const QString label = QLatin1String(half.label);
+    for (const NewRate newRate :
+         {NewRate{"KROK 2         | ", 15}, NewRate{"KROK 2b        | ", 21}}) {
+        const QString label = QLatin1String(newRate.label);
         context_.writeLog(label);
-        if (context_.runner.SelectValue(
-                QStringLiteral("select count(*) Pocet from fbs_vat where vat_rate = %1")
-                    .arg(half.rate)) == QLatin1String("0"))
-            context_.runner.ExecSql(QStringLiteral("insert into fbs_vat (id_vat,vat_rate) values "
+        const std::optional<QString> count = context_.runner.selectValue(
+            QStringLiteral("select count(*) Pocet from fbs_vat where vat_rate = %1")
+                .arg(newRate.rate));
+        // A count the engine refused is no "0": the rate is then taken as
+        // present and nothing is inserted.
+        if (count && *count == QLatin1String("0"))
+            context_.runner.execute(QStringLiteral("insert into fbs_vat (id_vat,vat_rate) values "
                                                    "((select Max(id_vat) from fbs_vat)+1 ,%1)")
-                                        .arg(half.rate));
+                                        .arg(newRate.rate));
         else
-            context_.writeLog(label + QStringLiteral("Sazba %1% jiz existuje.").arg(half.rate));
+            context_.writeLog(label + QStringLiteral("Sazba %1% jiz existuje.").arg(newRate.rate));
     }
-    stepDone(2);
 }
 
-void FullUpdateRun::step6() {
+void FullUpdateRun::installServerScripts() {
     context_.writeLog(QStringLiteral("KROK 6         | "));
     for (ServerScript script : InstallOrder)
-        context_.runner.ExecSql(serverScriptText(script));
-    context_.runner.ExecSql(applicationRoleGrant());
-    stepDone(6);
+        context_.runner.execute(serverScriptText(script));
+    context_.runner.execute(applicationRoleGrant());
 }
 
-void FullUpdateRun::step7() {
+void FullUpdateRun::treatStayingGuests() {
     context_.writeLog(QStringLiteral("KROK 7         | "));
     StayingGuests(context_, groups_).process();
-    stepDone(7);
 }
 
-void FullUpdateRun::step8() {
+void FullUpdateRun::depositsBetweenYears() {
     context_.writeLog(QStringLiteral("KROK 8         | "));
-    stepDone(8);
 }
 
-void FullUpdateRun::finish() {
+void FullUpdateRun::finish(int failedStatements) {
     UpdateView& view = context_.view;
     throwIfRunInterrupted();
     context_.writeLog(QStringLiteral("KONEC          | "));
-    view.setBusy(false);
-    view.showNotice(3);
-    view.setButtonTextColor(Button::Main, QColor(0, 0, 0));
-    view.setButtonTextColor(Button::Close, QColor(255, 0, 0));
-    // The stock button stays disabled until the program is started anew.
-    view.setButtonsEnabled(ButtonsBackAfterFullRun, true);
+    view.working(false);
+    view.notice(Notice::UpdateCompleted);
+    view.runEnded(Run::Full, {UpdateView::Outcome::End::Completed, failedStatements});
 }

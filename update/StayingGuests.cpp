@@ -2,44 +2,25 @@
 
 #include "IntegerText.h"
 #include "QueryCursor.h"
+#include "StayingGuestStatements.h"
+
+namespace Sql = StayingGuestStatements;
 
 namespace {
 
-const QString GroupColumn = QStringLiteral("CisloSkupiny");
 const QString Continuation = QStringLiteral("               | ");
+
+// What a value that the engine refused to give stands for where step 7 shows
+// it: in the new account's log line, and in the conversion error of an
+// account number that never came.
+QString shownValue(const std::optional<QString>& value) {
+    return value.value_or(QStringLiteral("~FAIL~"));
+}
 
 } // namespace
 
-const char* const StayingGuests::GroupQuerySql =
-    "select distinct CisloSkupiny from rec_mm_rezervace, rec_mm_rezdet where "
-    "rec_mm_rezervace.datumprijezd < '31.12.2012' and rec_mm_rezervace.datumodjezd > '31.12.2012' "
-    "and Status <> 8 and rec_mm_rezdet.cislorezervace = rec_mm_rezervace.CisloRezervace and "
-    "MarkovanoDo is null";
-
-QString StayingGuests::groupCountSql() {
-    return QStringLiteral("select count(*) from (") + QLatin1String(GroupQuerySql) +
-           QLatin1Char(')');
-}
-
 StayingGuests::StayingGuests(const UpdateContext& context, QueryCursor& groups)
     : context_(context), groups_(groups) {}
-
-QString StayingGuests::splitStatement(const QString& group) {
-    return QStringLiteral("execute procedure REC_DPH_DeleniPobytu(") + group +
-           QStringLiteral(",\"31.12.2012\")");
-}
-
-QString StayingGuests::chargeStatement(const QString& group, const QString& limit,
-                                       std::int32_t cashDesk) {
-    return QStringLiteral("select * from Rec_MM_MarkujUbytovaniKlienta(") + group +
-           QStringLiteral(", \"") + limit + QStringLiteral("\", ") + QString::number(cashDesk) +
-           QStringLiteral(", \"Internal\")");
-}
-
-QString StayingGuests::closeStatement(std::int32_t account) {
-    return QStringLiteral("select * from REC_DPH_UzavreniUctu(") + QString::number(account) +
-           QStringLiteral(", \"31.12.2012\")");
-}
 
 void StayingGuests::process() {
     switch (context_.view.stayingGuestOption()) {
@@ -64,56 +45,59 @@ void StayingGuests::process() {
 }
 
 void StayingGuests::splitEach() {
+    const QString groupColumn = QLatin1String(Sql::GroupColumn);
     groups_.open();
     while (!groups_.eof()) {
-        context_.runner.ExecSql(splitStatement(groups_.fieldByName(GroupColumn)));
+        context_.runner.execute(Sql::split(groups_.fieldByName(groupColumn)));
         groups_.next();
-        context_.view.processPendingEvents();
+        context_.view.guestGroupDone();
     }
     groups_.close();
 }
 
 void StayingGuests::chargeAndCloseEach(bool split, const QString& limit) {
+    const QString groupColumn = QLatin1String(Sql::GroupColumn);
     groups_.open();
     while (!groups_.eof()) {
-        const QString group = groups_.fieldByName(GroupColumn);
+        const QString group = groups_.fieldByName(groupColumn);
         // A null group number reads as 0, as a number column's value does.
-        const std::int32_t client = group.isEmpty() ? 0 : parseInt32(group).value_or(0);
+        const std::int32_t groupNumber = group.isEmpty() ? 0 : parseInt32(group).value_or(0);
         context_.writeLog(Continuation + group);
         if (split)
-            context_.runner.ExecSql(splitStatement(group));
-        const std::int32_t cashDesk = findCashDesk(client);
+            context_.runner.execute(Sql::split(group));
+        const std::int32_t cashDesk = findCashDesk(groupNumber);
         const std::int32_t account =
-            toInt32(context_.runner.SelectValue(chargeStatement(group, limit, cashDesk)));
+            toInt32(shownValue(context_.runner.selectValue(Sql::charge(group, limit, cashDesk))));
         context_.writeLog(Continuation + QStringLiteral("Namarkovani UB na ucet ") +
                           QString::number(account));
-        const QString newAccount = context_.runner.SelectValue(closeStatement(account));
-        context_.writeLog(Continuation + QStringLiteral("Uzavreni uctu, novy ucet ") + newAccount);
+        const std::optional<QString> newAccount = context_.runner.selectValue(Sql::close(account));
+        context_.writeLog(Continuation + QStringLiteral("Uzavreni uctu, novy ucet ") +
+                          shownValue(newAccount));
         groups_.next();
-        context_.view.processPendingEvents();
+        context_.view.guestGroupDone();
     }
     groups_.close();
 }
 
-std::int32_t StayingGuests::findCashDesk(std::int32_t client) {
-    // Only an empty answer moves on; "~FAIL~" ends the chain and gives 1.
-    QString value = context_.runner.SelectValue(
-        QStringLiteral("select CisloPokladny from REC_MM_KLIENT where CisloKlienta = ") +
-        QString::number(client));
-    if (value.isEmpty())
-        value = context_.runner.SelectValue(
-            QStringLiteral("select Min(REC_NUM) from VLH_BU where BU_TYPE = \"R\""));
-    if (value.isEmpty())
-        value = context_.runner.SelectValue(
-            QStringLiteral("select Min(REC_NUM) from VLH_BU where REC_NUM > 0"));
-    return parseInt32(value).value_or(1);
+std::int32_t StayingGuests::findCashDesk(std::int32_t clientNumber) {
+    // Only an empty answer moves on; a refused query ends the chain and gives 1.
+    std::optional<QString> value = context_.runner.selectValue(Sql::clientCashDesk(clientNumber));
+    if (value && value->isEmpty())
+        value = context_.runner.selectValue(Sql::lowestReceptionCashDesk());
+    if (value && value->isEmpty())
+        value = context_.runner.selectValue(Sql::lowestCashDesk());
+    return value ? parseInt32(*value).value_or(1) : 1;
 }
 
-void runStepSevenAlone(const UpdateContext& context, QueryCursor& groups) {
+void runStayingGuestsAlone(const UpdateContext& context, QueryCursor& groups) {
+    const FailureCount failures(context.runner);
+    context.view.runStarted(UpdateView::Run::StayingGuestsAlone);
     context.writeLog(QStringLiteral("START KROK 7   | "));
-    context.view.setBusy(true);
+    context.view.working(true);
     StayingGuests(context, groups).process();
-    context.view.setBusy(false);
-    context.view.showNotice(3);
+    context.view.working(false);
+    context.view.notice(Notice::UpdateCompleted);
     context.writeLog(QStringLiteral("END KROK 7     | "));
+    context.view.runEnded(UpdateView::Run::StayingGuestsAlone,
+                          {UpdateView::Outcome::End::Completed, failures.sinceStart()});
 }

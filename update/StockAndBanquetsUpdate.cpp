@@ -2,6 +2,8 @@
 
 #include "RateUpdates.h"
 
+using Run = UpdateView::Run;
+
 QStringList StockAndBanquetsUpdate::statements() {
     QStringList all;
     for (const RateUpdate& update : stockRateUpdates())
@@ -11,22 +13,24 @@ QStringList StockAndBanquetsUpdate::statements() {
 
 void StockAndBanquetsUpdate::run() {
     UpdateView& view = context_.view;
-    view.setButtonsEnabled(AllButtons, false);
+    const FailureCount failures(context_.runner);
+    view.runStarted(Run::StockAndBanquets);
     context_.writeLog(QStringLiteral("FBS Start"));
-    view.setBusy(true);
-    view.setProgressMaximum(12);
+    view.working(true);
+    view.progressTotal(12);
 
     const QStringList all = statements();
     for (int row = 0; row < all.size(); ++row) {
         context_.writeLog(QStringLiteral("FBS %1").arg(row));
-        view.setProgressPosition(row);
-        context_.runner.ExecSql(all[row]);
+        view.progress(row);
+        context_.runner.execute(all[row]);
     }
     context_.writeLog(QStringLiteral("FBS 12"));
-    view.setProgressPosition(12);
+    view.progress(12);
 
-    view.showNotice(5);
+    view.notice(Notice::StockAndBanquetsCompleted);
     context_.writeLog(QStringLiteral("FBS Konec"));
-    view.setBusy(false);
-    view.setButtonsEnabled(AllButtons, true);
+    view.working(false);
+    view.runEnded(Run::StockAndBanquets,
+                  {UpdateView::Outcome::End::Completed, failures.sinceStart()});
 }

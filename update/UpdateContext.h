@@ -4,10 +4,8 @@
 #include "StatementRunner.h"
 #include "UpdateView.h"
 
-#include <QColor>
-
 // What every update procedure works with: the statement runner, the run log
-// and the window that shows its progress.
+// and the view that follows the run.
 struct UpdateContext {
     StatementRunner& runner;
     const RunLog& log;
@@ -16,4 +14,14 @@ struct UpdateContext {
     void writeLog(const QString& message) const { log.write(message); }
 };
 
-inline const QColor StepDoneColor(0, 128, 0);
+// The statements that fail from the moment it is made: a run's or a step's.
+class FailureCount {
+  public:
+    explicit FailureCount(const StatementRunner& runner)
+        : runner_(runner), atStart_(runner.failedStatements()) {}
+    int sinceStart() const { return runner_.failedStatements() - atStart_; }
+
+  private:
+    const StatementRunner& runner_;
+    int atStart_;
+};

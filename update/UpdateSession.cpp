@@ -4,6 +4,7 @@
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
+#include "StayingGuestStatements.h"
 #include "StayingGuests.h"
 #include "StockAndBanquetsUpdate.h"
 #include "UpdateContext.h"
@@ -15,24 +16,26 @@ UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& 
                              const RunLog& log)
     : log_(log), database_(settings, connectionString), hold_(database_),
       runner_(database_, log, &hold_),
-      groups_(database_, QString::fromLatin1(StayingGuests::GroupQuerySql), &hold_) {
+      groups_(database_, StayingGuestStatements::groupQuery(), &hold_) {
     database_.setOnlyDialectOne(true);
 }
 
-template <typename Run> void UpdateSession::holdingTheDatabase(UpdateView& view, Run&& run) {
+template <typename Work>
+void UpdateSession::holdingTheDatabase(UpdateView& view, UpdateView::Run kind, Work&& work) {
     throwIfRunInterrupted();
     const auto end = qScopeGuard([this] { hold_.end(); });
     bool started = false;
+    const FailureCount failures(runner_);
     try {
         hold_.begin();
         started = true;
-        run();
+        work();
     } catch (const UpdateLockedElsewhere& held) {
         if (started) {
             // A run stopped part-way gives the operator the buttons back, to
             // run again once the other run is over, or to leave.
-            view.setBusy(false);
-            view.setButtonsEnabled(AllButtons, true);
+            view.working(false);
+            view.runEnded(kind, {UpdateView::Outcome::End::HeldElsewhere, failures.sinceStart()});
         }
         log_.write(RunOutcome::heldLogLine(held.holder(), hold_.heldThisRun()));
         throw DatabaseHeldElsewhere(RunOutcome::heldMessage(held.holder(), hold_.heldThisRun()));
@@ -49,19 +52,19 @@ bool UpdateSession::connect() {
 }
 
 void UpdateSession::runFullUpdate(UpdateView& view) {
-    holdingTheDatabase(view, [&] {
+    holdingTheDatabase(view, UpdateView::Run::Full, [&] {
         FullUpdateRun(UpdateContext{runner_, log_, view}, groups_).run();
     });
 }
 
 void UpdateSession::runStepSeven(UpdateView& view) {
-    holdingTheDatabase(view, [&] {
-        runStepSevenAlone(UpdateContext{runner_, log_, view}, groups_);
+    holdingTheDatabase(view, UpdateView::Run::StayingGuestsAlone, [&] {
+        runStayingGuestsAlone(UpdateContext{runner_, log_, view}, groups_);
     });
 }
 
 void UpdateSession::runStockUpdate(UpdateView& view) {
-    holdingTheDatabase(view, [&] {
+    holdingTheDatabase(view, UpdateView::Run::StockAndBanquets, [&] {
         StockAndBanquetsUpdate(UpdateContext{runner_, log_, view}).run();
     });
 }

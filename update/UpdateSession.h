@@ -6,8 +6,9 @@
 #include "RunHold.h"
 #include "StatementRunner.h"
 
+#include "UpdateView.h"
+
 class RunLog;
-class UpdateView;
 
 // One operator's session with the hotel database: the connection, the
 // statement runner every statement goes through and the query of the groups
@@ -52,7 +53,8 @@ class UpdateSession {
     int failedStatements() const { return runner_.failedStatements(); }
 
   private:
-    template <typename Run> void holdingTheDatabase(UpdateView& view, Run&& run);
+    template <typename Work>
+    void holdingTheDatabase(UpdateView& view, UpdateView::Run kind, Work&& work);
 
     const RunLog& log_;
     Database database_;

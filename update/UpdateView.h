@@ -1,55 +1,54 @@
 #pragma once
 
-#include <QColor>
-#include <QString>
+#include "Notice.h"
 
-#include <span>
-
-// What the update procedures need of the main window. The window implements
-// it; tests drive the procedures with a recording stand-in and no display.
+// Whoever follows an update run: the main window, or nobody in automatic mode
+// (UnattendedView). The procedures say what happened in their own terms; the
+// view alone decides what that looks like. Tests follow a run with a
+// recording stand-in and no display.
 class UpdateView {
   public:
-    enum class Button {
-        Main,      // "Spusť aktualizaci"
-        Close,     // "Konec"
-        StepSeven, // step 7 alone
-        Stock,     // stock items and banquets
+    enum class Run {
+        Full,               // steps 1 to 8
+        StayingGuestsAlone, // step 7 by its own button
+        StockAndBanquets,   // the stock items and banquets
+    };
+    // How a run that began (runStarted) came to its end.
+    struct Outcome {
+        enum class End {
+            Completed,     // the run went through to its last line
+            HeldElsewhere, // another run took the database part-way; the run stopped there
+        };
+        End end = End::Completed;
+        // Statements of this run that the engine refused or that could not be sent.
+        int failedStatements = 0;
     };
 
     virtual ~UpdateView() = default;
 
-    virtual void setButtonEnabled(Button button, bool enabled) = 0;
-    virtual void setButtonTextColor(Button button, const QColor& color) = 0;
-    // The caption of step 1..8.
-    virtual void setStepColor(int step, const QColor& color) = 0;
-    virtual void setProgressMaximum(int maximum) = 0;
-    virtual void setProgressPosition(int position) = 0;
-    // Shows and starts the busy indicator, or stops and hides it.
-    virtual void setBusy(bool busy) = 0;
-    // Lets the window repaint and deliver input once.
-    virtual void processPendingEvents() = 0;
-    // Shows notice 1..5 and waits for the operator (nothing in automatic mode).
-    virtual void showNotice(int kind) = 0;
-    // The item index of the staying-guest option group.
+    // First thing of a run, before its opening log lines.
+    virtual void runStarted(Run run) = 0;
+    // A notice for the operator; returns once it has been read.
+    virtual void notice(Notice notice) = 0;
+    // The run has this many parts; progress(done) tells how far it got.
+    virtual void progressTotal(int total) = 0;
+    virtual void progress(int done) = 0;
+    // The run's work is under way, or no longer.
+    virtual void working(bool working) = 0;
+    // Step 1..8 of the full run, before its log label.
+    virtual void stepStarted(int step) = 0;
+    // Step 1..8 has sent its last statement; failedStatements of them failed.
+    // The window repaints and takes input here, as it does after each guest
+    // group.
+    virtual void stepEnded(int step, int failedStatements) = 0;
+    // Step 7 has treated one more staying guest group.
+    virtual void guestGroupDone() = 0;
+    // The staying-guest option (StayingGuests::Option), asked once when step
+    // 7 begins, so that a choice made during the earlier steps counts.
     virtual int stayingGuestOption() const = 0;
-
-    // Enables or disables the buttons one after the other, in the order given.
-    void setButtonsEnabled(std::span<const Button> buttons, bool enabled) {
-        for (const Button button : buttons)
-            setButtonEnabled(button, enabled);
-    }
-};
-
-// Every button, in the order a run disables them.
-inline constexpr UpdateView::Button AllButtons[] = {
-    UpdateView::Button::Main,
-    UpdateView::Button::StepSeven,
-    UpdateView::Button::Close,
-    UpdateView::Button::Stock,
-};
-// The buttons a completed full run enables again: all but the stock button.
-inline constexpr UpdateView::Button ButtonsBackAfterFullRun[] = {
-    UpdateView::Button::Main,
-    UpdateView::Button::StepSeven,
-    UpdateView::Button::Close,
+    // True when nobody watches the run (automatic mode).
+    virtual bool unattended() const = 0;
+    // The run reached its end, or stopped because another run took the
+    // database. A run left by an error has no end.
+    virtual void runEnded(Run run, const Outcome& outcome) = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "CheckProgram.h"
 #include "RecordingView.h"
-#include "RunMode.h"
 #include "UpdateSession.h"
 
 #include <QFile>
@@ -78,7 +77,6 @@ void CheckTest::SetUp() {
     DatabaseTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    resetAutomaticModeForTesting();
     pointAliasAt(settingsDir(), dbPath());
 }
 

@@ -181,7 +181,7 @@ TEST(RunLog, ProgramLogCanBeRedirected) {
     QTemporaryDir dir;
     const QString path = dir.filePath("x.log");
     setProgramRunLogPath(path);
-    EXPECT_TRUE(WriteLog("hello"));
+    EXPECT_TRUE(programRunLog().write("hello"));
     EXPECT_TRUE(readAll(path).endsWith(" | hello\r\n"));
     setProgramRunLogPath({});
 }

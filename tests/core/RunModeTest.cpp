@@ -12,12 +12,3 @@ TEST(RunMode, AnyNonEmptyFirstArgumentMeansAutomatic) {
     EXPECT_TRUE(isAutomaticCommandLine(2, help));
     EXPECT_TRUE(isAutomaticCommandLine(2, word));
 }
-
-TEST(RunMode, FlagIsSetOnceAndStays) {
-    resetAutomaticModeForTesting();
-    EXPECT_FALSE(automaticMode());
-    setAutomaticMode();
-    setAutomaticMode();
-    EXPECT_TRUE(automaticMode());
-    resetAutomaticModeForTesting();
-}

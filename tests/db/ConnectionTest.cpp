@@ -14,10 +14,10 @@ TEST_F(Connection, OpensInDialectOne) {
     db_.open();
     ASSERT_TRUE(db_.connected());
     // Double quotes delimit text in the first dialect.
-    EXPECT_EQ(runner_->SelectValue("select \"text\" from rdb$database"), "text");
-    EXPECT_EQ(runner_->SelectValue("select MON$SQL_DIALECT from MON$DATABASE"), "1");
+    EXPECT_EQ(runner_->selectValue("select \"text\" from rdb$database"), "text");
+    EXPECT_EQ(runner_->selectValue("select MON$SQL_DIALECT from MON$DATABASE"), "1");
     EXPECT_EQ(
-        runner_->SelectValue("select cast(\"1.1.2013\" as date) - cast(\"31.12.2012\" as date) "
+        runner_->selectValue("select cast(\"1.1.2013\" as date) - cast(\"31.12.2012\" as date) "
                              "from rdb$database"),
         "1");
 }
@@ -28,8 +28,8 @@ TEST_F(Connection, FailedAttachIsAnEngineErrorForEveryStatementUntilItWorks) {
     EXPECT_THROW(db_.open(), EngineError);
     EXPECT_FALSE(db_.connected());
 
-    EXPECT_FALSE(runner_->ExecSql("update A set B = 1"));
-    EXPECT_EQ(runner_->SelectValue("select 1 from rdb$database"), "~FAIL~");
+    EXPECT_FALSE(runner_->execute("update A set B = 1"));
+    EXPECT_EQ(runner_->selectValue("select 1 from rdb$database"), std::nullopt);
     const QStringList lines = log();
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], "EXEC SQL       | update A set B = 1");
@@ -40,7 +40,7 @@ TEST_F(Connection, FailedAttachIsAnEngineErrorForEveryStatementUntilItWorks) {
 
     // Once the database is there, the next statement attaches by itself.
     ASSERT_TRUE(QFile::copy(dbPath(), later));
-    EXPECT_EQ(runner_->SelectValue("select 1 from rdb$database"), "1");
+    EXPECT_EQ(runner_->selectValue("select 1 from rdb$database"), "1");
     EXPECT_TRUE(db_.connected());
 }
 

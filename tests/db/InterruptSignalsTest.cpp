@@ -100,7 +100,7 @@ TEST_F(InterruptSignalsTest, SignalReachesTheWatcherAndTheAttachmentLivesOn) {
     // The client library installs its own SIGINT and SIGTERM handlers when
     // it is first used: attach, and start a thread of the library's kind
     // later, as Firebird and Qt do.
-    ASSERT_TRUE(runner_->ExecSql("create table T (ID integer)"));
+    ASSERT_TRUE(runner_->execute("create table T (ID integer)"));
     std::thread later([] { ::usleep(1000); });
     later.join();
     QString thread;
@@ -109,8 +109,8 @@ TEST_F(InterruptSignalsTest, SignalReachesTheWatcherAndTheAttachmentLivesOn) {
     ::kill(::getpid(), SIGTERM);
     EXPECT_EQ(waitForSignal(), SIGTERM);
     // Had the library's handler run, the attachment would be shut down now.
-    EXPECT_TRUE(runner_->ExecSql("insert into T (ID) values (1)"));
-    EXPECT_EQ(runner_->SelectValue("select count(*) from T"), "1");
+    EXPECT_TRUE(runner_->execute("insert into T (ID) values (1)"));
+    EXPECT_EQ(runner_->selectValue("select count(*) from T"), "1");
     EXPECT_EQ(runner_->failedStatements(), 0) << log().join('\n').toStdString();
 }
 

@@ -13,9 +13,9 @@ class Cursor : public DatabaseTest {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(runner_->ExecSql("create table G (CisloSkupiny integer, N integer)"));
+        ASSERT_TRUE(runner_->execute("create table G (CisloSkupiny integer, N integer)"));
         for (int i = 1; i <= 3; ++i)
-            ASSERT_TRUE(runner_->ExecSql(QString("insert into G values (%1, %1)").arg(i * 10)));
+            ASSERT_TRUE(runner_->execute(QString("insert into G values (%1, %1)").arg(i * 10)));
     }
 };
 
@@ -26,7 +26,7 @@ TEST_F(Cursor, WalksRowsByColumnNameWhileTheRunnerCommitsBesideIt) {
     while (!q.eof()) {
         const QString group = q.fieldByName("CisloSkupiny");
         seen << group;
-        EXPECT_TRUE(runner_->ExecSql("update G set N = N + 1 where CisloSkupiny = " + group));
+        EXPECT_TRUE(runner_->execute("update G set N = N + 1 where CisloSkupiny = " + group));
         q.next();
     }
     q.close();

@@ -43,33 +43,33 @@ TEST_F(RunnerOutcome, EveryRefusedStatementIsCountedAndNothingElse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
         if (c.select)
-            runner_->SelectValue(QString::fromLatin1(c.sql));
+            runner_->selectValue(QString::fromLatin1(c.sql));
         else
-            runner_->ExecSql(QString::fromLatin1(c.sql));
+            runner_->execute(QString::fromLatin1(c.sql));
         EXPECT_EQ(runner_->failedStatements(), c.failedAfter);
     }
 }
 
 TEST_F(RunnerOutcome, StatementsThatCannotReachTheDatabaseAreCounted) {
     db_.setSettings(localDatabase(dir_.filePath("missing.fdb")));
-    runner_->ExecSql("update T set NAME = 'a'");
-    runner_->SelectValue("select NAME from T");
+    runner_->execute("update T set NAME = 'a'");
+    runner_->selectValue("select NAME from T");
     EXPECT_EQ(runner_->failedStatements(), 2);
 }
 
 TEST_F(RunnerOutcome, InterruptStopsBeforeTheNextStatementWhichIsNeitherLoggedNorSent) {
-    ASSERT_TRUE(runner_->ExecSql("update T set NAME = 'before' where ID = 1"));
+    ASSERT_TRUE(runner_->execute("update T set NAME = 'before' where ID = 1"));
     const QStringList logged = log();
 
     requestRunInterrupt(SIGTERM);
     requestRunInterrupt(SIGINT); // the first request is the one reported
     try {
-        runner_->ExecSql("update T set NAME = 'after' where ID = 1");
+        runner_->execute("update T set NAME = 'after' where ID = 1");
         FAIL() << "the interrupted run must not go on";
     } catch (const RunInterrupted& e) {
         EXPECT_EQ(e.signal(), SIGTERM);
     }
-    EXPECT_THROW(runner_->SelectValue("select NAME from T"), RunInterrupted);
+    EXPECT_THROW(runner_->selectValue("select NAME from T"), RunInterrupted);
 
     EXPECT_EQ(log(), logged);
     EXPECT_EQ(runner_->failedStatements(), 0);

@@ -54,7 +54,8 @@ class CzechPassword : public OnSuiteServer<DatabaseTest, CzechPassword> {
         }
         RunLog quiet(tool.filePath(QStringLiteral("VLHDPH2013.log")));
         StatementRunner runner(db, quiet);
-        return runner.SelectValue(QStringLiteral("select current_user from rdb$database"));
+        return runner.selectValue(QStringLiteral("select current_user from rdb$database"))
+            .value_or(RefusedValue);
     }
 };
 

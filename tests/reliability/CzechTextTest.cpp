@@ -10,11 +10,10 @@
 #include "FullUpdateRun.h"
 #include "QueryCursor.h"
 #include "RunSupport.h"
+#include "StayingGuestStatements.h"
 #include "StayingGuests.h"
 #include "StoredText.h"
 #include "TestDatabase.h"
-
-#include "RunMode.h"
 
 #include <gtest/gtest.h>
 
@@ -74,13 +73,12 @@ class CzechText : public DatabaseTest, public ::testing::WithParamInterface<Char
             QString why;
             ASSERT_TRUE(copyNoneCharsetHotel(dbPath(), &why)) << why.toStdString();
         }
-        resetAutomaticModeForTesting();
     }
 
     Rows stored(const QString& sql) { return storedRows(dbPath(), sql); }
 
     RecordingView view;
-    QueryCursor groups{db_, QString::fromLatin1(StayingGuests::GroupQuerySql)};
+    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
 };
 
 TEST_P(CzechText, CopiedTextKeepsItsBytesThroughAFullRunAndStepSeven) {

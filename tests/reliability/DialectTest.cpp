@@ -10,7 +10,6 @@
 #include "UpdateSession.h"
 
 #include "EngineError.h"
-#include "RunMode.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +42,6 @@ class DialectThree : public DatabaseTest {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        resetAutomaticModeForTesting();
         Database reader(localDatabase(dbPath()));
         rowsBefore = takeSnapshot(reader);
         objectsBefore = serverObjects(reader);

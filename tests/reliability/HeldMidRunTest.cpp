@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 class HeldMidRun : public OnSuiteServer<DatabaseTest, HeldMidRun> {
@@ -70,13 +72,15 @@ TEST_F(HeldMidRun, AnotherRunThatTookTheDatabaseDuringARestartStopsThisOne) {
         }
     }
 
-    // The window has every button back and its busy indicator off.
+    // The view hears that the run stopped for the other one, after its busy
+    // indicator went off, with the statements that failed while the server
+    // was down.
     const qsizetype stopped = view.events.lastIndexOf(QStringLiteral("idle"));
     ASSERT_GE(stopped, 0) << view.events.join(' ').toStdString();
-    QStringList after = view.events.mid(stopped + 1);
-    after.sort();
-    EXPECT_EQ(after,
-              QStringList({"enable Close", "enable Main", "enable StepSeven", "enable Stock"}));
+    const QStringList after = view.events.mid(stopped + 1);
+    ASSERT_EQ(after.size(), 1) << view.events.join(' ').toStdString();
+    EXPECT_EQ(after[0], QString("end full: held elsewhere, %1 failed")
+                            .arg(lines.filter(QRegularExpression("^ENGINE ERROR")).size()));
 }
 
 } // namespace

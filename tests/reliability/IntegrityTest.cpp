@@ -11,11 +11,10 @@
 #include "LogHook.h"
 #include "QueryCursor.h"
 #include "RunSupport.h"
+#include "StayingGuestStatements.h"
 #include "StayingGuests.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
-
-#include "RunMode.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +113,6 @@ class WholeRun : public DatabaseTest, public ::testing::WithParamInterface<int> 
             QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
         }
         sample_ = given.isEmpty();
-        resetAutomaticModeForTesting();
         other_.setSettings(localDatabase(dbPath()));
         hook_ = std::make_unique<LogHook>(
             logPath(), [this](const QString& previous) { beforeLine(previous); });
@@ -173,7 +171,7 @@ class WholeRun : public DatabaseTest, public ::testing::WithParamInterface<int> 
         if (!other_.connected())
             other_.open();
         QStringList out;
-        QueryCursor q(other_, QString::fromLatin1(StayingGuests::GroupQuerySql));
+        QueryCursor q(other_, StayingGuestStatements::groupQuery());
         for (q.open(); !q.eof(); q.next())
             out << q.fieldByName("CisloSkupiny");
         q.close();
@@ -182,7 +180,7 @@ class WholeRun : public DatabaseTest, public ::testing::WithParamInterface<int> 
 
     bool sample_ = true;
     RecordingView view;
-    QueryCursor groups{db_, QString::fromLatin1(StayingGuests::GroupQuerySql)};
+    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
     std::unique_ptr<LogHook> hook_;
     Database other_;
     TableSnapshot atStepSeven_;

@@ -11,11 +11,11 @@
 #include "LogHook.h"
 #include "QueryCursor.h"
 #include "RunSupport.h"
+#include "StayingGuestStatements.h"
 #include "StayingGuests.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
 
-#include "RunMode.h"
 #include "Statement.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,6 @@ class HeldRowTest : public DatabaseTest {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        resetAutomaticModeForTesting();
         db_.setLockTimeoutSeconds(1);
         other_.setSettings(localDatabase(dbPath()));
         holder_.setSettings(localDatabase(dbPath()));
@@ -53,7 +52,7 @@ class HeldRowTest : public DatabaseTest {
     }
 
     RecordingView view;
-    QueryCursor groups{db_, QString::fromLatin1(StayingGuests::GroupQuerySql)};
+    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
     Database other_;
     Database holder_;
     fb::Transaction held_;

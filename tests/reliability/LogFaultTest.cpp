@@ -9,8 +9,6 @@
 #include "RunSupport.h"
 #include "TestDatabase.h"
 
-#include "RunMode.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -243,7 +241,6 @@ class UnwritableLog : public DatabaseTest, public ::testing::WithParamInterface<
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        resetAutomaticModeForTesting();
         for (const char* sql :
              {"insert into pos_taxes (id_tax, percentage) values (1, 14)",
               "insert into fbs_vat (id_vat, vat_rate) values (1, 14)",
@@ -251,7 +248,7 @@ class UnwritableLog : public DatabaseTest, public ::testing::WithParamInterface<
               "insert into VLH_KONFIG (Item, HodnotaCZ) values (\"DPHSazba1\", \"14\")",
               "insert into REC_MM_REZDET (ID, CisloRezervace, DatumDO, DPH) values (1, 1, "
               "\"5.1.2013\", 20)"})
-            ASSERT_TRUE(runner_->ExecSql(sql)) << sql;
+            ASSERT_TRUE(runner_->execute(sql)) << sql;
         QFile::remove(logPath());
     }
     void TearDown() override { GetParam().cleanUp(dir_.path()); }

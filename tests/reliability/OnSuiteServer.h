@@ -9,6 +9,7 @@
 #include "RunLog.h"
 #include "Statement.h"
 #include "StatementRunner.h"
+#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ template <typename Base, typename Fixture> class OnSuiteServer : public Base {
         Database other(serverSettings(path));
         RunLog quiet(QDir(this->dir_.path()).filePath(QStringLiteral("outside.log")));
         StatementRunner runner(other, quiet);
-        return runner.SelectValue(sql);
+        return runner.selectValue(sql).value_or(RefusedValue);
     }
     QString serverValue(const QString& sql) const { return serverValue(this->dbPath(), sql); }
 

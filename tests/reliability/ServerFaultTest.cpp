@@ -7,17 +7,18 @@
 #include "QueryCursor.h"
 #include "RunSupport.h"
 #include "SilentListener.h"
+#include "StayingGuestStatements.h"
 #include "StayingGuests.h"
 #include "TestDatabase.h"
 #include "Workstation.h"
 
 #include "EngineError.h"
-#include "RunMode.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <signal.h>
 
@@ -36,12 +37,8 @@ class ServerFaults : public OnSuiteServer<DatabaseTest, ServerFaults> {
     void setUpOnServer() override {
         db_.setSettings(serverSettings());
         db_.setLockTimeoutSeconds(2);
-        resetAutomaticModeForTesting();
     }
-    void TearDown() override {
-        db_.close();
-        resetAutomaticModeForTesting();
-    }
+    void TearDown() override { db_.close(); }
 
     void fullRun() {
         UpdateContext context{*runner_, *runLog_, view};
@@ -49,7 +46,7 @@ class ServerFaults : public OnSuiteServer<DatabaseTest, ServerFaults> {
     }
 
     RecordingView view;
-    QueryCursor groups{db_, QString::fromLatin1(StayingGuests::GroupQuerySql)};
+    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
 };
 
 // The messages between the line "from" and the line "to" (both excluded).
@@ -79,7 +76,7 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
             QFile::remove(logPath());
             view.events.clear();
         }
-        const int staying = serverValue(StayingGuests::groupCountSql()).toInt();
+        const int staying = serverValue(StayingGuestStatements::groupCountQuery()).toInt();
         ASSERT_GE(staying, 1);
         view.option = StayingGuests::Split;
         QString restartError;
@@ -126,7 +123,7 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
         EXPECT_EQ(serverValue("select count(*) from rdb$triggers where rdb$trigger_name = "
                               "'REC_CHECKHEAD_DPH_TRIGGER'"),
                   "1");
-        EXPECT_EQ(serverValue(StayingGuests::groupCountSql()), "0");
+        EXPECT_EQ(serverValue(StayingGuestStatements::groupCountQuery()), "0");
         EXPECT_EQ(lines.filter("EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(").size(),
                   staying);
     }
@@ -148,14 +145,14 @@ TEST_F(ServerFaults, ServerGoneAtTheGroupQueryEndsTheRunAndStepSevenAloneResumes
     QStringList lines = logLines(logPath());
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({"KROK 7         | ", "     volba b   | "}));
-    EXPECT_FALSE(view.events.contains("enable Main"));
+    EXPECT_TRUE(view.events.filter(QRegularExpression("^end ")).isEmpty());
     EXPECT_FALSE(groups.isOpen());
 
     QString why;
     ASSERT_TRUE(server().start(&why)) << why.toStdString();
     QFile::remove(logPath());
     UpdateContext context{*runner_, *runLog_, view};
-    ASSERT_NO_THROW(runStepSevenAlone(context, groups));
+    ASSERT_NO_THROW(runStayingGuestsAlone(context, groups));
     lines = logLines(logPath());
     EXPECT_EQ(lines.last(), "END KROK 7     | ");
     EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty())
@@ -175,8 +172,8 @@ TEST(SilentServer, AttachGivesUpAfterTheConnectTimeoutAndTheNextStatementFailsWi
 
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(runner.ExecSql("update pos_taxes set percentage = 15 where percentage = 14"));
-    EXPECT_EQ(runner.SelectValue("select count(*) from fbs_vat"), "~FAIL~");
+    EXPECT_FALSE(runner.execute("update pos_taxes set percentage = 15 where percentage = 14"));
+    EXPECT_EQ(runner.selectValue("select count(*) from fbs_vat"), std::nullopt);
     EXPECT_LT(timer.elapsed(), 60000) << "an unanswered attach must give up by itself";
     EXPECT_GE(listener.accepted(), 1u) << "the client never reached the listener";
     // The second statement came within the quiet time after the time-out:

@@ -7,13 +7,15 @@
 #include "IntegerText.h"
 #include "QueryCursor.h"
 #include "RunSupport.h"
+#include "StayingGuestStatements.h"
 #include "StayingGuests.h"
 #include "TestDatabase.h"
 
 #include "EngineError.h"
-#include "RunMode.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -35,7 +37,6 @@ class UnexpectedAccountNumber : public DatabaseTest,
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        resetAutomaticModeForTesting();
         const ResultCase& c = GetParam();
         // The hotel's charging procedure, answering with the case's value.
         const QString body = c.value ? QStringLiteral("OCisloUctu = %1;\r\n  SUSPEND;").arg(c.value)
@@ -47,12 +48,12 @@ class UnexpectedAccountNumber : public DatabaseTest,
                 "RETURNS (OCisloUctu %1, OPocetPolozek INTEGER, OCastka NUMERIC(15,2))\r\n"
                 "AS\r\nBEGIN\r\n  %2\r\nEND")
                 .arg(c.type, body);
-        ASSERT_TRUE(runner_->ExecSql(sql)) << logMessages(logPath()).join('\n').toStdString();
+        ASSERT_TRUE(runner_->execute(sql)) << logMessages(logPath()).join('\n').toStdString();
         QFile::remove(logPath());
     }
 
     RecordingView view;
-    QueryCursor groups{db_, QString::fromLatin1(StayingGuests::GroupQuerySql)};
+    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
 };
 
 TEST_P(UnexpectedAccountNumber, RaisesTheConversionErrorAndNothingElse) {
@@ -86,7 +87,7 @@ TEST_P(UnexpectedAccountNumber, RaisesTheConversionErrorAndNothingElse) {
     // The window stays as the run left it: busy, every button disabled.
     EXPECT_TRUE(view.events.contains("busy"));
     EXPECT_FALSE(view.events.contains("idle"));
-    EXPECT_FALSE(view.events.contains("enable Main"));
+    EXPECT_TRUE(view.events.filter(QRegularExpression("^end ")).isEmpty());
     EXPECT_TRUE(groups.isOpen()) << "the group query stays on the failing group";
 }
 

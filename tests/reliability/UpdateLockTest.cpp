@@ -68,7 +68,7 @@ TEST_F(UpdateLockOnHotel, TableIsMadeOnceWithItsTwoRowsAndTheRunConnectionStaysF
                   "1,2");
         // The lock lives on an attachment of its own: the run's statements
         // are not held by it.
-        EXPECT_TRUE(runner_->ExecSql("update VLH_KONFIG set HodnotaCZ = HodnotaCZ"));
+        EXPECT_TRUE(runner_->execute("update VLH_KONFIG set HodnotaCZ = HodnotaCZ"));
         EXPECT_EQ(runner_->failedStatements(), 0);
     }
 }

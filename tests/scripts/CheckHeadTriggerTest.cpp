@@ -202,7 +202,7 @@ TEST_F(AccountTrigger, OnlyPositiveCarriedAdvancesOutsideVatAt14AreRerated) {
 TEST_F(AccountTrigger, BookingsCarryTheConnectedUser) {
     // A hotel whose booking procedure records the user exactly as it is
     // passed, a null one included.
-    ASSERT_TRUE(runner_->ExecSql(
+    ASSERT_TRUE(runner_->execute(
         "CREATE OR ALTER PROCEDURE REC_CheckDtlInsert2 (ICisloSluzby INTEGER, ICisloUctu INTEGER, "
         "ICisloPokladny INTEGER, ICisloRezervace INTEGER, IDatum TIMESTAMP, IDatumPlneni "
         "TIMESTAMP, "

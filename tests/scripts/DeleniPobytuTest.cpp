@@ -362,7 +362,7 @@ TEST_F(StaySplit, SemaphoreStandsOnlyWhileTheReservationIsCopied) {
              "insert into SEEN select 'REZDET', count(*) from TMP_SEM_TABLESYNCH where "
              "SEMAPHORE_NAME = 'RPK'; end",
          })
-        ASSERT_TRUE(runner_->ExecSql(sql)) << sql << "\n" << lastEngineError();
+        ASSERT_TRUE(runner_->execute(sql)) << sql << "\n" << lastEngineError();
 
     split(1002);
 

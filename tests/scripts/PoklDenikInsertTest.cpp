@@ -180,11 +180,11 @@ TEST_F(CashJournal, TextTooLongForItsTagFailsAndUndoesTheStamp) {
     exec("update REC_CHECKHEAD set Datum_PoslOper = '1.1.2000'");
     const int entries = number("select count(*) from REC_PoklDenik");
     const QString text = QString(245, QLatin1Char('x'));
-    EXPECT_EQ(runner_->SelectValue(
+    EXPECT_EQ(runner_->selectValue(
                   QStringLiteral("select OResultID from REC_PoklDenikInsert2(101, 5002, 2, 100, "
                                  "100, 'CZK', '%1', '', 'KASA', null, null, '31.12.2012')")
                       .arg(text)),
-              QLatin1String(StatementRunner::Fail));
+              std::nullopt);
     EXPECT_EQ(number("select count(*) from REC_PoklDenik"), entries);
     EXPECT_EQ(number("select count(*) from REC_CHECKHEAD where Datum_PoslOper <> '1.1.2000'"), 0);
 }

@@ -19,10 +19,10 @@ void ScriptsTest::installScripts() {
     for (ServerScript script : InstallOrder) {
         const QString text = serverScriptText(script);
         ASSERT_FALSE(text.isEmpty()) << serverScriptName(script).toStdString();
-        ASSERT_TRUE(runner_->ExecSql(text))
+        ASSERT_TRUE(runner_->execute(text))
             << serverScriptName(script).toStdString() << ": " << lastEngineError();
     }
-    ASSERT_TRUE(runner_->ExecSql(applicationRoleGrant())) << lastEngineError();
+    ASSERT_TRUE(runner_->execute(applicationRoleGrant())) << lastEngineError();
 }
 
 std::string ScriptsTest::lastEngineError() const {
@@ -34,14 +34,13 @@ std::string ScriptsTest::lastEngineError() const {
 }
 
 void ScriptsTest::exec(const QString& sql) {
-    EXPECT_TRUE(runner_->ExecSql(sql)) << sql.toStdString() << "\n" << lastEngineError();
+    EXPECT_TRUE(runner_->execute(sql)) << sql.toStdString() << "\n" << lastEngineError();
 }
 
 QString ScriptsTest::value(const QString& sql) {
-    const QString v = runner_->SelectValue(sql);
-    EXPECT_NE(v, QLatin1String(StatementRunner::Fail)) << sql.toStdString() << "\n"
-                                                       << lastEngineError();
-    return v;
+    const std::optional<QString> v = runner_->selectValue(sql);
+    EXPECT_TRUE(v.has_value()) << sql.toStdString() << "\n" << lastEngineError();
+    return v.value_or(RefusedValue);
 }
 
 int ScriptsTest::number(const QString& sql) {
@@ -173,7 +172,7 @@ bool ScriptsTest::execAs(const QString& user, const QString& sql) {
     other.setLockTimeoutSeconds(2);
     RunLog otherLog(dir_.filePath(QStringLiteral("other-user.log")));
     StatementRunner runner(other, otherLog);
-    const bool done = runner.ExecSql(sql);
+    const bool done = runner.execute(sql);
     if (!done)
         ADD_FAILURE() << user.toStdString() << ": "
                       << logMessages(otherLog.path()).join('\n').toStdString();

@@ -2,6 +2,7 @@
 
 #include "QueryCursor.h"
 #include "RecordingView.h"
+#include "StayingGuestStatements.h"
 #include "StayingGuests.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ class StayingGuestsOnHotel : public ScriptsTest {
         StayingGuests(context, groups).process();
     }
     QStringList stayingGroups() {
-        return rows(QString::fromLatin1(StayingGuests::GroupQuerySql) + " order by 1");
+        return rows(StayingGuestStatements::groupQuery() + " order by 1");
     }
     int spanningReservations() {
         return number("select count(*) from REC_MM_REZERVACE where DatumPrijezd < '31.12.2012' and "
@@ -28,7 +29,7 @@ class StayingGuestsOnHotel : public ScriptsTest {
     }
 
     RecordingView view;
-    QueryCursor groups{db_, QString::fromLatin1(StayingGuests::GroupQuerySql)};
+    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
 };
 
 TEST_F(StayingGuestsOnHotel, OptionBSplitsEachGroupOnceAndASecondRunFindsNone) {

@@ -297,7 +297,7 @@ class ClosingResidue : public AccountClosing {
                  "= :ICisloUctu "
                  "into :OZustatek;\r\n  SUSPEND;\r\nEND",
              })
-            ASSERT_TRUE(runner_->ExecSql(sql)) << sql << "\n" << lastEngineError();
+            ASSERT_TRUE(runner_->execute(sql)) << sql << "\n" << lastEngineError();
     }
 };
 

@@ -1,42 +1,68 @@
 #include "RecordingView.h"
 
-QString RecordingView::name(Button button) {
-    switch (button) {
-    case Button::Main:
-        return "Main";
-    case Button::Close:
-        return "Close";
-    case Button::StepSeven:
-        return "StepSeven";
-    case Button::Stock:
-        return "Stock";
+QString RecordingView::name(Run run) {
+    switch (run) {
+    case Run::Full:
+        return "full";
+    case Run::StayingGuestsAlone:
+        return "step 7";
+    case Run::StockAndBanquets:
+        return "stock";
     }
     return "?";
 }
 
-void RecordingView::setButtonEnabled(Button button, bool enabled) {
-    events << QString(enabled ? "enable " : "disable ") + name(button);
+QString RecordingView::name(Notice notice) {
+    switch (notice) {
+    case Notice::CheckPosAccountsClosed:
+        return "CheckPosAccountsClosed";
+    case Notice::CheckVelmoraShutDown:
+        return "CheckVelmoraShutDown";
+    case Notice::UpdateCompleted:
+        return "UpdateCompleted";
+    case Notice::ConnectionFailed:
+        return "ConnectionFailed";
+    case Notice::StockAndBanquetsCompleted:
+        return "StockAndBanquetsCompleted";
+    }
+    return "?";
 }
-void RecordingView::setButtonTextColor(Button button, const QColor& color) {
-    events << "color " + name(button) + " " + color.name();
+
+void RecordingView::runStarted(Run run) {
+    events << "start " + name(run);
 }
-void RecordingView::setStepColor(int step, const QColor& color) {
-    events << QString("step %1 %2").arg(step).arg(color.name());
+void RecordingView::notice(Notice notice) {
+    events << "notice " + name(notice);
+    if (onNotice)
+        onNotice();
 }
-void RecordingView::setProgressMaximum(int maximum) {
-    events << QString("maximum %1").arg(maximum);
+void RecordingView::progressTotal(int total) {
+    events << QString("total %1").arg(total);
 }
-void RecordingView::setProgressPosition(int position) {
-    events << QString("progress %1").arg(position);
+void RecordingView::progress(int done) {
+    events << QString("progress %1").arg(done);
 }
-void RecordingView::setBusy(bool busy) {
-    events << (busy ? "busy" : "idle");
+void RecordingView::working(bool working) {
+    events << (working ? "busy" : "idle");
 }
-void RecordingView::processPendingEvents() {
-    events << "events";
+void RecordingView::stepStarted(int step) {
+    events << QString("begin step %1").arg(step);
+}
+void RecordingView::stepEnded(int step, int failedStatements) {
+    events << QString("step %1 done, %2 failed").arg(step).arg(failedStatements);
+    messagesDelivered();
+}
+void RecordingView::guestGroupDone() {
+    events << "group done";
+    messagesDelivered();
+}
+void RecordingView::runEnded(Run run, const Outcome& outcome) {
+    events << QString("end %1: %2, %3 failed")
+                  .arg(name(run),
+                       outcome.end == Outcome::End::Completed ? "completed" : "held elsewhere")
+                  .arg(outcome.failedStatements);
+}
+void RecordingView::messagesDelivered() {
     if (onEvents)
         onEvents();
-}
-void RecordingView::showNotice(int kind) {
-    events << QString("notice %1").arg(kind);
 }

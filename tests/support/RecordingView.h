@@ -6,25 +6,35 @@
 
 #include <functional>
 
-// Stands in for the main window: records what a procedure does to it, in
-// order, as short texts ("disable Main", "notice 1", "green 3", "events",
-// "progress 3", ...).
+// Stands in for the main window: records what a run tells it, in order, as
+// short texts ("start full", "notice UpdateCompleted", "step 3 done, 0
+// failed", "progress 3", "end full: completed, 0 failed", ...).
 class RecordingView : public UpdateView {
   public:
     QStringList events;
     int option = 0;
-    // Called at every processPendingEvents, as messages would be delivered.
+    bool nobodyWatching = false;
+    // Called where the window would deliver messages: at the end of each step
+    // and after each guest group.
     std::function<void()> onEvents;
+    // Called with each notice, while the operator would be reading it.
+    std::function<void()> onNotice;
 
-    void setButtonEnabled(Button button, bool enabled) override;
-    void setButtonTextColor(Button button, const QColor& color) override;
-    void setStepColor(int step, const QColor& color) override;
-    void setProgressMaximum(int maximum) override;
-    void setProgressPosition(int position) override;
-    void setBusy(bool busy) override;
-    void processPendingEvents() override;
-    void showNotice(int kind) override;
+    void runStarted(Run run) override;
+    void notice(Notice notice) override;
+    void progressTotal(int total) override;
+    void progress(int done) override;
+    void working(bool working) override;
+    void stepStarted(int step) override;
+    void stepEnded(int step, int failedStatements) override;
+    void guestGroupDone() override;
     int stayingGuestOption() const override { return option; }
+    bool unattended() const override { return nobodyWatching; }
+    void runEnded(Run run, const Outcome& outcome) override;
 
-    static QString name(Button button);
+    static QString name(Run run);
+    static QString name(Notice notice);
+
+  private:
+    void messagesDelivered();
 };

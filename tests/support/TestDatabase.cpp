@@ -150,5 +150,5 @@ QString DatabaseTest::valueOutside(const QString& sql) {
     Database other(localDatabase(dbPath()));
     RunLog quiet(dir_.filePath("outside.log"));
     StatementRunner runner(other, quiet);
-    return runner.SelectValue(sql);
+    return runner.selectValue(sql).value_or(RefusedValue);
 }

@@ -40,6 +40,9 @@ bool copyNoneCharsetHotel(const QString& path, QString* why = nullptr);
 void setDatabaseDialect(const QString& path, int dialect);
 
 // A database file of the test's own, opened by the embedded engine as SYSDBA.
+// What the tests' value helpers give for a query the engine refused.
+inline const QString RefusedValue = QStringLiteral("<refused>");
+
 inline ConnectionSettings localDatabase(const QString& path) {
     return {path, QStringLiteral("SYSDBA"), std::nullopt};
 }
@@ -56,7 +59,8 @@ class DatabaseTest : public ::testing::Test {
     QString dbPath() const { return dir_.filePath("test.fdb"); }
     QString logPath() const { return dir_.filePath("VLHDPH2013.log"); }
     QStringList log() const { return logMessages(logPath()); }
-    // Runs statements through a second, independent connection.
+    // Runs statements through a second, independent connection; a value read
+    // that way is RefusedValue when the engine refused the query.
     void execOutside(const QString& sql);
     QString valueOutside(const QString& sql);
 

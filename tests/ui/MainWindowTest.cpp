@@ -3,7 +3,6 @@
 #include "ModalWatcher.h"
 #include "ProgramWindow.h"
 #include "QueryCursor.h"
-#include "RunMode.h"
 #include "ServerScripts.h"
 #include "TestDatabase.h"
 #include "UpdateLock.h"
@@ -104,7 +103,6 @@ class MainWindowTest : public QObject {
         Messages::setSinkForTesting([this](Messages::Kind k, const QString& t) {
             boxes.append({k, t});
         });
-        resetAutomaticModeForTesting();
     }
     void cleanup() { Messages::setSinkForTesting({}); }
 
@@ -316,6 +314,31 @@ class MainWindowTest : public QObject {
         QVERIFY(!stockButton(w)->isEnabled());
     }
 
+    // A run that another run stopped part-way gives every button back, the
+    // stock button too, and leaves the colours of a run that never ended.
+    void runStoppedByAnotherRunGivesEveryButtonBack() {
+        useDatabase("none.fdb");
+        ShownWindow shown(programDir(), logPath());
+        auto& w = shown.w;
+        const GlowButton* const buttons[] = {runAllButton(w), stepSevenButton(w), closeButton(w),
+                                             stockButton(w)};
+        for (const UpdateView::Run run :
+             {UpdateView::Run::Full, UpdateView::Run::StockAndBanquets}) {
+            w.runStarted(run);
+            w.working(true);
+            for (const GlowButton* button : buttons)
+                QVERIFY(!button->isEnabled());
+            w.working(false);
+            w.runEnded(run, {UpdateView::Outcome::End::HeldElsewhere, 3});
+            for (const GlowButton* button : buttons)
+                QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+            QVERIFY(busyIndicator(w)->isHidden());
+            QCOMPARE(runAllButton(w)->textColor(), QColor(255, 0, 0));
+            QVERIFY(closeButton(w)->textColor() != QColor(255, 0, 0));
+        }
+        QVERIFY(shown.watcher.seen.isEmpty());
+    }
+
     void runOnADatabaseHeldByAnotherRunSendsNothingAndNamesTheHolder() {
         QString why;
         QVERIFY2(copyHotelDatabase(dir.filePath("held.fdb"), true, &why), qPrintable(why));
@@ -521,7 +544,7 @@ class MainWindowTest : public QObject {
         RunLog quiet(dir.filePath("install.log"));
         StatementRunner runner(db, quiet);
         for (ServerScript script : InstallOrder)
-            QVERIFY(runner.ExecSql(serverScriptText(script)));
+            QVERIFY(runner.execute(serverScriptText(script)));
     }
 
     void stepSevenButtonShowsTheNoticeBeforeItsEndLineAndDisablesNothing() {
@@ -576,7 +599,7 @@ class MainWindowTest : public QObject {
         db.setSettings(localDatabase(dir.filePath("hotel.fdb")));
         RunLog quiet(dir.filePath("install.log"));
         StatementRunner runner(db, quiet);
-        QVERIFY(runner.ExecSql(
+        QVERIFY(runner.execute(
             "CREATE or ALTER PROCEDURE Rec_MM_MarkujUbytovaniKlienta (ICisloKlienta integer, "
             "ILimit date, ICisloPokladny integer, IInfo varchar(250)) RETURNS (OCisloUctu integer) "
             "AS BEGIN IF (1 = 0) THEN SUSPEND; END"));

@@ -31,9 +31,9 @@ QList<int> noticeKinds(const QList<ModalWatcher::Seen>& seen) {
     QList<int> kinds;
     for (const auto& s : seen) {
         int kind = 0;
-        for (unsigned k = 1; k <= 5; ++k)
-            if (noticeLines(k) == s.lines)
-                kind = int(k);
+        for (std::size_t k = 0; k < AllNotices.size(); ++k)
+            if (noticeLines(AllNotices[k]) == s.lines)
+                kind = int(k) + 1;
         kinds.append(kind);
     }
     return kinds;

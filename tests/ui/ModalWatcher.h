@@ -28,5 +28,6 @@ class ModalWatcher : public QObject {
     QTimer timer_;
 };
 
-// Notice kinds recognised from the lines each one showed.
+// The notices recognised from the lines each one showed, by their number
+// (1 to 5, the order of AllNotices); 0 for lines of no notice.
 QList<int> noticeKinds(const QList<ModalWatcher::Seen>& seen);

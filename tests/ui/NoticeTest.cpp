@@ -1,8 +1,8 @@
 #include "ModalWatcher.h"
 #include "NoticeDialog.h"
 #include "NoticeTexts.h"
-#include "RunMode.h"
 #include "UiFont.h"
+#include "UnattendedView.h"
 
 #include "GlowButton.h"
 #include "HtmlLabel.h"
@@ -41,8 +41,6 @@ class NoticeTest : public QObject {
     }
 
   private slots:
-    void init() { resetAutomaticModeForTesting(); }
-
     void dialogMatchesTheDesign() {
         NoticeDialog d;
         QCOMPARE(d.windowTitle(), QStringLiteral("Velmora DPH 2012"));
@@ -97,7 +95,7 @@ class NoticeTest : public QObject {
         QFETCH(QStringList, lines);
         QFETCH(QString, phrase);
         ModalWatcher watcher;
-        showNotice(unsigned(kind));
+        showNotice(AllNotices[kind - 1]);
         QCOMPARE(watcher.seen.size(), 1);
         QCOMPARE(watcher.seen[0].lines, lines);
         QVERIFY2(watcher.seen[0].plainText.simplified().contains(phrase),
@@ -116,18 +114,17 @@ class NoticeTest : public QObject {
     }
     void everyNoticeIsShownWholeWithItsEmptyLine() {
         QFETCH(QString, family);
-        for (unsigned kind = 1; kind <= 5; ++kind) {
+        for (const Notice notice : AllNotices) {
             NoticeDialog d;
-            d.setNoticeLines(noticeLines(kind), family);
+            d.setNoticeLines(noticeLines(notice), family);
             const QString drawn = noticeText(d)->plainText().simplified();
             // The last words of the last line are drawn: nothing was cut at the bottom.
-            QString last = noticeLines(kind).last();
+            QString last = noticeLines(notice).last();
             last.remove(QRegularExpression("<[^>]*>"));
-            QVERIFY2(drawn.endsWith(last.simplified()),
-                     qPrintable(QString("%1: %2").arg(kind).arg(drawn)));
+            QVERIFY2(drawn.endsWith(last.simplified()), qPrintable(drawn));
         }
         NoticeDialog d;
-        d.setNoticeLines(noticeLines(4), family);
+        d.setNoticeLines(noticeLines(Notice::ConnectionFailed), family);
 
         QVERIFY2(noticeText(d)->plainText().contains("!\n\nAplikace"),
                  qPrintable(noticeText(d)->plainText()));
@@ -154,28 +151,26 @@ class NoticeTest : public QObject {
     }
 
     void kindsOneAndTwoShareTheirFirstLine() {
-        QCOMPARE(noticeLines(1).first(), noticeLines(2).first());
-        QVERIFY(noticeLines(1)[1] != noticeLines(2)[1]);
-        QVERIFY(noticeLines(0).isEmpty());
-        QVERIFY(noticeLines(6).isEmpty());
+        const QStringList first = noticeLines(Notice::CheckPosAccountsClosed);
+        const QStringList second = noticeLines(Notice::CheckVelmoraShutDown);
+        QCOMPARE(first.first(), second.first());
+        QVERIFY(first[1] != second[1]);
     }
 
-    void automaticModeShowsNothing() {
-        setAutomaticMode();
+    // Automatic mode: nobody reads a notice, so none is created or shown.
+    void unattendedRunShowsNoNotice() {
         ModalWatcher watcher;
-        QElapsedTimer t;
-        t.start();
-        for (unsigned kind = 1; kind <= 5; ++kind)
-            showNotice(kind);
+        UnattendedView view;
+        for (const Notice notice : AllNotices)
+            view.notice(notice);
         QVERIFY(watcher.seen.isEmpty());
         QCOMPARE(noticeDialogs(), 0);
-        resetAutomaticModeForTesting();
     }
 
     void twoNoticesAreTwoDialogsOneAfterTheOther() {
         ModalWatcher watcher;
-        showNotice(1);
-        showNotice(2);
+        showNotice(Notice::CheckPosAccountsClosed);
+        showNotice(Notice::CheckVelmoraShutDown);
         QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2}));
     }
 };

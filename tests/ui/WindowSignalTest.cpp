@@ -10,7 +10,6 @@
 #include "ModalWatcher.h"
 #include "ProgramWindow.h"
 #include "RunLog.h"
-#include "RunMode.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -37,7 +36,6 @@ class WindowSignalTest : public QObject {
   private slots:
     void init() {
         QFile::remove(logPath());
-        resetAutomaticModeForTesting();
         InterruptSignals::forgetSignalsForTesting();
         Messages::setSinkForTesting([](Messages::Kind, const QString&) {});
     }

@@ -3,7 +3,6 @@
 #include "QueryCursor.h"
 #include "RecordingView.h"
 #include "RunInterrupt.h"
-#include "RunMode.h"
 #include "ServerScripts.h"
 #include "TestDatabase.h"
 
@@ -20,18 +19,13 @@ const char* const Groups = "select distinct CisloSkupiny from rec_mm_rezervace w
 class FullRun : public DatabaseTest {
   protected:
     FullRun() : DatabaseTest(Content::HotelSchema) {}
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        resetAutomaticModeForTesting();
-    }
-    void TearDown() override { resetAutomaticModeForTesting(); }
 
     void run() {
         QueryCursor groups(db_, Groups);
         UpdateContext context{*runner_, *runLog_, view};
         FullUpdateRun(context, groups).run();
     }
-    void exec(const QString& sql) { ASSERT_TRUE(runner_->ExecSql(sql)) << sql.toStdString(); }
+    void exec(const QString& sql) { ASSERT_TRUE(runner_->execute(sql)) << sql.toStdString(); }
     QString value(const QString& sql) { return valueOutside(sql); }
 
     RecordingView view;
@@ -98,7 +92,7 @@ TEST_F(FullRun, RateStatementsChangeOnlyTheTargetedRows) {
 }
 
 TEST_F(FullRun, LogReadsAsTheStepsInOrderInAutomaticMode) {
-    setAutomaticMode();
+    view.nobodyWatching = true;
     run();
     QStringList labels;
     for (const QString& line : logLines(logPath()))
@@ -115,21 +109,40 @@ TEST_F(FullRun, LogReadsAsTheStepsInOrderInAutomaticMode) {
     EXPECT_EQ(QString("KROK 4b         | ").size(), 18);
 }
 
-TEST_F(FullRun, WindowSeesTheButtonsNoticesAndClosingSequenceOfEachStep) {
+// What the view hears, in the order the operator sees it: both warnings
+// before anything is sent, each step's end with the statements of that step
+// that failed (a missing table fails both of step 1), the completion notice
+// after the last line, and the run's end with all its failures.
+TEST_F(FullRun, ViewHearsTheWarningsEachStepWithItsFailuresAndTheEnd) {
+    exec("insert into fbs_vat (id_vat, vat_rate) values (1, 14)");
+    exec("drop table pos_taxes");
+    QFile::remove(logPath());
+    QList<int> logLinesAtStepEnd;
+    view.onEvents = [&] { logLinesAtStepEnd << log().size(); };
     run();
-    QStringList expected = {"disable Main", "disable StepSeven", "disable Close", "disable Stock",
-                            "notice 1",     "notice 2",          "maximum 8",     "busy"};
+    view.onEvents = nullptr;
+
+    QStringList expected = {"start full", "notice CheckPosAccountsClosed",
+                            "notice CheckVelmoraShutDown", "total 8", "busy"};
     for (int step = 1; step <= 8; ++step)
-        expected << QString("step %1 #008000").arg(step) << "events"
+        expected << QString("begin step %1").arg(step)
+                 << QString("step %1 done, %2 failed").arg(step).arg(step == 1 ? 2 : 0)
                  << QString("progress %1").arg(step);
     expected << "idle"
-             << "notice 3"
-             << "color Main #000000"
-             << "color Close #ff0000"
-             << "enable Main"
-             << "enable StepSeven"
-             << "enable Close";
+             << "notice UpdateCompleted"
+             << "end full: completed, 2 failed";
     EXPECT_EQ(view.events, expected);
+
+    // Each step ends right after its own lines: the next line is the next
+    // step's label, and after step 8 the closing line.
+    const QStringList lines = log();
+    ASSERT_EQ(logLinesAtStepEnd.size(), 8);
+    for (int step = 1; step <= 8; ++step) {
+        const QString next = lines.value(logLinesAtStepEnd[step - 1]);
+        EXPECT_TRUE(step < 8 ? next.startsWith(QString("KROK %1 ").arg(step + 1))
+                             : next == "KONEC          | ")
+            << step << ": " << next.toStdString();
+    }
 }
 
 TEST_F(FullRun, StepSixSendsTheFiveScriptsWholeInInstallOrderThenTheGrant) {
@@ -172,7 +185,7 @@ TEST_F(FullRun, AnInterruptDuringAStepsLastStatementEndsTheRunAfterIt) {
         "pos_taxes.percentage = 20",
         "EXEC SQL       | " + applicationRoleGrant(),
     };
-    setAutomaticMode();
+    view.nobodyWatching = true;
     for (const QString& last : lastOfStep) {
         SCOPED_TRACE(last.toStdString());
         QFile::remove(logPath());

@@ -12,8 +12,10 @@ namespace {
 
 TEST(RateUpdates, StepsOneToFiveSendTheirStatementsAfterTheirLabels) {
     QStringList sent;
-    for (const StepRateUpdate& half : stepRateUpdates())
-        sent << QString("%1 %2%3").arg(half.step).arg(half.logLabel, half.update.statement());
+    for (const StepRateUpdate& rateUpdate : stepRateUpdates())
+        sent << QString("%1 %2%3")
+                    .arg(rateUpdate.step)
+                    .arg(rateUpdate.logLabel, rateUpdate.update.statement());
     EXPECT_EQ(sent,
               QStringList({
                   "1 KROK 1         | update pos_taxes set pos_taxes.percentage = 15 where "
@@ -54,8 +56,8 @@ TEST(RateUpdates, CountStatementTakesTheTableAliasAndCondition) {
 // those rates: the set part the new one, the condition the old one.
 TEST(RateUpdates, EachStatementCarriesTheRatesItsTextsName) {
     QList<RateUpdate> all;
-    for (const StepRateUpdate& half : stepRateUpdates())
-        all << half.update;
+    for (const StepRateUpdate& rateUpdate : stepRateUpdates())
+        all << rateUpdate.update;
     all << stockRateUpdates();
     QList<std::pair<int, int>> rates;
     for (const RateUpdate& update : all) {
@@ -87,17 +89,17 @@ TEST_F(RateUpdatesOnTheHotel, EachCountFindsTheRowsItsStatementChanges) {
                             "from fbs_vat having sum(iif(vat_rate = %1, 1, 0)) = 0")
                         .arg(rate));
     QList<RateUpdate> all;
-    for (const StepRateUpdate& half : stepRateUpdates())
-        all << half.update;
+    for (const StepRateUpdate& rateUpdate : stepRateUpdates())
+        all << rateUpdate.update;
     all << stockRateUpdates();
     int before = 0;
     for (const RateUpdate& update : all) {
         SCOPED_TRACE(update.statement().toStdString());
         bool number = false;
-        before += runner_->SelectValue(update.countStatement()).toInt(&number);
+        before += runner_->selectValue(update.countStatement()).value_or(QString()).toInt(&number);
         ASSERT_TRUE(number);
-        ASSERT_TRUE(runner_->ExecSql(update.statement()));
-        EXPECT_EQ(runner_->SelectValue(update.countStatement()), "0");
+        ASSERT_TRUE(runner_->execute(update.statement()));
+        EXPECT_EQ(runner_->selectValue(update.countStatement()), "0");
     }
     EXPECT_GT(before, 10);
 }

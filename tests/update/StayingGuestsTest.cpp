@@ -1,4 +1,5 @@
 #include "StayingGuests.h"
+#include "StayingGuestStatements.h"
 
 #include "IntegerText.h"
 #include "QueryCursor.h"
@@ -47,11 +48,11 @@ class StayingGuestsTest : public DatabaseTest {
                  ":IDatum);\r\n"
                  "  OCisloUctu = :ICisloUctu + 1000;\r\n  SUSPEND;\r\nEND",
              })
-            ASSERT_TRUE(runner_->ExecSql(sql)) << sql << "\n" << log().last().toStdString();
+            ASSERT_TRUE(runner_->execute(sql)) << sql << "\n" << log().last().toStdString();
         QFile::remove(logPath());
     }
 
-    void exec(const QString& sql) { ASSERT_TRUE(runner_->ExecSql(sql)) << sql.toStdString(); }
+    void exec(const QString& sql) { ASSERT_TRUE(runner_->execute(sql)) << sql.toStdString(); }
 
     // A reservation of group with its detail rows (one charged, if asked).
     void reservation(int number, const QString& group, const char* from, const char* to,
@@ -86,7 +87,7 @@ class StayingGuestsTest : public DatabaseTest {
     }
 
     RecordingView view;
-    QueryCursor groups{db_, QString::fromLatin1(StayingGuests::GroupQuerySql)};
+    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
 };
 
 TEST_F(StayingGuestsTest, OptionANeitherSelectsNorSends) {
@@ -111,7 +112,7 @@ TEST_F(StayingGuestsTest, OnlyGroupsStayingOverTheNightWithUnchargedRowsAreSplit
                   {"     volba b   | ",
                    "EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(10,\"31.12.2012\")",
                    "EXEC SQL       | execute procedure REC_DPH_DeleniPobytu(42,\"31.12.2012\")"}));
-    EXPECT_EQ(view.events, QStringList({"events", "events"}));
+    EXPECT_EQ(view.events, QStringList({"group done", "group done"}));
     EXPECT_FALSE(groups.isOpen());
 }
 
@@ -258,12 +259,17 @@ TEST_F(StayingGuestsTest, StepSevenButtonLogsItsEndAfterTheNotice) {
     spanningGroups({42});
     view.option = 1;
     QFile::remove(logPath());
+    QString lastLineAtNotice;
+    view.onNotice = [&] { lastLineAtNotice = log().last(); };
     UpdateContext context{*runner_, *runLog_, view};
-    runStepSevenAlone(context, groups);
+    runStayingGuestsAlone(context, groups);
     const QStringList lines = log();
     EXPECT_EQ(lines.first(), "START KROK 7   | ");
     EXPECT_EQ(lines.last(), "END KROK 7     | ");
-    EXPECT_EQ(view.events, QStringList({"busy", "events", "idle", "notice 3"}));
+    EXPECT_EQ(lastLineAtNotice, lines[lines.size() - 2]);
+    EXPECT_EQ(view.events,
+              QStringList({"start step 7", "busy", "group done", "idle", "notice UpdateCompleted",
+                           "end step 7: completed, 0 failed"}));
 }
 
 TEST_F(StayingGuestsTest, StepSevenButtonLeftByAnErrorShowsNoNoticeAndNoEndLine) {
@@ -271,9 +277,9 @@ TEST_F(StayingGuestsTest, StepSevenButtonLeftByAnErrorShowsNoNoticeAndNoEndLine)
     exec("insert into FAILING values (42)");
     view.option = 3;
     UpdateContext context{*runner_, *runLog_, view};
-    EXPECT_THROW(runStepSevenAlone(context, groups), ConversionError);
+    EXPECT_THROW(runStayingGuestsAlone(context, groups), ConversionError);
     EXPECT_NE(log().last(), "END KROK 7     | ");
-    EXPECT_EQ(view.events, QStringList({"busy"}));
+    EXPECT_EQ(view.events, QStringList({"start step 7", "busy"}));
 }
 
 } // namespace

@@ -14,7 +14,7 @@ class StockUpdate : public DatabaseTest {
         UpdateContext context{*runner_, *runLog_, view};
         StockAndBanquetsUpdate(context).run();
     }
-    void exec(const QString& sql) { ASSERT_TRUE(runner_->ExecSql(sql)) << sql.toStdString(); }
+    void exec(const QString& sql) { ASSERT_TRUE(runner_->execute(sql)) << sql.toStdString(); }
     QString value(const QString& sql) { return valueOutside(sql); }
     void documentsOnBothSidesOfTheBoundary() {
         exec("insert into FBS_PROD_LISTS (ID_VOUCHER, STO_DATE) values (1, \"31.12.2012 23:59\")");
@@ -132,16 +132,14 @@ TEST_F(StockUpdate, LogAndProgressFollowTheStatementTable) {
               "(select PROC_TYPE from FBS_PROD_PROCS B where A.ID_PRODUCTION_PROC = "
               "B.ID_PRODUCTION_PROC) in (20,21)");
 
-    QStringList events = {"disable Main", "disable StepSeven", "disable Close", "disable Stock",
-                          "busy",         "maximum 12"};
+    // Position k stands while statement k runs; the notice comes before the
+    // last line.
+    QStringList events = {"start stock", "busy", "total 12"};
     for (int i = 0; i <= 12; ++i)
         events << QString("progress %1").arg(i);
-    events << "notice 5"
+    events << "notice StockAndBanquetsCompleted"
            << "idle"
-           << "enable Main"
-           << "enable StepSeven"
-           << "enable Close"
-           << "enable Stock";
+           << "end stock: completed, 0 failed";
     EXPECT_EQ(view.events, events);
 }
 
@@ -150,8 +148,8 @@ TEST_F(StockUpdate, FailingStatementsStillEndWithNoticeAndButtons) {
     run();
     EXPECT_EQ(log().filter("ENGINE ERROR").size(), 2);
     EXPECT_EQ(log().last(), "FBS Konec");
-    EXPECT_TRUE(view.events.contains("notice 5"));
-    EXPECT_EQ(view.events.last(), "enable Stock");
+    EXPECT_TRUE(view.events.contains("notice StockAndBanquetsCompleted"));
+    EXPECT_EQ(view.events.last(), "end stock: completed, 2 failed");
 }
 
 TEST_F(StockUpdate, SecondRunChangesNoRows) {

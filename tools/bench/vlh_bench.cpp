@@ -19,6 +19,7 @@
 #include "RunLog.h"
 #include "ServerScripts.h"
 #include "StatementRunner.h"
+#include "StayingGuestStatements.h"
 #include "StayingGuests.h"
 #include "UnattendedView.h"
 #include "UpdateContext.h"
@@ -34,13 +35,15 @@
 namespace {
 
 // The window's side of the procedures, minus the window: the option is c,
-// rounds of messages are counted, and nothing is shown.
+// the points where the window takes messages are counted, and nothing is
+// shown.
 class BenchView : public UnattendedView {
   public:
     int option = StayingGuests::SplitAndClose;
     long eventRounds = 0;
 
-    void processPendingEvents() override { ++eventRounds; }
+    void stepEnded(int, int) override { ++eventRounds; }
+    void guestGroupDone() override { ++eventRounds; }
     int stayingGuestOption() const override { return option; }
 };
 
@@ -90,7 +93,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 long number(StatementRunner& runner, const QString& sql) {
     bool ok = false;
-    const long n = runner.SelectValue(sql).toLong(&ok);
+    const long n = runner.selectValue(sql).value_or(QString()).toLong(&ok);
     return ok ? n : -1;
 }
 
@@ -126,8 +129,8 @@ int run(const Options& options) {
 
     if (options.install || options.command == QLatin1String("install")) {
         for (ServerScript script : InstallOrder)
-            runner.ExecSql(serverScriptText(script));
-        runner.ExecSql(applicationRoleGrant());
+            runner.execute(serverScriptText(script));
+        runner.execute(applicationRoleGrant());
         const LogCounts installed = countLog(options.logPath);
         if (installed.engineErrors > 0) {
             std::fprintf(stderr, "vlh_bench: installing the scripts failed: %s\n",
@@ -139,8 +142,8 @@ int run(const Options& options) {
         return 0;
 
     if (options.command == QLatin1String("step7")) {
-        const long groups = number(runner, StayingGuests::groupCountSql());
-        QueryCursor cursor(database, QString::fromLatin1(StayingGuests::GroupQuerySql));
+        const long groups = number(runner, StayingGuestStatements::groupCountQuery());
+        QueryCursor cursor(database, StayingGuestStatements::groupQuery());
         const PageCounts pagesBefore = pageCounts(runner);
         const LogCounts before = countLog(options.logPath);
         const auto start = std::chrono::steady_clock::now();
@@ -148,7 +151,7 @@ int run(const Options& options) {
         const double seconds = secondsSince(start);
         const LogCounts after = countLog(options.logPath);
         const PageCounts pagesAfter = pageCounts(runner);
-        const long left = number(runner, StayingGuests::groupCountSql());
+        const long left = number(runner, StayingGuestStatements::groupCountQuery());
         const double perGroup = groups > 0 ? 1.0 / double(groups) : 0.0;
         std::printf(
             "step7 groups=%ld treated=%ld seconds=%.3f per_group_ms=%.3f per_group_fetches=%.0f "
@@ -170,7 +173,7 @@ int run(const Options& options) {
         number(runner, QStringLiteral("select count(*) from REC_CHECKHEAD where Status = 2"));
     const PageCounts pagesBefore = pageCounts(runner);
     const auto start = std::chrono::steady_clock::now();
-    const bool done = runner.ExecSql(
+    const bool done = runner.execute(
         QStringLiteral("execute procedure REC_DPH_UZAVRENIVSECHUCTU(\"31.12.2012\")"));
     const double seconds = secondsSince(start);
     const PageCounts pagesAfter = pageCounts(runner);
