@@ -14,6 +14,10 @@ packages=(
   libgtest-dev googletest
   fonts-dejavu-core fonts-wine
   clang-14 libclang-rt-14-dev
+  # faketime: the fleet test's second server runs with its clock in 2012;
+  # chromium: tools/fleet-report-screenshot.sh pictures the fleet's report.
+  faketime
+  chromium
   "$@"
 )
 
