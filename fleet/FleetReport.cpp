@@ -54,7 +54,9 @@ p.meta { color: #555; margin-top: 0; }
 table { border-collapse: collapse; width: 100%; }
 th, td { border: 1px solid #bbb; padding: 0.3em 0.5em; text-align: left; vertical-align: top; }
 th { background: #eee; }
-td.detail { font-size: 0.85em; color: #333; }
+td small.database { color: #555; word-break: break-all; }
+td.links { white-space: nowrap; font-size: 0.85em; }
+td.detail { font-size: 0.85em; color: #333; max-width: 30em; }
 .state { display: inline-block; min-width: 6.5em; padding: 0.1em 0.4em; border-radius: 0.3em;
          font-weight: bold; text-align: center; }
 .ok { background: #c8f0c8; color: #0b5d0b; }
@@ -179,7 +181,8 @@ QByteArray reportHtml(const FleetResult& result) {
         page += QStringLiteral("<th>%1</th>").arg(html(Fleet::phaseCaption(phase)));
     page += QStringLiteral("<th>Podrobnosti</th><th>Záznamy</th></tr></thead>\n<tbody>\n");
     for (const HotelResult& hotel : result.hotels) {
-        page += QStringLiteral("<tr><td><b>%1</b><br><small>%2</small></td><td>%3</td>")
+        page += QStringLiteral(
+                    "<tr><td><b>%1</b><br><small class=\"database\">%2</small></td><td>%3</td>")
                     .arg(html(hotel.name), html(hotel.database), stateBadge(hotel.state));
         QStringList details;
         if (!hotel.detail.isEmpty())
@@ -196,7 +199,8 @@ QByteArray reportHtml(const FleetResult& result) {
             page += QStringLiteral("<td>%1<br><small>%2 s</small></td>")
                         .arg(stateBadge(found->state))
                         .arg(QString::number(found->seconds, 'f', 1));
-            if (!found->detail.isEmpty())
+            // What went well is in the JSON reports; the page tells what did not.
+            if (found->state != State::Ok && !found->detail.isEmpty())
                 details << html(Fleet::phaseCaption(phase) + QStringLiteral(": ") + found->detail);
         }
         QStringList links;
@@ -204,7 +208,7 @@ QByteArray reportHtml(const FleetResult& result) {
             links << link(hotel.log, QStringLiteral("záznam běhu"));
         for (const QString& report : hotel.reports)
             links << link(report, report.section(QLatin1Char('/'), -1));
-        page += QStringLiteral("<td class=\"detail\">%1</td><td>%2</td></tr>\n")
+        page += QStringLiteral("<td class=\"detail\">%1</td><td class=\"links\">%2</td></tr>\n")
                     .arg(details.join(QStringLiteral("<br>")), links.join(QStringLiteral("<br>")));
     }
     page += QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n");
