@@ -110,10 +110,15 @@ void FleetScheduler::start(int index) {
     connect(
         process, &QProcess::finished, this,
         [this, worker](int code, QProcess::ExitStatus status) { finish(worker, code, status); });
-    connect(process, &QProcess::errorOccurred, this, [this, worker](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            finish(worker, -1, QProcess::CrashExit);
-    });
+    // Queued: start() reports a failure to start before it returns, and the
+    // worker must outlive start().
+    connect(
+        process, &QProcess::errorOccurred, this,
+        [this, worker](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                finish(worker, -1, QProcess::CrashExit);
+        },
+        Qt::QueuedConnection);
     worker->timer.setSingleShot(true);
     worker->timer.setInterval(std::chrono::seconds(options_.timeoutSeconds));
     connect(&worker->timer, &QTimer::timeout, this, [worker] {
@@ -209,6 +214,7 @@ void FleetScheduler::finish(Worker* worker, int exitCode, QProcess::ExitStatus s
             file.write(worker->errors);
     }
     endHotel(hotel);
+    disconnect(worker->process, nullptr, this, nullptr);
     worker->process->deleteLater();
     delete worker;
     startMore();

@@ -40,7 +40,8 @@ std::atomic<bool> checkPhaseRunning{false};
 std::atomic<const RunLog*> updateLog{nullptr};
 
 // The order's values by the rules of DPH.ini: a value not given takes the
-// build's default, an empty one is left out.
+// build's default, an empty one is left out. The connection settings carry
+// no role yet: the inventory's role reaches the order and stops here.
 ConnectionSettings settingsOf(const WorkerOrder& order) {
     const ConnectionSettings defaults = defaultConnectionSettings();
     auto pick = [](const std::optional<QString>& given, const std::optional<QString>& fallback) {

@@ -168,6 +168,23 @@ TEST_F(Scheduler, SecondSignalEndsTheRunningHotelsAtOnce) {
     EXPECT_EQ(results[1].state, State::Skipped);
 }
 
+TEST(SchedulerStart, WorkerThatCannotStartFailsItsHotelAndTheRunEnds) {
+    QTemporaryDir dir;
+    Recorder recorder;
+    QList<InventoryHotel> hotels{{"a", "srv:a", {}, {}, {}, 1}, {"b", "srv:b", {}, {}, {}, 3}};
+    QList<HotelResult> results(2);
+    results[0].name = "a";
+    results[1].name = "b";
+    FleetScheduler scheduler(
+        {Fleet::Command::Update, 1, 0, 60, dir.path(), dir.filePath("no-such-worker"), {}},
+        recorder);
+    scheduler.run(hotels, results, {0, 1});
+    for (const HotelResult& hotel : results) {
+        EXPECT_EQ(hotel.state, State::Failed) << hotel.name.toStdString();
+        EXPECT_EQ(hotel.phases.size(), 1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
