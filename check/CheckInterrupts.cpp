@@ -75,6 +75,10 @@ void installCheckInterrupts(bool json, std::FILE* out, std::FILE* err) {
     });
 }
 
+void endCheckCommandForSignal(int signal) {
+    endForSignal(signal);
+}
+
 RemovedOnInterrupt::RemovedOnInterrupt(const QString& file, bool local) {
     State& s = state();
     std::lock_guard lock(s.mutex);

@@ -17,6 +17,12 @@
 // err, or to out as the one JSON object when json is set.
 void installCheckInterrupts(bool json, std::FILE* out, std::FILE* err);
 
+// What a signal does to a check command before the program ends, for a
+// program that takes the signals itself (the fleet's worker): removes or
+// names what a backup left half made and writes the message to standard
+// error. The caller ends the program.
+void endCheckCommandForSignal(int signal);
+
 // While one exists, a signal removes file when it is on this machine (local)
 // or names it in its message when a server writes it: the server may still
 // finish it after this program has ended.

@@ -29,36 +29,64 @@ IniFile IniFile::fromBytes(const QByteArray& bytes) {
     return ini;
 }
 
+namespace {
+
+// One line as the reader sees it: a section header, a key=value line, or
+// nothing it reads.
+struct ParsedLine {
+    enum class Kind { Other, Section, Entry } kind = Kind::Other;
+    QString name; // the section's name or the key
+    QString value;
+};
+
+ParsedLine parseLine(QByteArray raw) {
+    const qsizetype nul = raw.indexOf('\0');
+    if (nul >= 0)
+        raw.truncate(nul);
+    const QString trimmed = trimBlanks(decodeSettingsText(raw));
+    if (trimmed.startsWith(QLatin1Char('['))) {
+        const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return {};
+        return {ParsedLine::Kind::Section, trimBlanks(trimmed.mid(1, close - 1)), {}};
+    }
+    const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return {};
+    return {ParsedLine::Kind::Entry, trimBlanks(trimmed.left(eq)),
+            trimBlanks(trimmed.mid(eq + 1)).left(IniFile::MaxValueLength)};
+}
+
+} // namespace
+
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
     enum class Where { Before, Inside, After } where = Where::Before;
-    for (QByteArray raw : lines_) {
-        const qsizetype nul = raw.indexOf('\0');
-        if (nul >= 0)
-            raw.truncate(nul);
-        const QString line = decodeSettingsText(raw);
-        const QString trimmed = trimBlanks(line);
-        if (trimmed.startsWith(QLatin1Char('['))) {
-            const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-            if (close < 0)
-                continue;
-            const QString name = trimBlanks(trimmed.mid(1, close - 1));
+    for (const QByteArray& raw : lines_) {
+        const ParsedLine line = parseLine(raw);
+        if (line.kind == ParsedLine::Kind::Section) {
             if (where == Where::Inside)
-                where = Where::After;
-            else if (where == Where::Before && name.compare(section, Qt::CaseInsensitive) == 0)
-                where = Where::Inside;
-            if (where == Where::After)
                 break;
+            if (line.name.compare(section, Qt::CaseInsensitive) == 0)
+                where = Where::Inside;
             continue;
         }
-        if (where != Where::Inside)
-            continue;
-        const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        if (trimBlanks(trimmed.left(eq)).compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        return trimBlanks(trimmed.mid(eq + 1)).left(MaxValueLength);
+        if (where == Where::Inside && line.kind == ParsedLine::Kind::Entry &&
+            line.name.compare(key, Qt::CaseInsensitive) == 0)
+            return line.value;
     }
     return defaultValue;
+}
+
+QList<IniFile::Section> IniFile::sections() const {
+    QList<Section> result;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const ParsedLine line = parseLine(lines_[i]);
+        const int number = static_cast<int>(i + 1);
+        if (line.kind == ParsedLine::Kind::Section)
+            result.append({line.name, number, {}});
+        else if (line.kind == ParsedLine::Kind::Entry && !result.isEmpty())
+            result.last().entries.append({line.name, line.value, number});
+    }
+    return result;
 }

@@ -25,6 +25,22 @@ class IniFile {
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue) const;
 
+    // Every section of the file in the order written, sections given twice
+    // included, each with its key=value lines (keys given twice included),
+    // read by the same rules as readString. Lines are counted from 1, so that
+    // a caller that wants more than one section can name the line at fault.
+    struct Entry {
+        QString key;
+        QString value;
+        int line = 0;
+    };
+    struct Section {
+        QString name;
+        int line = 0;
+        QList<Entry> entries;
+    };
+    QList<Section> sections() const;
+
   private:
     QList<QByteArray> lines_;
 };

@@ -15,6 +15,8 @@ packages=(
   fonts-dejavu-core fonts-wine
   clang-14 libclang-rt-14-dev
   mandoc
+  # faketime: the fleet test's second server runs with its clock in 2012.
+  faketime
   "$@"
 )
 

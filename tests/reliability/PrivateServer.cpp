@@ -101,6 +101,8 @@ bool PrivateServer::start(QString* why) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), dir_);
     env.insert(QStringLiteral("FIREBIRD_LOCK"), dir_ + QStringLiteral("/lock"));
+    for (const auto& [name, value] : environment_)
+        env.insert(name, value);
     process_->setProcessEnvironment(env);
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->setStandardOutputFile(dir_ + QStringLiteral("/server.out"), QIODevice::Append);

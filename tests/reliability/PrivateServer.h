@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,11 @@ class PrivateServer {
     // (with the reason) when that fails. Nothing is started yet.
     bool prepare(const QString& dir, QString* why);
     bool prepared() const { return port_ > 0; }
+    // An environment variable for the server's process from its next start
+    // on (a library preloaded to set its clock, say).
+    void addEnvironment(const QString& name, const QString& value) {
+        environment_.append({name, value});
+    }
     // Starts the server and waits until its port takes connections.
     bool start(QString* why);
     // Ends the server: a graceful stop (SIGTERM) or a crash (SIGKILL).
@@ -37,6 +44,7 @@ class PrivateServer {
     int port_ = 0;
     QString password_;
     std::unique_ptr<QProcess> process_;
+    QList<QPair<QString, QString>> environment_;
 };
 
 // A private server that the tests of one suite share: preparing its security

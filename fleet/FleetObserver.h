@@ -1,0 +1,13 @@
+#pragma once
+
+#include "FleetReport.h"
+
+// Who follows a fleet run as it goes: the progress on the terminal, the
+// reports that are rewritten as each hotel ends.
+class FleetObserver {
+  public:
+    virtual ~FleetObserver() = default;
+    virtual void phaseBegan(const QString& hotel, Fleet::Phase phase) = 0;
+    virtual void phaseEnded(const QString& hotel, const PhaseOutcome& outcome) = 0;
+    virtual void hotelEnded(const HotelResult& hotel) = 0;
+};

@@ -1,0 +1,216 @@
+#include "FleetReport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using Fleet::State;
+
+namespace {
+
+QString isoTime(const QDateTime& when) {
+    return when.toString(Qt::ISODate);
+}
+
+QJsonObject phaseJson(const PhaseOutcome& phase) {
+    return {
+        {QStringLiteral("phase"), Fleet::phaseName(phase.phase)},
+        {QStringLiteral("state"), Fleet::stateName(phase.state)},
+        {QStringLiteral("seconds"), qRound(phase.seconds * 10.0) / 10.0},
+        {QStringLiteral("exit_code"), phase.exitCode},
+        {QStringLiteral("detail"), phase.detail},
+    };
+}
+
+QJsonObject hotelJson(const HotelResult& hotel) {
+    QJsonArray phases;
+    for (const PhaseOutcome& phase : hotel.phases)
+        phases.append(phaseJson(phase));
+    return {
+        {QStringLiteral("name"), hotel.name},
+        {QStringLiteral("database"), hotel.database},
+        {QStringLiteral("state"), Fleet::stateName(hotel.state)},
+        {QStringLiteral("detail"), hotel.detail},
+        {QStringLiteral("phases"), phases},
+        {QStringLiteral("log"), hotel.log},
+        {QStringLiteral("reports"), QJsonArray::fromStringList(hotel.reports)},
+    };
+}
+
+QString html(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+// Links are relative to the report; hotel names are letters, digits, "-"
+// and "_", file names fixed, so only the escaping for HTML is needed.
+QString link(const QString& path, const QString& caption) {
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(html(path), html(caption));
+}
+
+const char* const Style = R"(
+body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 1.5em; color: #1b1b1b; }
+h1 { font-size: 1.4em; margin-bottom: 0.2em; }
+p.meta { color: #555; margin-top: 0; }
+table { border-collapse: collapse; width: 100%; }
+th, td { border: 1px solid #bbb; padding: 0.3em 0.5em; text-align: left; vertical-align: top; }
+th { background: #eee; }
+td small.database { color: #555; word-break: break-all; }
+td.links { white-space: nowrap; font-size: 0.85em; }
+td.detail { font-size: 0.85em; color: #333; max-width: 30em; }
+.state { display: inline-block; min-width: 6.5em; padding: 0.1em 0.4em; border-radius: 0.3em;
+         font-weight: bold; text-align: center; }
+.ok { background: #c8f0c8; color: #0b5d0b; }
+.findings { background: #ffe7a8; color: #6b4b00; }
+.failed, .timed_out { background: #f7c1c1; color: #8a0000; }
+.held, .interrupted { background: #e3c9f2; color: #4f1a6e; }
+.pending { background: #c9dcf7; color: #123f7a; }
+.skipped, .none { background: #e6e6e6; color: #555; }
+ul.counts { list-style: none; padding: 0; display: flex; flex-wrap: wrap; gap: 0.5em; }
+@media print {
+  body { margin: 0; }
+  a { color: inherit; text-decoration: none; }
+  .state { border: 1px solid #777; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+  tr { page-break-inside: avoid; }
+}
+)";
+
+QString stateBadge(State state) {
+    return QStringLiteral("<span class=\"state %1\">%2</span>")
+        .arg(Fleet::stateName(state), html(Fleet::stateCaption(state)));
+}
+
+} // namespace
+
+QMap<State, int> FleetResult::counts() const {
+    QMap<State, int> counts;
+    for (const State state : Fleet::AllStates)
+        counts.insert(state, 0);
+    for (const HotelResult& hotel : hotels)
+        ++counts[hotel.state];
+    return counts;
+}
+
+bool FleetResult::allOk() const {
+    for (const HotelResult& hotel : hotels)
+        if (hotel.state != State::Ok)
+            return false;
+    return true;
+}
+
+QByteArray reportJson(const FleetResult& result) {
+    QJsonObject counts;
+    const QMap<State, int> perState = result.counts();
+    for (auto it = perState.begin(); it != perState.end(); ++it)
+        counts.insert(Fleet::stateName(it.key()), it.value());
+    QJsonArray hotels;
+    for (const HotelResult& hotel : result.hotels)
+        hotels.append(hotelJson(hotel));
+    const QJsonObject report{
+        {QStringLiteral("command"), Fleet::commandName(result.command)},
+        {QStringLiteral("started"), isoTime(result.started)},
+        {QStringLiteral("finished"), isoTime(result.finished)},
+        {QStringLiteral("counts"), counts},
+        {QStringLiteral("hotels"), hotels},
+    };
+    return QJsonDocument(report).toJson(QJsonDocument::Indented);
+}
+
+std::optional<FleetResult> readReportJson(const QByteArray& bytes) {
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const auto command = Fleet::commandFromName(object.value(QLatin1String("command")).toString());
+    if (!command)
+        return std::nullopt;
+    FleetResult result;
+    result.command = *command;
+    result.started =
+        QDateTime::fromString(object.value(QLatin1String("started")).toString(), Qt::ISODate);
+    result.finished =
+        QDateTime::fromString(object.value(QLatin1String("finished")).toString(), Qt::ISODate);
+    for (const QJsonValue& value : object.value(QLatin1String("hotels")).toArray()) {
+        const QJsonObject h = value.toObject();
+        const auto state = Fleet::stateFromName(h.value(QLatin1String("state")).toString());
+        if (!state)
+            return std::nullopt;
+        HotelResult hotel;
+        hotel.name = h.value(QLatin1String("name")).toString();
+        hotel.database = h.value(QLatin1String("database")).toString();
+        hotel.state = *state;
+        hotel.detail = h.value(QLatin1String("detail")).toString();
+        hotel.log = h.value(QLatin1String("log")).toString();
+        for (const QJsonValue& report : h.value(QLatin1String("reports")).toArray())
+            hotel.reports << report.toString();
+        for (const QJsonValue& p : h.value(QLatin1String("phases")).toArray()) {
+            const QJsonObject po = p.toObject();
+            const auto phase = Fleet::phaseFromName(po.value(QLatin1String("phase")).toString());
+            const auto phaseState =
+                Fleet::stateFromName(po.value(QLatin1String("state")).toString());
+            if (!phase || !phaseState)
+                return std::nullopt;
+            hotel.phases.append({*phase, *phaseState, po.value(QLatin1String("exit_code")).toInt(),
+                                 po.value(QLatin1String("seconds")).toDouble(),
+                                 po.value(QLatin1String("detail")).toString()});
+        }
+        result.hotels.append(hotel);
+    }
+    return result;
+}
+
+QByteArray reportHtml(const FleetResult& result) {
+    const QList<Fleet::Phase> phases = Fleet::phasesOf(result.command);
+    QString page;
+    page += QStringLiteral("<!DOCTYPE html>\n<html lang=\"cs\">\n<head>\n<meta charset=\"utf-8\">\n"
+                           "<title>vlhdph2013-fleet: %1</title>\n<style>%2</style>\n</head>\n"
+                           "<body>\n")
+                .arg(html(Fleet::commandName(result.command)), QLatin1String(Style));
+    page += QStringLiteral("<h1>Aktualizace DPH 2013 v hotelech: %1</h1>\n")
+                .arg(html(Fleet::commandName(result.command)));
+    page += QStringLiteral("<p class=\"meta\">Začátek %1, konec %2, hotelů %3</p>\n")
+                .arg(html(result.started.toString(QStringLiteral("d.M.yyyy HH:mm:ss"))),
+                     html(result.finished.toString(QStringLiteral("d.M.yyyy HH:mm:ss"))))
+                .arg(result.hotels.size());
+    page += QStringLiteral("<ul class=\"counts\">\n");
+    const QMap<State, int> counts = result.counts();
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > 0)
+            page += QStringLiteral("<li>%1 %2</li>\n").arg(stateBadge(it.key())).arg(it.value());
+    page += QStringLiteral("</ul>\n<table>\n<thead><tr><th>Hotel</th><th>Stav</th>");
+    for (const Fleet::Phase phase : phases)
+        page += QStringLiteral("<th>%1</th>").arg(html(Fleet::phaseCaption(phase)));
+    page += QStringLiteral("<th>Podrobnosti</th><th>Záznamy</th></tr></thead>\n<tbody>\n");
+    for (const HotelResult& hotel : result.hotels) {
+        page += QStringLiteral(
+                    "<tr><td><b>%1</b><br><small class=\"database\">%2</small></td><td>%3</td>")
+                    .arg(html(hotel.name), html(hotel.database), stateBadge(hotel.state));
+        QStringList details;
+        if (!hotel.detail.isEmpty())
+            details << html(hotel.detail);
+        for (const Fleet::Phase phase : phases) {
+            const PhaseOutcome* found = nullptr;
+            for (const PhaseOutcome& outcome : hotel.phases)
+                if (outcome.phase == phase)
+                    found = &outcome;
+            if (!found) {
+                page += QStringLiteral("<td><span class=\"state none\">–</span></td>");
+                continue;
+            }
+            page += QStringLiteral("<td>%1<br><small>%2 s</small></td>")
+                        .arg(stateBadge(found->state))
+                        .arg(QString::number(found->seconds, 'f', 1));
+            // What went well is in the JSON reports; the page tells what did not.
+            if (found->state != State::Ok && !found->detail.isEmpty())
+                details << html(Fleet::phaseCaption(phase) + QStringLiteral(": ") + found->detail);
+        }
+        QStringList links;
+        if (!hotel.log.isEmpty())
+            links << link(hotel.log, QStringLiteral("záznam běhu"));
+        for (const QString& report : hotel.reports)
+            links << link(report, report.section(QLatin1Char('/'), -1));
+        page += QStringLiteral("<td class=\"detail\">%1</td><td class=\"links\">%2</td></tr>\n")
+                    .arg(details.join(QStringLiteral("<br>")), links.join(QStringLiteral("<br>")));
+    }
+    page += QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n");
+    return page.toUtf8();
+}

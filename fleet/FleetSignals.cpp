@@ -1,0 +1,42 @@
+#include "FleetSignals.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <csignal>
+#include <thread>
+
+#include <pthread.h>
+
+namespace {
+
+sigset_t interruptSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+} // namespace
+
+void installFleetSignals() {
+    const sigset_t set = interruptSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void watchFleetSignals(QObject* receiver, std::function<void(int signal)> onSignal) {
+    // Lives until the program ends; nothing joins it.
+    std::thread([receiver, onSignal = std::move(onSignal)] {
+        ::pthread_setname_np(::pthread_self(), "vlh-fleet-sig");
+        const sigset_t set = interruptSignals();
+        for (;;) {
+            int signal = 0;
+            if (::sigwait(&set, &signal) != 0)
+                continue;
+            QMetaObject::invokeMethod(
+                receiver, [onSignal, signal] { onSignal(signal); }, Qt::QueuedConnection);
+        }
+    }).detach();
+}

@@ -1,0 +1,185 @@
+#include "Inventory.h"
+
+#include "IniFile.h"
+#include "SettingsFile.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString DefaultsSection = QStringLiteral("defaults");
+
+QString lineError(const QString& fileName, int line, const QString& what) {
+    return QStringLiteral("%1, řádek %2: %3").arg(fileName).arg(line).arg(what);
+}
+
+// The values one section gives; an unknown or repeated key is an error.
+struct SectionValues {
+    std::optional<QString> database, user, password, role;
+};
+
+QString readSection(const IniFile::Section& section, const QString& fileName, bool isDefaults,
+                    SectionValues* values) {
+    QSet<QString> seen;
+    for (const IniFile::Entry& entry : section.entries) {
+        const QString key = entry.key.toLower();
+        std::optional<QString>* target = nullptr;
+        if (key == QLatin1String("database") && !isDefaults)
+            target = &values->database;
+        else if (key == QLatin1String("user"))
+            target = &values->user;
+        else if (key == QLatin1String("password"))
+            target = &values->password;
+        else if (key == QLatin1String("role"))
+            target = &values->role;
+        if (!target) {
+            const QString known = isDefaults ? QStringLiteral("user, password, role")
+                                             : QStringLiteral("database, user, password, role");
+            return lineError(fileName, entry.line,
+                             QStringLiteral("neznámý klíč „%1“ v sekci [%2] (platné: %3)")
+                                 .arg(entry.key, section.name, known));
+        }
+        if (seen.contains(key))
+            return lineError(
+                fileName, entry.line,
+                QStringLiteral("klíč „%1“ je v sekci [%2] podruhé").arg(entry.key, section.name));
+        seen.insert(key);
+        *target = entry.value;
+    }
+    return {};
+}
+
+} // namespace
+
+bool isValidHotelName(const QString& name) {
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                        (u >= '0' && u <= '9') || u == '-' || u == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QList<InventoryHotel> Inventory::select(const QStringList& names, QStringList* unknown) const {
+    if (names.isEmpty())
+        return hotels;
+    QList<InventoryHotel> chosen;
+    for (const InventoryHotel& hotel : hotels)
+        for (const QString& name : names)
+            if (hotel.name.compare(name, Qt::CaseInsensitive) == 0) {
+                chosen.append(hotel);
+                break;
+            }
+    for (const QString& name : names) {
+        bool found = false;
+        for (const InventoryHotel& hotel : hotels)
+            found = found || hotel.name.compare(name, Qt::CaseInsensitive) == 0;
+        if (!found && unknown)
+            unknown->append(name);
+    }
+    return chosen;
+}
+
+InventoryParse parseInventory(const QByteArray& bytes, const QString& fileName) {
+    InventoryParse result;
+    const QList<IniFile::Section> sections = IniFile::fromBytes(bytes).sections();
+
+    SectionValues defaults;
+    bool defaultsSeen = false;
+    for (const IniFile::Section& section : sections) {
+        if (section.name.compare(DefaultsSection, Qt::CaseInsensitive) != 0)
+            continue;
+        if (defaultsSeen) {
+            result.error = lineError(fileName, section.line,
+                                     QStringLiteral("sekce [defaults] je v souboru podruhé"));
+            return result;
+        }
+        defaultsSeen = true;
+        for (const IniFile::Entry& entry : section.entries)
+            if (entry.key.compare(QLatin1String("database"), Qt::CaseInsensitive) == 0) {
+                result.error = lineError(
+                    fileName, entry.line,
+                    QStringLiteral("[defaults] není hotel: „defaults“ nemůže být jméno hotelu a "
+                                   "database do této sekce nepatří"));
+                return result;
+            }
+        result.error = readSection(section, fileName, true, &defaults);
+        if (!result.error.isEmpty())
+            return result;
+    }
+    result.inventory.holdsPassword = defaults.password.has_value();
+
+    QSet<QString> names;
+    for (const IniFile::Section& section : sections) {
+        if (section.name.compare(DefaultsSection, Qt::CaseInsensitive) == 0)
+            continue;
+        if (!isValidHotelName(section.name)) {
+            result.error = lineError(fileName, section.line,
+                                     QStringLiteral("jméno hotelu „%1“ smí mít jen písmena "
+                                                    "bez diakritiky, číslice, „-“ a „_“")
+                                         .arg(section.name));
+            return result;
+        }
+        if (names.contains(section.name.toLower())) {
+            result.error =
+                lineError(fileName, section.line,
+                          QStringLiteral("hotel %1 je v souboru podruhé").arg(section.name));
+            return result;
+        }
+        names.insert(section.name.toLower());
+        SectionValues values;
+        result.error = readSection(section, fileName, false, &values);
+        if (!result.error.isEmpty())
+            return result;
+        if (!values.database || values.database->isEmpty()) {
+            result.error = lineError(fileName, section.line,
+                                     QStringLiteral("hotel %1 nemá klíč database (připojovací "
+                                                    "řetězec Firebirdu)")
+                                         .arg(section.name));
+            return result;
+        }
+        InventoryHotel hotel;
+        hotel.name = section.name;
+        hotel.database = *values.database;
+        hotel.user = values.user ? values.user : defaults.user;
+        hotel.password = values.password ? values.password : defaults.password;
+        hotel.role = values.role ? values.role : defaults.role;
+        hotel.line = section.line;
+        result.inventory.holdsPassword =
+            result.inventory.holdsPassword || values.password.has_value();
+        result.inventory.hotels.append(hotel);
+    }
+    if (result.inventory.hotels.isEmpty())
+        result.error = QStringLiteral("%1: žádný hotel (sekce s klíčem database)").arg(fileName);
+    return result;
+}
+
+InventoryParse loadInventory(const QString& path) {
+    InventoryParse result;
+    const std::optional<QByteArray> bytes = readSettingsFile(path);
+    if (!bytes) {
+        result.error = QStringLiteral("Inventář %1 nelze přečíst.").arg(path);
+        return result;
+    }
+    result = parseInventory(*bytes, path);
+    if (!result.error.isEmpty() || !result.inventory.holdsPassword)
+        return result;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return result;
+    if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+        result.error = QStringLiteral("Inventář %1 obsahuje heslo a mohou ho číst i jiní "
+                                      "uživatelé (práva %2). Opravte to: chmod go-rwx %1")
+                           .arg(path)
+                           .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        result.inventory = {};
+    }
+    return result;
+}

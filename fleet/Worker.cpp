@@ -1,0 +1,56 @@
+#include "Worker.h"
+
+#include "WorkerPhases.h"
+#include "WorkerProtocol.h"
+
+#include <QByteArray>
+#include <QDir>
+
+namespace {
+
+QByteArray readAll(std::FILE* in) {
+    QByteArray bytes;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    return bytes;
+}
+
+void send(std::FILE* out, const QByteArray& line) {
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), out);
+    std::fflush(out);
+}
+
+int stoppedBySignal() {
+    const int signal = WorkerPhases::stopSignal();
+    return signal != 0 ? 128 + signal : 0;
+}
+
+} // namespace
+
+int runWorker(std::FILE* in, std::FILE* out, std::FILE* err) {
+    QByteArray message = readAll(in);
+    const std::optional<WorkerOrder> order = decodeOrder(message);
+    message.fill('\0');
+    if (!order) {
+        std::fputs("vlhdph2013-fleet: pracovní proces nedostal platné zadání hotelu\n", err);
+        return 2;
+    }
+    if (!QDir().mkpath(order->hotelDir)) {
+        std::fprintf(err, "vlhdph2013-fleet: nelze vytvořit složku %s\n",
+                     qPrintable(order->hotelDir));
+        return 2;
+    }
+    WorkerPhases::prepareUnattendedRuns();
+    for (const Fleet::Phase phase : Fleet::phasesOf(order->command)) {
+        if (const int code = stoppedBySignal())
+            return code;
+        send(out, phaseBeganLine(phase));
+        const PhaseOutcome outcome = WorkerPhases::run(phase, *order);
+        send(out, phaseEndedLine(outcome));
+        if (!Fleet::goesOn(outcome.state))
+            break;
+    }
+    return stoppedBySignal();
+}

@@ -1,0 +1,270 @@
+#include "WorkerPhases.h"
+
+#include "Backup.h"
+#include "CheckInterrupts.h"
+#include "ConnectionSettings.h"
+#include "Database.h"
+#include "EngineError.h"
+#include "InterruptSignals.h"
+#include "Preflight.h"
+#include "Progress.h"
+#include "ReadOnlyQueries.h"
+#include "ReportJson.h"
+#include "RunInterrupt.h"
+#include "RunLog.h"
+#include "RunMode.h"
+#include "RunOutcome.h"
+#include "UnattendedView.h"
+#include "UpdateSession.h"
+#include "Verify.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <atomic>
+#include <exception>
+
+#include <unistd.h>
+
+namespace WorkerPhases {
+
+namespace {
+
+using Fleet::Phase;
+using Fleet::State;
+
+// Read on the signal watcher thread.
+std::atomic<bool> checkPhaseRunning{false};
+std::atomic<const RunLog*> updateLog{nullptr};
+
+// The order's values by the rules of DPH.ini: a value not given takes the
+// build's default, an empty one is left out. The connection settings carry
+// no role yet: the inventory's role reaches the order and stops here.
+ConnectionSettings settingsOf(const WorkerOrder& order) {
+    const ConnectionSettings defaults = defaultConnectionSettings();
+    auto pick = [](const std::optional<QString>& given, const std::optional<QString>& fallback) {
+        const std::optional<QString> value = given ? given : fallback;
+        return value && !value->isEmpty() ? value : std::nullopt;
+    };
+    return {order.database, pick(order.user, defaults.user),
+            pick(order.password, defaults.password)};
+}
+
+QString hotelFile(const WorkerOrder& order, const QString& name) {
+    return QDir(order.hotelDir).filePath(name);
+}
+
+void writeReport(const WorkerOrder& order, Phase phase, const QByteArray& json) {
+    QFile file(hotelFile(order, Fleet::phaseName(phase) + QStringLiteral(".json")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(json);
+}
+
+QString findingsDetail(const Findings& findings) {
+    QStringList parts;
+    for (const Finding& finding : findings.mid(0, 3))
+        parts << finding.detail;
+    QString text = parts.join(QStringLiteral("; "));
+    if (findings.size() > 3)
+        text += QStringLiteral(" (a %1 dalších)").arg(findings.size() - 3);
+    return text;
+}
+
+PhaseOutcome outcome(Phase phase, State state, int exitCode, const QString& detail) {
+    return {phase, state, exitCode, 0, detail};
+}
+
+// A check that could not reach the database or that the server refused, as
+// the check program reports it (exit code 2).
+PhaseOutcome checkFailed(const WorkerOrder& order, Phase phase, const Database& database,
+                         const QString& message) {
+    const QString text = database.connected()
+                             ? QStringLiteral("Server odmítl dotaz kontroly: ") + message
+                             : QStringLiteral("Nelze se připojit k databázi: ") + message;
+    writeReport(order, phase, errorJson(text));
+    return outcome(phase, State::Failed, ExitFailure, text);
+}
+
+// A check phase: the check program's command, its report kept as JSON.
+template <typename Work> PhaseOutcome runCheck(const WorkerOrder& order, Phase phase, Work&& work) {
+    Database database(settingsOf(order), order.database);
+    checkPhaseRunning = true;
+    PhaseOutcome result;
+    try {
+        result = work(database);
+    } catch (const EngineError& error) {
+        result = checkFailed(order, phase, database, error.message());
+    } catch (const std::exception& error) {
+        result = checkFailed(order, phase, database, QString::fromUtf8(error.what()));
+    }
+    checkPhaseRunning = false;
+    return result;
+}
+
+PhaseOutcome preflight(const WorkerOrder& order) {
+    return runCheck(order, Phase::Preflight, [&](Database& database) {
+        const PreflightReport report = runPreflight(database);
+        writeReport(order, Phase::Preflight, preflightJson(report));
+        if (!report.ready())
+            return outcome(Phase::Preflight, State::Findings, ExitFindings,
+                           findingsDetail(report.findings));
+        return outcome(Phase::Preflight, State::Ok, ExitOk,
+                       report.alreadyUpdated()
+                           ? QStringLiteral("připraveno; aktualizace již proběhla")
+                           : QStringLiteral("připraveno, bez nálezů"));
+    });
+}
+
+PhaseOutcome backup(const WorkerOrder& order) {
+    return runCheck(order, Phase::Backup, [&](Database& database) {
+        Progress silent(Progress::Style::Silent, stderr);
+        const BackupResult result = runBackup(database, BackupOptions{QString(), true}, silent);
+        writeReport(order, Phase::Backup, backupJson(result));
+        if (!result.written)
+            return outcome(Phase::Backup, State::Failed, ExitFailure, result.error);
+        if (!result.findings.isEmpty())
+            return outcome(Phase::Backup, State::Findings, ExitFindings,
+                           findingsDetail(result.findings));
+        return outcome(Phase::Backup, State::Ok, ExitOk,
+                       QStringLiteral("záloha %1, kontrola obnovou bez nálezů").arg(result.file));
+    });
+}
+
+PhaseOutcome verify(const WorkerOrder& order) {
+    return runCheck(order, Phase::Verify, [&](Database& database) {
+        const VerifyReport report = runVerify(database);
+        writeReport(order, Phase::Verify, verifyJson(report));
+        if (!report.ok())
+            return outcome(Phase::Verify, State::Findings, ExitFindings,
+                           findingsDetail(report.findings));
+        return outcome(Phase::Verify, State::Ok, ExitOk, QStringLiteral("v pořádku, bez nálezů"));
+    });
+}
+
+// The server's own clock decides whether the stock update may run: it
+// changes documents dated 1.1.2013 or later. Empty when it may; else why not.
+std::optional<PhaseOutcome> stockNotYet(const WorkerOrder& order) {
+    Database database(settingsOf(order), order.database);
+    try {
+        ReadOnlyQueries queries(database);
+        const QDateTime now = QDateTime::fromString(
+            queries.value(QStringLiteral("select current_timestamp from rdb$database")),
+            Qt::ISODate);
+        if (now.isValid() && now.date() < QDate(2013, 1, 1))
+            return outcome(Phase::Stock, State::Pending, ExitOk,
+                           QStringLiteral("server hotelu má datum %1; aktualizace skladu čeká na "
+                                          "1.1.2013")
+                               .arg(now.date().toString(QStringLiteral("d.M.yyyy"))));
+        return std::nullopt;
+    } catch (const EngineError& error) {
+        return outcome(Phase::Stock, State::Failed, RunOutcome::StatementsFailed,
+                       QStringLiteral("Nelze se připojit k databázi: ") + error.message());
+    }
+}
+
+// An update or stock phase: the update session's run, ended as the update
+// program ends an unattended run (RunOutcome).
+template <typename Run> PhaseOutcome runUpdate(const WorkerOrder& order, Phase phase, Run&& run) {
+    const RunLog log(hotelFile(order, QLatin1String(RunLog::FileName)));
+    updateLog = &log;
+    PhaseOutcome result;
+    try {
+        UpdateSession session(settingsOf(order), order.database, log);
+        UnattendedView view;
+        try {
+            throwIfRunInterrupted();
+            session.connect();
+            run(session, view);
+            const int failed = session.failedStatements();
+            result = failed > 0 ? outcome(phase, State::Failed, RunOutcome::StatementsFailed,
+                                          RunOutcome::failedStatementsMessage(failed))
+                                : outcome(phase, State::Ok, RunOutcome::Completed,
+                                          QStringLiteral("doběhla, žádný příkaz neselhal"));
+        } catch (const RunInterrupted& interrupted) {
+            log.write(RunOutcome::interruptedLogLine(interrupted.signal(),
+                                                     InterruptPoint::BetweenStatements));
+            result = outcome(phase, State::Interrupted,
+                             InterruptSignals::exitCodeFor(interrupted.signal()),
+                             QStringLiteral("přerušeno signálem %1 po dokončení rozpracovaného "
+                                            "příkazu")
+                                 .arg(QLatin1String(signalName(interrupted.signal()))));
+        } catch (const DatabaseHeldElsewhere& held) {
+            result = outcome(phase, State::Held, RunOutcome::HeldElsewhere,
+                             QString::fromUtf8(held.what()));
+        }
+    } catch (const std::exception& error) {
+        result = outcome(phase, State::Failed, RunOutcome::ErrorEscaped,
+                         QString::fromUtf8(error.what()));
+    }
+    updateLog = nullptr;
+    return result;
+}
+
+PhaseOutcome update(const WorkerOrder& order) {
+    return runUpdate(order, Phase::Update,
+                     [](UpdateSession& session, UpdateView& view) { session.runFullUpdate(view); });
+}
+
+PhaseOutcome stock(const WorkerOrder& order) {
+    if (std::optional<PhaseOutcome> notYet = stockNotYet(order))
+        return *notYet;
+    return runUpdate(order, Phase::Stock, [](UpdateSession& session, UpdateView& view) {
+        session.runStockUpdate(view);
+    });
+}
+
+} // namespace
+
+void installSignalHandling() {
+    InterruptSignals::install({
+        [](int signal) {
+            if (checkPhaseRunning) {
+                endCheckCommandForSignal(signal);
+                ::_exit(InterruptSignals::exitCodeFor(signal));
+            }
+            requestRunInterrupt(signal);
+        },
+        [](int signal, InterruptPoint where) {
+            if (const RunLog* log = updateLog.load())
+                log->write(RunOutcome::interruptedLogLine(signal, where));
+        },
+        true,
+    });
+}
+
+void prepareUnattendedRuns() {
+    setAutomaticMode();
+}
+
+int stopSignal() {
+    return runInterruptSignal();
+}
+
+PhaseOutcome run(Phase phase, const WorkerOrder& order) {
+    QElapsedTimer clock;
+    clock.start();
+    PhaseOutcome result;
+    switch (phase) {
+    case Phase::Preflight:
+        result = preflight(order);
+        break;
+    case Phase::Backup:
+        result = backup(order);
+        break;
+    case Phase::Update:
+        result = update(order);
+        break;
+    case Phase::Stock:
+        result = stock(order);
+        break;
+    case Phase::Verify:
+        result = verify(order);
+        break;
+    }
+    result.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    return result;
+}
+
+} // namespace WorkerPhases

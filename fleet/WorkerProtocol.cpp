@@ -1,0 +1,95 @@
+#include "WorkerProtocol.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+void putOptional(QJsonObject& object, const char* key, const std::optional<QString>& value) {
+    if (value)
+        object.insert(QLatin1String(key), *value);
+}
+
+std::optional<QString> getOptional(const QJsonObject& object, const char* key) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+QByteArray line(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
+QByteArray encodeOrder(const WorkerOrder& order) {
+    QJsonObject object{
+        {QStringLiteral("hotel"), order.hotel},
+        {QStringLiteral("database"), order.database},
+        {QStringLiteral("command"), Fleet::commandName(order.command)},
+        {QStringLiteral("hotel_dir"), order.hotelDir},
+    };
+    putOptional(object, "user", order.user);
+    putOptional(object, "password", order.password);
+    putOptional(object, "role", order.role);
+    return line(object);
+}
+
+std::optional<WorkerOrder> decodeOrder(const QByteArray& bytes) {
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.trimmed());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const std::optional<Fleet::Command> command =
+        Fleet::commandFromName(object.value(QLatin1String("command")).toString());
+    WorkerOrder order;
+    order.hotel = object.value(QLatin1String("hotel")).toString();
+    order.database = object.value(QLatin1String("database")).toString();
+    order.hotelDir = object.value(QLatin1String("hotel_dir")).toString();
+    if (!command || order.database.isEmpty() || order.hotelDir.isEmpty())
+        return std::nullopt;
+    order.command = *command;
+    order.user = getOptional(object, "user");
+    order.password = getOptional(object, "password");
+    order.role = getOptional(object, "role");
+    return order;
+}
+
+QByteArray phaseBeganLine(Fleet::Phase phase) {
+    return line({{QStringLiteral("began"), Fleet::phaseName(phase)}});
+}
+
+QByteArray phaseEndedLine(const PhaseOutcome& outcome) {
+    return line({
+        {QStringLiteral("ended"), Fleet::phaseName(outcome.phase)},
+        {QStringLiteral("state"), Fleet::stateName(outcome.state)},
+        {QStringLiteral("exit_code"), outcome.exitCode},
+        {QStringLiteral("seconds"), outcome.seconds},
+        {QStringLiteral("detail"), outcome.detail},
+    });
+}
+
+std::optional<WorkerEvent> parseWorkerLine(const QByteArray& bytes) {
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.trimmed());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    WorkerEvent event;
+    if (const auto began = Fleet::phaseFromName(object.value(QLatin1String("began")).toString())) {
+        event.kind = WorkerEvent::Kind::Began;
+        event.outcome.phase = *began;
+        return event;
+    }
+    const auto ended = Fleet::phaseFromName(object.value(QLatin1String("ended")).toString());
+    const auto state = Fleet::stateFromName(object.value(QLatin1String("state")).toString());
+    if (!ended || !state)
+        return std::nullopt;
+    event.kind = WorkerEvent::Kind::Ended;
+    event.outcome.phase = *ended;
+    event.outcome.state = *state;
+    event.outcome.exitCode = object.value(QLatin1String("exit_code")).toInt();
+    event.outcome.seconds = object.value(QLatin1String("seconds")).toDouble();
+    event.outcome.detail = object.value(QLatin1String("detail")).toString();
+    return event;
+}

@@ -1,0 +1,442 @@
+// vlhdph2013-fleet itself against two private servers on loopback, one of
+// them with its clock in 2012, and substitute hotels made from one copy of
+// the sample hotel: good ones, and one for each fault the fleet must tell.
+
+#include "EngineError.h"
+#include "FbApi.h"
+#include "LockHolder.h"
+#include "PrivateServer.h"
+#include "RunLog.h"
+#include "SilentListener.h"
+#include "Statement.h"
+#include "TableSnapshot.h"
+#include "TestDatabase.h"
+#include "UnattendedView.h"
+#include "UpdateLock.h"
+#include "UpdateSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+struct Fleet {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class FleetRun : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        early_.addEnvironment("LD_PRELOAD", FakeClockLibrary);
+        early_.addEnvironment("FAKETIME", "@2012-12-31 20:00:00");
+        // The servers' security databases are made while the hotel is built.
+        QString serverError;
+        std::thread servers([&] {
+            QString why;
+            for (PrivateServer* server : {&now_, &early_})
+                if (!server->prepare(dir_->filePath(server == &now_ ? "srv-now" : "srv-2012"),
+                                     &why))
+                    serverError = "private server: " + why;
+        });
+        QString why;
+        const bool built = copyHotelDatabase(path("template"), true, &why);
+        if (built) {
+            // What every good hotel must look like: one clean update, then one
+            // clean stock update, made here with the update session itself.
+            updated_ = reference(path("ref"), false);
+            updatedAndStock_ = reference(path("ref"), true);
+        }
+        servers.join();
+        if (!built)
+            setupError_ = "no substitute hotel: " + why;
+        else if (!serverError.isEmpty())
+            setupError_ = serverError;
+        for (PrivateServer* server : {&now_, &early_})
+            if (setupError_.isEmpty() && !server->start(&why))
+                setupError_ = "private server: " + why;
+    }
+    static void TearDownTestSuite() {
+        now_.stop();
+        early_.stop();
+        delete dir_;
+    }
+    void SetUp() override {
+        if (!setupError_.isEmpty())
+            GTEST_FAIL() << setupError_.toStdString();
+    }
+
+    static QString path(const QString& name) { return dir_->filePath(name + ".fdb"); }
+
+    // The update, or (stock) the stock update on the file the update made.
+    static TableSnapshot reference(const QString& file, bool stock) {
+        if (!stock)
+            QFile::copy(path("template"), file);
+        const RunLog log(file + ".log");
+        {
+            UpdateSession session(localDatabase(file), file, log);
+            UnattendedView view;
+            session.connect();
+            if (stock)
+                session.runStockUpdate(view);
+            else
+                session.runFullUpdate(view);
+        }
+        Database database(localDatabase(file));
+        TableSnapshot rows = takeSnapshot(database);
+        rows.remove(QLatin1String(UpdateLock::TableName));
+        return rows;
+    }
+
+    // A copy of the sample hotel; nothing attaches it before the server does.
+    static QString hotel(const QString& name) {
+        const QString file = path(name);
+        QFile::remove(file);
+        EXPECT_TRUE(QFile::copy(path("template"), file));
+        return file;
+    }
+    static QString on(PrivateServer& server, const QString& file) {
+        return server.connectionString(file);
+    }
+
+    static TableSnapshot snapshot(PrivateServer& server, const QString& file) {
+        Database database({on(server, file), QStringLiteral("SYSDBA"), server.password()});
+        TableSnapshot rows = takeSnapshot(database);
+        rows.remove(QLatin1String(UpdateLock::TableName));
+        return rows;
+    }
+    static void expectSameRows(const TableSnapshot& expected, const TableSnapshot& actual,
+                               const QString& hotel) {
+        for (const RowChange& c : diffSnapshots(expected, actual))
+            ADD_FAILURE() << hotel.toStdString() << ": "
+                          << c.describe(actual.value(c.table)).toStdString();
+    }
+    static QString serverValue(PrivateServer& server, const QString& file, const QString& sql) {
+        Database database({on(server, file), QStringLiteral("SYSDBA"), server.password()});
+        const RunLog quiet(dir_->filePath("outside.log"));
+        StatementRunner runner(database, quiet);
+        return runner.SelectValue(sql);
+    }
+
+    // [name] database=... lines; the password in [defaults], mode 0600.
+    static QString inventory(const QString& name, const QList<QStringList>& hotels,
+                             QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner) {
+        const QString file = dir_->filePath(name + ".ini");
+        QFile ini(file);
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[defaults]\nuser = SYSDBA\npassword = " + now_.password().toUtf8() + "\n");
+        for (const QStringList& h : hotels) {
+            ini.write("\n[" + h[0].toUtf8() + "]\ndatabase = " + h[1].toUtf8() + "\n");
+            for (const QString& extra : h.mid(2))
+                ini.write(extra.toUtf8() + "\n");
+        }
+        ini.close();
+        QFile::setPermissions(file, mode);
+        return file;
+    }
+
+    static QProcess* startFleet(const QStringList& arguments) {
+        auto* process = new QProcess;
+        process->start(QStringLiteral(VLH_FLEET_PROGRAM), arguments);
+        EXPECT_TRUE(process->waitForStarted(10000));
+        return process;
+    }
+    static Fleet finish(QProcess* process) {
+        EXPECT_TRUE(process->waitForFinished(240000));
+        Fleet result{process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
+                     QString::fromUtf8(process->readAllStandardOutput()),
+                     QString::fromUtf8(process->readAllStandardError())};
+        delete process;
+        return result;
+    }
+    static Fleet fleet(const QStringList& arguments) { return finish(startFleet(arguments)); }
+
+    static QJsonObject report(const QString& out) {
+        QFile file(QDir(out).filePath("report.json"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << out.toStdString();
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    static QJsonObject hotelIn(const QJsonObject& report, const QString& name) {
+        for (const QJsonValue& h : report["hotels"].toArray())
+            if (h.toObject()["name"].toString() == name)
+                return h.toObject();
+        ADD_FAILURE() << "no hotel " << name.toStdString() << " in the report";
+        return {};
+    }
+    static QStringList phaseStates(const QJsonObject& hotel) {
+        QStringList states;
+        for (const QJsonValue& p : hotel["phases"].toArray())
+            states << p.toObject()["phase"].toString() + "=" + p.toObject()["state"].toString();
+        return states;
+    }
+    static QStringList logLines(const QString& out, const QString& hotel) {
+        return logMessages(QDir(out).filePath(hotel + "/VLHDPH2013.log"));
+    }
+    // No file the fleet leaves behind holds a password.
+    static void expectNoPasswordIn(const QString& out, const QStringList& passwords) {
+        QDirIterator files(out, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            for (const QString& password : passwords)
+                EXPECT_FALSE(bytes.contains(password.toUtf8())) << file.fileName().toStdString();
+        }
+    }
+
+    // Debian's libfaketime, the variant for programs with threads.
+    static constexpr const char* FakeClockLibrary =
+        "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+    static inline QTemporaryDir* dir_ = nullptr;
+    static inline QString setupError_;
+    static inline PrivateServer now_;
+    static inline PrivateServer early_; // its clock in 2012
+    static inline TableSnapshot updated_;
+    static inline TableSnapshot updatedAndStock_;
+};
+
+const QStringList Good = {"good-1", "good-2", "good-3"};
+
+TEST_F(FleetRun, AllOverADozenHotelsTellsEachFaultAndUpdatesOnlyTheGoodOnes) {
+    for (const QString& name : Good)
+        hotel(name);
+    hotel("early");
+    hotel("wrong-password");
+    hotel("held");
+    // Already updated by an earlier run: updated again, it stays as it was.
+    {
+        const QString file = hotel("updated");
+        const RunLog log(dir_->filePath("updated-before.log"));
+        UpdateSession session(localDatabase(file), file, log);
+        UnattendedView view;
+        session.connect();
+        session.runFullUpdate(view);
+        session.runStockUpdate(view);
+    }
+    setDatabaseDialect(hotel("dialect-3"), 3);
+    {
+        Database local(localDatabase(hotel("table-missing")));
+        local.open();
+        fb::Transaction t = local.startStatementTransaction();
+        fb::Statement(local.attachment(), t.get(), "drop table FBS_PROD_ITEMS_R").execute();
+        t.commit();
+    }
+    const TableSnapshot heldBefore = snapshot(now_, path("held"));
+    const TableSnapshot missingBefore = snapshot(now_, path("table-missing"));
+    LockHolder holder(QStringLiteral(VLH_LOCK_HOLDER));
+    QString why;
+    ASSERT_TRUE(holder.start(on(now_, path("held")), now_.password(), &why)) << why.toStdString();
+
+    QList<QStringList> hotels;
+    for (const QString& name : Good)
+        hotels << QStringList{name, on(now_, path(name))};
+    hotels << QStringList{"unreachable", "127.0.0.1/1:/nowhere/hotel.fdb"}
+           << QStringList{"wrong-password", on(now_, path("wrong-password")),
+                          "password = not-the-password"}
+           << QStringList{"dialect-3", on(now_, path("dialect-3"))}
+           << QStringList{"held", on(now_, path("held"))}
+           << QStringList{"table-missing", on(now_, path("table-missing"))}
+           << QStringList{"updated", on(now_, path("updated"))}
+           << QStringList{"early", on(early_, path("early")), "password = " + early_.password()};
+    const QString ini = inventory("dozen", hotels);
+    const QString out = dir_->filePath("dozen-out");
+
+    const Fleet run = fleet({ini, "all", "--jobs", "4", "--out", out});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QJsonObject r = report(out);
+    EXPECT_EQ(r["command"].toString(), "all");
+
+    const QStringList wellEnding = QStringList(Good) << "updated";
+    for (const QString& name : wellEnding) {
+        const QJsonObject h = hotelIn(r, name);
+        EXPECT_EQ(h["state"].toString(), "ok") << name.toStdString();
+        EXPECT_EQ(phaseStates(h),
+                  (QStringList{"preflight=ok", "backup=ok", "update=ok", "stock=ok", "verify=ok"}))
+            << name.toStdString();
+        expectSameRows(updatedAndStock_, snapshot(now_, path(name)), name);
+        QFile verify(QDir(out).filePath(name + "/verify.json"));
+        ASSERT_TRUE(verify.open(QIODevice::ReadOnly)) << verify.fileName().toStdString();
+        EXPECT_TRUE(QJsonDocument::fromJson(verify.readAll()).object()["ok"].toBool());
+        EXPECT_EQ(logLines(out, name).filter("SPUSTENI AKT.").size(), 1);
+        EXPECT_EQ(h["log"].toString(), name + "/VLHDPH2013.log");
+    }
+
+    // Stopped by the pre-flight: no run log, since not a statement was sent.
+    const QList<QPair<QString, QString>> stoppedEarly = {{"unreachable", "preflight=failed"},
+                                                         {"wrong-password", "preflight=failed"},
+                                                         {"dialect-3", "preflight=findings"},
+                                                         {"held", "preflight=findings"},
+                                                         {"table-missing", "preflight=findings"}};
+    for (const auto& [name, phases] : stoppedEarly) {
+        const QJsonObject h = hotelIn(r, name);
+        EXPECT_EQ(phaseStates(h), QStringList{phases}) << name.toStdString();
+        EXPECT_EQ(h["state"].toString(), phases.section('=', 1)) << name.toStdString();
+        EXPECT_FALSE(QFile::exists(QDir(out).filePath(name + "/VLHDPH2013.log")))
+            << name.toStdString();
+        EXPECT_TRUE(run.out.contains(name)) << "summary misses " << name.toStdString();
+    }
+    EXPECT_TRUE(hotelIn(r, "held")["phases"].toArray()[0].toObject()["detail"].toString().contains(
+        "Připojen SYSDBA"))
+        << "the pre-flight names the holder's attachment";
+    EXPECT_TRUE(
+        hotelIn(r, "table-missing")["phases"].toArray()[0].toObject()["detail"].toString().contains(
+            "FBS_PROD_ITEMS_R"));
+    expectSameRows(heldBefore, snapshot(now_, path("held")), "held");
+    expectSameRows(missingBefore, snapshot(now_, path("table-missing")), "table-missing");
+
+    // The server in 2012: updated, the stock update waits, no verify.
+    const QJsonObject early = hotelIn(r, "early");
+    EXPECT_EQ(early["state"].toString(), "pending");
+    EXPECT_EQ(phaseStates(early),
+              (QStringList{"preflight=ok", "backup=ok", "update=ok", "stock=pending"}));
+    EXPECT_TRUE(run.out.contains("čeká na 1.1.2013")) << run.out.toStdString();
+    expectSameRows(updated_, snapshot(early_, path("early")), "early");
+
+    const QJsonObject counts = r["counts"].toObject();
+    EXPECT_EQ(counts["ok"].toInt(), 4);
+    EXPECT_EQ(counts["failed"].toInt(), 2);
+    EXPECT_EQ(counts["findings"].toInt(), 3);
+    EXPECT_EQ(counts["pending"].toInt(), 1);
+    EXPECT_TRUE(QFile::exists(QDir(out).filePath("report.html")));
+    expectNoPasswordIn(out, {now_.password(), early_.password(), "not-the-password"});
+}
+
+TEST_F(FleetRun, UpdateOfAHeldHotelIsHeldAndAFrozenServerTimesOut) {
+    hotel("held-2");
+    LockHolder holder(QStringLiteral(VLH_LOCK_HOLDER));
+    QString why;
+    ASSERT_TRUE(holder.start(on(now_, path("held-2")), now_.password(), &why)) << why.toStdString();
+    SilentListener frozen;
+    ASSERT_GT(frozen.port(), 0);
+    const QString ini = inventory(
+        "faults", {{"held-2", on(now_, path("held-2"))},
+                   {"frozen", QStringLiteral("127.0.0.1/%1:/srv/hotel.fdb").arg(frozen.port())}});
+    const QString heldOut = dir_->filePath("held-out");
+    const QString frozenOut = dir_->filePath("frozen-out");
+    // Side by side: two fleets with folders of their own.
+    QProcess* held = startFleet({ini, "update", "--hotel", "held-2", "--out", heldOut});
+    QProcess* frozenRun = startFleet(
+        {ini, "update", "--hotel", "frozen", "--timeout-per-hotel", "2", "--out", frozenOut});
+    const Fleet heldRun = finish(held);
+    const Fleet timedOut = finish(frozenRun);
+
+    EXPECT_EQ(heldRun.exitCode, 1);
+    const QJsonObject h = hotelIn(report(heldOut), "held-2");
+    EXPECT_EQ(h["state"].toString(), "held");
+    EXPECT_EQ(h["phases"].toArray()[0].toObject()["exit_code"].toInt(), 3);
+    for (const QString& line : logLines(heldOut, "held-2"))
+        EXPECT_FALSE(line.startsWith("EXEC SQL") || line.startsWith("SELECT SQL"))
+            << line.toStdString();
+    EXPECT_EQ(
+        serverValue(now_, path("held-2"), "select count(*) from pos_taxes where percentage = 14"),
+        "1");
+
+    EXPECT_EQ(timedOut.exitCode, 1);
+    const QJsonObject f = hotelIn(report(frozenOut), "frozen");
+    EXPECT_EQ(f["state"].toString(), "timed_out");
+    EXPECT_GE(frozen.accepted(), 1u);
+}
+
+TEST_F(FleetRun, FailedCanaryTouchesNoOtherHotel) {
+    const TableSnapshot before = snapshot(now_, hotel("after-canary"));
+    const QString ini = inventory("canary", {{"canary", on(now_, path("template-missing"))},
+                                             {"after-canary", on(now_, path("after-canary"))}});
+    const QString out = dir_->filePath("canary-out");
+    const Fleet run = fleet({ini, "update", "--canary", "1", "--out", out});
+    EXPECT_EQ(run.exitCode, 1);
+    const QJsonObject r = report(out);
+    EXPECT_EQ(hotelIn(r, "canary")["state"].toString(), "failed");
+    EXPECT_EQ(hotelIn(r, "after-canary")["state"].toString(), "skipped");
+    EXPECT_FALSE(QDir(QDir(out).filePath("after-canary")).exists());
+    expectSameRows(before, snapshot(now_, path("after-canary")), "after-canary");
+}
+
+TEST_F(FleetRun, InterruptedFleetResumesWithoutDoingAnyHotelTwice) {
+    const QStringList names = {"resume-1", "resume-2", "resume-3", "resume-4"};
+    QList<QStringList> hotels;
+    for (const QString& name : names)
+        hotels << QStringList{name, on(now_, hotel(name))};
+    const QString ini = inventory("resume", hotels);
+    const QString out = dir_->filePath("resume-out");
+
+    QProcess* first = startFleet({ini, "update", "--jobs", "2", "--out", out});
+    // Once a hotel has ended well, Ctrl+C.
+    const QString reportFile = QDir(out).filePath("report.json");
+    for (int i = 0; i < 2400; ++i) {
+        QFile file(reportFile);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("\"state\": \"ok\""))
+            break;
+        QThread::msleep(25);
+    }
+    ::kill(static_cast<pid_t>(first->processId()), SIGINT);
+    const Fleet interrupted = finish(first);
+    EXPECT_EQ(interrupted.exitCode, 130) << interrupted.err.toStdString();
+    const QJsonObject r1 = report(out);
+    QStringList doneFirst;
+    for (const QString& name : names) {
+        const QString state = hotelIn(r1, name)["state"].toString();
+        EXPECT_TRUE(state == "ok" || state == "interrupted" || state == "skipped")
+            << name.toStdString() << " " << state.toStdString();
+        if (state == "ok")
+            doneFirst << name;
+        if (state == "skipped") {
+            EXPECT_FALSE(QFile::exists(QDir(out).filePath(name + "/VLHDPH2013.log")));
+        }
+    }
+    ASSERT_FALSE(doneFirst.isEmpty());
+    EXPECT_LT(doneFirst.size(), names.size()) << "the signal came too late to test resuming";
+
+    const Fleet resumed = fleet({ini, "update", "--jobs", "2", "--out", out});
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.out.toStdString();
+    const QJsonObject r2 = report(out);
+    for (const QString& name : names) {
+        const QJsonObject h = hotelIn(r2, name);
+        EXPECT_EQ(h["state"].toString(), "ok") << name.toStdString();
+        const int runs = logLines(out, name).filter("SPUSTENI AKT.").size();
+        if (doneFirst.contains(name)) {
+            EXPECT_TRUE(h["detail"].toString().contains("znovu nespuštěno"));
+            EXPECT_EQ(runs, 1) << name.toStdString();
+        } else {
+            EXPECT_LE(runs, 2) << name.toStdString();
+        }
+        EXPECT_EQ(serverValue(now_, path(name),
+                              "select count(*) from fbs_vat where vat_rate in (15, 21)"),
+                  "2")
+            << name.toStdString();
+        expectSameRows(updated_, snapshot(now_, path(name)), name);
+    }
+}
+
+TEST_F(FleetRun, InventoryWithAPasswordOthersMayReadIsRefusedAndNothingIsDone) {
+    const QString ini =
+        inventory("readable", {{"x", on(now_, path("template"))}},
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString out = dir_->filePath("readable-out");
+    const Fleet run = fleet({ini, "preflight", "--out", out});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("chmod go-rwx")) << run.err.toStdString();
+    EXPECT_FALSE(QDir(out).exists());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
