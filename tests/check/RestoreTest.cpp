@@ -11,6 +11,7 @@
 #include "UnwritableFolder.h"
 
 #include "Database.h"
+#include "SilentListener.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,29 @@ TEST_F(Restore, AMissingBackupIsExitTwo) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("Záloha %1 neexistuje.").arg(missing)))
         << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("none-obnova.fdb"))));
+}
+
+// A server that cannot be reached is not taken for one that holds the
+// target already.
+TEST_F(Restore, AServerThatCannotBeReachedIsExitTwo) {
+    int port = 0;
+    {
+        SilentListener closed;
+        port = closed.port();
+    }
+    ASSERT_GT(port, 0);
+    pointAliasAt(settingsDir(), QStringLiteral("127.0.0.1/%1:/srv/hotel.fdb").arg(port));
+    const CheckRun run = check(
+        {QStringLiteral("restore"), QStringLiteral("/srv/hotel.fbk"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 2);
+    const QJsonObject report = run.json();
+    const QString error = report.value(QStringLiteral("error")).toString();
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("Nelze se připojit ke správci služeb serveru (127.0.0.1/%1:service_mgr): ")
+            .arg(port)))
+        << error.toStdString();
+    EXPECT_EQ(report.value(QStringLiteral("target")).toString(),
+              QStringLiteral("/srv/hotel-obnova.fdb"));
 }
 
 struct UnwritableCase {
