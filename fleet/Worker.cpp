@@ -42,7 +42,6 @@ int runWorker(std::FILE* in, std::FILE* out, std::FILE* err) {
                      qPrintable(order->hotelDir));
         return 2;
     }
-    WorkerPhases::prepareUnattendedRuns();
     for (const Fleet::Phase phase : Fleet::phasesOf(order->command)) {
         if (const int code = stoppedBySignal())
             return code;

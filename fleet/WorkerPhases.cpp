@@ -12,7 +12,6 @@
 #include "ReportJson.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
-#include "RunMode.h"
 #include "RunOutcome.h"
 #include "UnattendedView.h"
 #include "UpdateSession.h"
@@ -232,10 +231,6 @@ void installSignalHandling() {
         },
         true,
     });
-}
-
-void prepareUnattendedRuns() {
-    setAutomaticMode();
 }
 
 int stopSignal() {

@@ -13,9 +13,6 @@ namespace WorkerPhases {
 // once, as they end the check program.
 void installSignalHandling();
 
-// Before the worker's first phase: the update runs as in automatic mode.
-void prepareUnattendedRuns();
-
 // The signal that asked the worker to stop, 0 when none did.
 int stopSignal();
 
