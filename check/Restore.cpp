@@ -79,7 +79,7 @@ void compareRestoredRows(const QMap<QString, std::int64_t>& reported,
 RestoreResult runRestore(const Database& database, const RestoreOptions& options,
                          Progress& progress) {
     RestoreResult result;
-    const QString connection = database.connectionString();
+    const QString& connection = database.connectionString();
     const bool local = ServiceManager::isLocal(connection);
     result.file = local ? QFileInfo(options.file).absoluteFilePath() : options.file;
     result.target = options.target.isEmpty() ? defaultRestoreTarget(result.file) : options.target;
