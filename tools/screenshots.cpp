@@ -1,5 +1,6 @@
 // Renders the windows offscreen to PNG files for review: the main window as
-// it opens, each of the five notices, and the main window after a full run.
+// it opens, each of the five notices, the notice of a run whose statements
+// failed, and the main window after a full run.
 // Usage: vlh_screenshots OUTDIR [DATABASE]
 // Without DATABASE the window shows a failed connection.
 
@@ -73,6 +74,12 @@ int main(int argc, char** argv) {
         notice.setNoticeLines(noticeLines(AllNotices[i]));
         notice.show();
         ok &= save(notice, out + QStringLiteral("/notice-%1.png").arg(i + 1));
+    }
+    {
+        NoticeDialog notice;
+        notice.setNoticeLines(failedStatementsNoticeLines(16));
+        notice.show();
+        ok &= save(notice, out + "/notice-failed.png");
     }
 
     window.findChild<GlowButton*>(QStringLiteral("runAllButton"))->click();

@@ -1,6 +1,7 @@
 #!/bin/bash
-# Renders the main window (as it opens and after a full run) and the five
-# notices to PNG files, offscreen, against a fresh sample hotel.
+# Renders the main window (as it opens and after a full run), the five
+# notices and the failure notice to PNG files, offscreen, against a fresh
+# sample hotel.
 # Usage: tools/screenshots.sh [OUTDIR]   (default build/screenshots)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

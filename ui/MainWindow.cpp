@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "NoticeDialog.h"
+#include "NoticeTexts.h"
 #include "UiFont.h"
 #include "UpdateSession.h"
 
@@ -23,6 +24,7 @@ namespace {
 const QColor Red(255, 0, 0);
 const QColor Black(0, 0, 0);
 const QColor StepDoneColor(0, 128, 0);
+const QColor StepFailedColor = Red;
 
 void setTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
@@ -264,6 +266,16 @@ void MainWindow::notice(Notice notice) {
     showNotice(notice);
 }
 
+void MainWindow::workDone(Run run, int failedStatements) {
+    // A run whose statements failed is not reported as done: the operator
+    // would close the program on a database that was not updated.
+    if (failedStatements > 0)
+        showNoticeLines(failedStatementsNoticeLines(failedStatements));
+    else
+        showNotice(run == Run::StockAndBanquets ? Notice::StockAndBanquetsCompleted
+                                                : Notice::UpdateCompleted);
+}
+
 void MainWindow::progressTotal(int total) {
     progressBar_->setMaximum(total);
 }
@@ -279,9 +291,12 @@ void MainWindow::working(bool working) {
 
 void MainWindow::stepStarted(int) {}
 
-void MainWindow::stepEnded(int step, int) {
+void MainWindow::stepEnded(int step, int failedStatements) {
+    // A caption turns green only for a step that went through; a failed one
+    // stays red until a later run carries the step through.
     if (step >= 1 && step <= int(stepCaptions_.size()))
-        setTextColor(stepCaptions_[step - 1], StepDoneColor);
+        setTextColor(stepCaptions_[step - 1],
+                     failedStatements > 0 ? StepFailedColor : StepDoneColor);
     QCoreApplication::processEvents();
 }
 
@@ -303,8 +318,9 @@ void MainWindow::runEnded(Run run, const Outcome& outcome) {
     switch (run) {
     case Run::Full:
         // "Konec" now stands out, and the stock button stays disabled until
-        // the program is started anew.
-        button(Button::Main)->setTextColor(Black);
+        // the program is started anew. The main button keeps its red text
+        // while the update still has to be run again.
+        button(Button::Main)->setTextColor(outcome.failedStatements > 0 ? Red : Black);
         button(Button::Close)->setTextColor(Red);
         setButtonsEnabled(ButtonsBackAfterFullRun, true);
         return;

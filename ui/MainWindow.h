@@ -38,6 +38,7 @@ class MainWindow : public QWidget, public UpdateView {
     // button states and colours, the progress bar and notices.
     void runStarted(Run run) override;
     void notice(Notice notice) override;
+    void workDone(Run run, int failedStatements) override;
     void progressTotal(int total) override;
     void progress(int done) override;
     void working(bool working) override;

@@ -69,9 +69,13 @@ void NoticeDialog::setNoticeLines(const QStringList& lines, const QString& famil
 }
 
 void showNotice(Notice notice) {
+    showNoticeLines(noticeLines(notice));
+}
+
+void showNoticeLines(const QStringList& lines) {
     auto* dialog = new NoticeDialog(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setNoticeLines(noticeLines(notice));
+    dialog->setNoticeLines(lines);
     dialog->exec();
     // Released once the GUI has handled what is already waiting, never inside
     // one of the dialog's own handlers.

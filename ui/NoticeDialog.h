@@ -28,3 +28,5 @@ class NoticeDialog : public QDialog {
 
 // Shows the notice modally and returns when it is closed.
 void showNotice(Notice notice);
+// The same for a notice made of these lines.
+void showNoticeLines(const QStringList& lines);

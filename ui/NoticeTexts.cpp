@@ -1,5 +1,8 @@
 #include "NoticeTexts.h"
 
+#include "RunLog.h"
+#include "RunOutcome.h"
+
 QStringList noticeLines(Notice notice) {
     switch (notice) {
     case Notice::CheckPosAccountsClosed:
@@ -32,4 +35,14 @@ QStringList noticeLines(Notice notice) {
             "<P align=\"center\">Aktualizace skladových položek a rautů byla dokončena.<br></P>")};
     }
     return {};
+}
+
+QStringList failedStatementsNoticeLines(int failedStatements) {
+    return {
+        QStringLiteral("<P align=\"center\"><FONT color=\"#FF0000\">Aktualizace skončila s "
+                       "chybami: %1.</FONT><br>")
+            .arg(RunOutcome::failedStatementsCount(failedStatements)),
+        QStringLiteral("Podrobnosti jsou v souboru %1.<br></P>")
+            .arg(QLatin1String(RunLog::FileName)),
+    };
 }

@@ -102,6 +102,6 @@ void FullUpdateRun::finish(int failedStatements) {
     throwIfRunInterrupted();
     context_.writeLog(QStringLiteral("KONEC          | "));
     view.working(false);
-    view.notice(Notice::UpdateCompleted);
+    view.workDone(Run::Full, failedStatements);
     view.runEnded(Run::Full, {UpdateView::Outcome::End::Completed, failedStatements});
 }

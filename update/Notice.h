@@ -6,9 +6,9 @@
 enum class Notice {
     CheckPosAccountsClosed,    // before the full run: all point-of-sale accounts closed?
     CheckVelmoraShutDown,      // before the full run: the hotel application shut down everywhere?
-    UpdateCompleted,           // the full run or step 7 alone has ended
+    UpdateCompleted,           // the full run or step 7 alone ended, no statement failed
     ConnectionFailed,          // the window could not connect to the database
-    StockAndBanquetsCompleted, // the stock and banquet update has ended
+    StockAndBanquetsCompleted, // the stock and banquet update ended, no statement failed
 };
 
 // Every notice, in the order they are numbered 1 to 5.

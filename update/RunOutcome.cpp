@@ -10,15 +10,18 @@ int exitCodeAfterRun(int failedStatements) {
     return failedStatements > 0 ? StatementsFailed : Completed;
 }
 
-QString failedStatementsMessage(int failedStatements) {
-    // Czech counts: 1 příkaz, 2 to 4 příkazy, 5 and more příkazů.
+QString failedStatementsCount(int failedStatements) {
+    // Czech counts: 1 příkaz, 2 to 4 příkazy, 0 and 5 and more příkazů.
     const QString what = failedStatements == 1 ? QStringLiteral("příkaz selhal")
                          : failedStatements >= 2 && failedStatements <= 4
                              ? QStringLiteral("příkazy selhaly")
                              : QStringLiteral("příkazů selhalo");
-    return QStringLiteral("vlhdph2013: aktualizace doběhla, ale %1 %2; podrobnosti jsou v %3.")
-        .arg(failedStatements)
-        .arg(what, QLatin1String(RunLog::FileName));
+    return QStringLiteral("%1 %2").arg(failedStatements).arg(what);
+}
+
+QString failedStatementsMessage(int failedStatements) {
+    return QStringLiteral("vlhdph2013: aktualizace doběhla, ale %1; podrobnosti jsou v %2.")
+        .arg(failedStatementsCount(failedStatements), QLatin1String(RunLog::FileName));
 }
 
 QString interruptedLogLine(int signal, InterruptPoint where) {

@@ -30,6 +30,10 @@ enum ExitCode {
 // 0 or 2, for a run that reached its end.
 int exitCodeAfterRun(int failedStatements);
 
+// "1 příkaz selhal", "3 příkazy selhaly", "5 příkazů selhalo": the count
+// with the Czech plural it takes.
+QString failedStatementsCount(int failedStatements);
+
 // For standard error: how many statements failed and where to read why.
 QString failedStatementsMessage(int failedStatements);
 

@@ -96,7 +96,7 @@ void runStayingGuestsAlone(const UpdateContext& context, QueryCursor& groups) {
     context.view.working(true);
     StayingGuests(context, groups).process();
     context.view.working(false);
-    context.view.notice(Notice::UpdateCompleted);
+    context.view.workDone(UpdateView::Run::StayingGuestsAlone, failures.sinceStart());
     context.writeLog(QStringLiteral("END KROK 7     | "));
     context.view.runEnded(UpdateView::Run::StayingGuestsAlone,
                           {UpdateView::Outcome::End::Completed, failures.sinceStart()});

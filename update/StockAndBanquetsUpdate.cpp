@@ -28,7 +28,7 @@ void StockAndBanquetsUpdate::run() {
     context_.writeLog(QStringLiteral("FBS 12"));
     view.progress(12);
 
-    view.notice(Notice::StockAndBanquetsCompleted);
+    view.workDone(Run::StockAndBanquets, failures.sinceStart());
     context_.writeLog(QStringLiteral("FBS Konec"));
     view.working(false);
     view.runEnded(Run::StockAndBanquets,

@@ -10,6 +10,7 @@ class UnattendedView : public UpdateView {
   public:
     void runStarted(Run) override {}
     void notice(Notice) override {}
+    void workDone(Run, int) override {}
     void progressTotal(int) override {}
     void progress(int) override {}
     void working(bool) override {}

@@ -30,6 +30,10 @@ class UpdateView {
     virtual void runStarted(Run run) = 0;
     // A notice for the operator; returns once it has been read.
     virtual void notice(Notice notice) = 0;
+    // The run's work is done and failedStatements of its statements failed:
+    // the operator is told which, the completion notice or the failure
+    // notice; returns once it has been read.
+    virtual void workDone(Run run, int failedStatements) = 0;
     // The run has this many parts; progress(done) tells how far it got.
     virtual void progressTotal(int total) = 0;
     virtual void progress(int done) = 0;

@@ -36,6 +36,11 @@ void RecordingView::notice(Notice notice) {
     if (onNotice)
         onNotice();
 }
+void RecordingView::workDone(Run run, int failedStatements) {
+    events << QString("done %1, %2 failed").arg(name(run)).arg(failedStatements);
+    if (onNotice)
+        onNotice();
+}
 void RecordingView::progressTotal(int total) {
     events << QString("total %1").arg(total);
 }

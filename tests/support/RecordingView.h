@@ -7,8 +7,9 @@
 #include <functional>
 
 // Stands in for the main window: records what a run tells it, in order, as
-// short texts ("start full", "notice UpdateCompleted", "step 3 done, 0
-// failed", "progress 3", "end full: completed, 0 failed", ...).
+// short texts ("start full", "notice CheckPosAccountsClosed", "step 3 done, 0
+// failed", "progress 3", "done full, 0 failed", "end full: completed, 0
+// failed", ...).
 class RecordingView : public UpdateView {
   public:
     QStringList events;
@@ -17,11 +18,13 @@ class RecordingView : public UpdateView {
     // Called where the window would deliver messages: at the end of each step
     // and after each guest group.
     std::function<void()> onEvents;
-    // Called with each notice, while the operator would be reading it.
+    // Called with each notice, the one of workDone too, while the operator
+    // would be reading it.
     std::function<void()> onNotice;
 
     void runStarted(Run run) override;
     void notice(Notice notice) override;
+    void workDone(Run run, int failedStatements) override;
     void progressTotal(int total) override;
     void progress(int done) override;
     void working(bool working) override;

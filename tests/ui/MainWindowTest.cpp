@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "Messages.h"
 #include "ModalWatcher.h"
+#include "NoticeTexts.h"
 #include "ProgramWindow.h"
 #include "QueryCursor.h"
 #include "ServerScripts.h"
@@ -22,6 +23,8 @@
 namespace {
 
 const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+const QColor Black(0, 0, 0);
 
 QColor textColor(const QWidget* w) {
     return w->palette().color(QPalette::WindowText);
@@ -278,40 +281,92 @@ class MainWindowTest : public QObject {
         QVERIFY(!w.isVisible());
     }
 
-    void fullRunAgainstAnUnreachableDatabaseEndsNormally() {
-        useDatabase("none.fdb");
+    // A wrong alias in DPH.ini: the connection fails and every statement of
+    // the run with it. The window must not report that run as done. Once the
+    // alias is put right, the next run is.
+    void runWithAWrongAliasShowsItsFailuresAndOneWithTheRightAliasIsDone() {
+        QString why;
+        QVERIFY2(copyHotelDatabase(dir.filePath("hotel.fdb"), true, &why), qPrintable(why));
+        writeFile("aliases.conf", "HOTEL = " + dir.filePath("hotel.fdb").toUtf8() + "\n");
+        writeFile("DPH.ini", "[Params]\nAlias=HOTEL_SPATNE\n");
+        {
+            ShownWindow shown(programDir(), logPath());
+            auto& w = shown.w;
+            QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect ERROR"));
+            QTest::mouseClick(runAllButton(w), Qt::LeftButton);
+
+            // The log is written as for any run.
+            const QStringList lines = logMessages(logPath());
+            QCOMPARE(lines.first(), QString(63, '-'));
+            QCOMPARE(lines[1], QStringLiteral("SPUSTENI AKT.  | "));
+            QVERIFY(!lines.contains(QStringLiteral("               | Automaticky mod")));
+            QVERIFY(lines.contains(QStringLiteral("KROK 2         | Sazba 15% jiz existuje.")));
+            QVERIFY(lines.contains(QStringLiteral("KROK 2b        | Sazba 21% jiz existuje.")));
+            QCOMPARE(lines[lines.size() - 3], QStringLiteral("     volba a   | "));
+            QCOMPARE(lines[lines.size() - 2], QStringLiteral("KROK 8         | "));
+            QCOMPARE(lines.last(), QStringLiteral("KONEC          | "));
+            const auto statements =
+                lines.filter(QRegularExpression("^(EXEC SQL {7}|SELECT SQL {5})\\| ")).size();
+            QCOMPARE(statements, 16); // steps 1 to 6; the inserts of step 2 are skipped
+            const auto failed = lines.filter(QRegularExpression("^ENGINE ERROR   \\| ")).size();
+            QCOMPARE(failed, statements);
+
+            // The notice counts what the log shows, in place of notice 3.
+            QCOMPARE(noticeKinds(shown.watcher.seen), QList<int>({1, 2, 0}));
+            QCOMPARE(shown.watcher.seen[2].lines, failedStatementsNoticeLines(int(failed)));
+            QCOMPARE(shown.watcher.seen[2].plainText.simplified(),
+                     QStringLiteral("Aktualizace skončila s chybami: 16 příkazů selhalo. "
+                                    "Podrobnosti jsou v souboru VLHDPH2013.log."));
+
+            // Steps 1 to 6 sent statements and each failed; with option a
+            // step 7 sends nothing, and step 8 never does.
+            for (int step = 1; step <= 8; ++step)
+                QCOMPARE(textColor(stepCaption(w, step)), step <= 6 ? Red : Green);
+            QCOMPARE(progressBar(w)->maximum(), 8);
+            QCOMPARE(progressBar(w)->value(), 8);
+            QVERIFY(busyIndicator(w)->isHidden());
+            QCOMPARE(runAllButton(w)->textColor(), Red);
+            QCOMPARE(closeButton(w)->textColor(), Red);
+            QVERIFY(runAllButton(w)->isEnabled());
+            QVERIFY(closeButton(w)->isEnabled());
+            QVERIFY(stepSevenButton(w)->isEnabled());
+            QVERIFY(!stockButton(w)->isEnabled());
+        }
+
+        writeFile("DPH.ini", "[Params]\nAlias=HOTEL\n");
+        QFile::remove(logPath());
         ShownWindow shown(programDir(), logPath());
         auto& w = shown.w;
-        auto& watcher = shown.watcher;
+        QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect OK"));
         QTest::mouseClick(runAllButton(w), Qt::LeftButton);
-
-        QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2, 3}));
         const QStringList lines = logMessages(logPath());
-        QCOMPARE(lines.first(), QString(63, '-'));
-        QCOMPARE(lines[1], QStringLiteral("SPUSTENI AKT.  | "));
-        QVERIFY(!lines.contains(QStringLiteral("               | Automaticky mod")));
-        QVERIFY(lines.contains(QStringLiteral("KROK 2         | Sazba 15% jiz existuje.")));
-        QVERIFY(lines.contains(QStringLiteral("KROK 2b        | Sazba 21% jiz existuje.")));
+        QVERIFY2(lines.filter("ENGINE ERROR").isEmpty(), qPrintable(lines.join('\n')));
         QCOMPARE(lines.last(), QStringLiteral("KONEC          | "));
-        QCOMPARE(lines[lines.size() - 3], QStringLiteral("     volba a   | "));
-        QCOMPARE(lines[lines.size() - 2], QStringLiteral("KROK 8         | "));
-        // Every statement shows with an engine error after it.
-        const auto statements =
-            lines.filter(QRegularExpression("^(EXEC SQL {7}|SELECT SQL {5})\\| ")).size();
-        QCOMPARE(statements, 16); // steps 1 to 6; the inserts of step 2 are skipped
-        QCOMPARE(lines.filter(QRegularExpression("^ENGINE ERROR   \\| ")).size(), statements);
-
+        QCOMPARE(noticeKinds(shown.watcher.seen), QList<int>({1, 2, 3}));
         for (int step = 1; step <= 8; ++step)
             QCOMPARE(textColor(stepCaption(w, step)), Green);
-        QCOMPARE(progressBar(w)->maximum(), 8);
-        QCOMPARE(progressBar(w)->value(), 8);
-        QVERIFY(busyIndicator(w)->isHidden());
-        QCOMPARE(runAllButton(w)->textColor(), QColor(0, 0, 0));
-        QCOMPARE(closeButton(w)->textColor(), QColor(255, 0, 0));
-        QVERIFY(runAllButton(w)->isEnabled());
-        QVERIFY(closeButton(w)->isEnabled());
-        QVERIFY(stepSevenButton(w)->isEnabled());
+        QCOMPARE(runAllButton(w)->textColor(), Black);
+        QCOMPARE(closeButton(w)->textColor(), Red);
         QVERIFY(!stockButton(w)->isEnabled());
+    }
+
+    // The Czech plural of the count, in the notice's exact words.
+    void failureNoticeCountsInCzech() {
+        struct Case {
+            int failed;
+            const char* first;
+        };
+        for (const Case c : {Case{1, "1 příkaz selhal"}, Case{2, "2 příkazy selhaly"},
+                             Case{4, "4 příkazy selhaly"}, Case{5, "5 příkazů selhalo"},
+                             Case{12, "12 příkazů selhalo"}}) {
+            const QStringList lines = failedStatementsNoticeLines(c.failed);
+            QCOMPARE(lines.size(), 2);
+            QVERIFY2(lines[0].contains(QStringLiteral("Aktualizace skončila s chybami: ") +
+                                       QString::fromUtf8(c.first) + '.'),
+                     qPrintable(lines[0]));
+            QVERIFY(lines[1].startsWith(
+                QStringLiteral("Podrobnosti jsou v souboru VLHDPH2013.log.<br>")));
+        }
     }
 
     // A run that another run stopped part-way gives every button back, the
@@ -392,9 +447,11 @@ class MainWindowTest : public QObject {
         QVERIFY2(boxes[0].second.contains("none.fdb"), qPrintable(boxes[0].second));
         const QStringList lines = logMessages(logPath());
         QCOMPARE(lines.last(), QStringLiteral("     volba c   | "));
+        // Steps 1 to 6 ended, each with its statements failed; step 7 never
+        // ended.
         for (int step = 1; step <= 6; ++step)
-            QCOMPARE(textColor(stepCaption(w, step)), Green);
-        QVERIFY(textColor(stepCaption(w, 7)) != Green);
+            QCOMPARE(textColor(stepCaption(w, step)), Red);
+        QCOMPARE(textColor(stepCaption(w, 7)), w.palette().color(QPalette::WindowText));
         QVERIFY(busyIndicator(w)->isVisible());
         for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w), stockButton(w)})
             QVERIFY(!b->isEnabled());
@@ -435,13 +492,15 @@ class MainWindowTest : public QObject {
         QVERIFY(!w.isVisible());
     }
 
-    void stockButtonRunsTwelveStatementsAndReenablesAll() {
+    void stockButtonRunsTwelveStatementsAndReenablesAllAlsoWhenTheyFail() {
         useDatabase("none.fdb");
         ShownWindow shown(programDir(), logPath());
         auto& w = shown.w;
         auto& watcher = shown.watcher;
         QTest::mouseClick(stockButton(w), Qt::LeftButton);
-        QCOMPARE(noticeKinds(watcher.seen), QList<int>({5}));
+        // Every statement failed: the failure notice in place of notice 5.
+        QCOMPARE(noticeKinds(watcher.seen), QList<int>({0}));
+        QCOMPARE(watcher.seen[0].lines, failedStatementsNoticeLines(12));
         const QStringList lines = logMessages(logPath());
         QCOMPARE(lines.first(), QStringLiteral("FBS Start"));
         QCOMPARE(lines.last(), QStringLiteral("FBS Konec"));

@@ -129,7 +129,7 @@ TEST_F(FullRun, ViewHearsTheWarningsEachStepWithItsFailuresAndTheEnd) {
                  << QString("step %1 done, %2 failed").arg(step).arg(step == 1 ? 2 : 0)
                  << QString("progress %1").arg(step);
     expected << "idle"
-             << "notice UpdateCompleted"
+             << "done full, 2 failed"
              << "end full: completed, 2 failed";
     EXPECT_EQ(view.events, expected);
 

@@ -268,7 +268,7 @@ TEST_F(StayingGuestsTest, StepSevenButtonLogsItsEndAfterTheNotice) {
     EXPECT_EQ(lines.last(), "END KROK 7     | ");
     EXPECT_EQ(lastLineAtNotice, lines[lines.size() - 2]);
     EXPECT_EQ(view.events,
-              QStringList({"start step 7", "busy", "group done", "idle", "notice UpdateCompleted",
+              QStringList({"start step 7", "busy", "group done", "idle", "done step 7, 0 failed",
                            "end step 7: completed, 0 failed"}));
 }
 

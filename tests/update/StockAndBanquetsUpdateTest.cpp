@@ -137,18 +137,18 @@ TEST_F(StockUpdate, LogAndProgressFollowTheStatementTable) {
     QStringList events = {"start stock", "busy", "total 12"};
     for (int i = 0; i <= 12; ++i)
         events << QString("progress %1").arg(i);
-    events << "notice StockAndBanquetsCompleted"
+    events << "done stock, 0 failed"
            << "idle"
            << "end stock: completed, 0 failed";
     EXPECT_EQ(view.events, events);
 }
 
-TEST_F(StockUpdate, FailingStatementsStillEndWithNoticeAndButtons) {
+TEST_F(StockUpdate, FailingStatementsStillEndWithTheirCountAndButtons) {
     exec("drop table FBS_PROD_ITEMS_R");
     run();
     EXPECT_EQ(log().filter("ENGINE ERROR").size(), 2);
     EXPECT_EQ(log().last(), "FBS Konec");
-    EXPECT_TRUE(view.events.contains("notice StockAndBanquetsCompleted"));
+    EXPECT_TRUE(view.events.contains("done stock, 2 failed"));
     EXPECT_EQ(view.events.last(), "end stock: completed, 2 failed");
 }
 
