@@ -130,7 +130,7 @@ class FleetRun : public ::testing::Test {
         Database database({on(server, file), QStringLiteral("SYSDBA"), server.password()});
         const RunLog quiet(dir_->filePath("outside.log"));
         StatementRunner runner(database, quiet);
-        return runner.SelectValue(sql);
+        return runner.selectValue(sql).value_or(RefusedValue);
     }
 
     // [name] database=... lines; the password in [defaults], mode 0600.
