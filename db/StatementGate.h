@@ -10,8 +10,6 @@ class Database;
 // failure, any other exception stops whoever sent it.
 class StatementGate {
   public:
+    virtual ~StatementGate() = default;
     virtual void beforeSending(const Database& database) = 0;
-
-  protected:
-    ~StatementGate() = default;
 };
