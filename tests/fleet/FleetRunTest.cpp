@@ -291,7 +291,7 @@ TEST_F(FleetRun, AllOverADozenHotelsTellsEachFaultAndUpdatesOnlyTheGoodOnes) {
         EXPECT_TRUE(run.out.contains(name)) << "summary misses " << name.toStdString();
     }
     EXPECT_TRUE(hotelIn(r, "held")["phases"].toArray()[0].toObject()["detail"].toString().contains(
-        "Připojen SYSDBA"))
+        "uživatel SYSDBA"))
         << "the pre-flight names the holder's attachment";
     EXPECT_TRUE(
         hotelIn(r, "table-missing")["phases"].toArray()[0].toObject()["detail"].toString().contains(
