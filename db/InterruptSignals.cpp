@@ -22,15 +22,6 @@ State& state() {
     return s;
 }
 
-sigset_t watchedSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
-
 [[noreturn]] void endNow(State& s, int signal, InterruptPoint where) {
     // The mutex stays locked: a thread leaving its wait now must not go on
     // to send anything while the program ends.
@@ -43,7 +34,7 @@ void watch() {
     // sigwait() takes the signals off the thread's blocked set while it
     // waits; the name tells this thread apart in /proc.
     ::pthread_setname_np(::pthread_self(), InterruptSignals::WatcherThreadName);
-    const sigset_t set = watchedSignals();
+    const sigset_t set = InterruptSignals::signalSet();
     State& s = state();
     for (;;) {
         int signal = 0;
@@ -73,7 +64,7 @@ void InterruptSignals::install(Handlers handlers) {
         s.installed = true;
         s.handlers = std::move(handlers);
     }
-    const sigset_t set = watchedSignals();
+    const sigset_t set = InterruptSignals::signalSet();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
     // Lives until the program ends; nothing joins it.
     std::thread(watch).detach();
@@ -95,4 +86,13 @@ void InterruptSignals::leaveWait() {
 void InterruptSignals::forgetSignalsForTesting() {
     std::lock_guard lock(state().mutex);
     state().firstSignal = 0;
+}
+
+sigset_t InterruptSignals::signalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
 }

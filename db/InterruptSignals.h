@@ -2,6 +2,7 @@
 
 #include "RunInterrupt.h"
 
+#include <csignal>
 #include <functional>
 
 // SIGINT, SIGTERM and SIGHUP for the whole program.
@@ -37,6 +38,9 @@ class InterruptSignals {
     static void install(Handlers handlers);
 
     static int exitCodeFor(int signal) { return 128 + signal; }
+    // SIGINT, SIGTERM and SIGHUP: what the watcher takes, and what a program
+    // with a watcher of its own (the fleet) blocks and hands to its workers.
+    static sigset_t signalSet();
     static constexpr const char* WatcherThreadName = "vlh-signals";
 
     // Used by InterruptibleWait.

@@ -1,5 +1,6 @@
 #include "FleetScheduler.h"
 
+#include "InterruptSignals.h"
 #include "Worker.h"
 #include "WorkerProtocol.h"
 
@@ -17,11 +18,7 @@ namespace {
 
 // The signals the fleet keeps blocked for itself; a worker takes them anew.
 void unblockInterruptSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
+    const sigset_t set = InterruptSignals::signalSet();
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 

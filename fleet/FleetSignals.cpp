@@ -1,5 +1,7 @@
 #include "FleetSignals.h"
 
+#include "InterruptSignals.h"
+
 #include <QMetaObject>
 #include <QObject>
 
@@ -8,21 +10,8 @@
 
 #include <pthread.h>
 
-namespace {
-
-sigset_t interruptSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
-
-} // namespace
-
 void installFleetSignals() {
-    const sigset_t set = interruptSignals();
+    const sigset_t set = InterruptSignals::signalSet();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
@@ -30,7 +19,7 @@ void watchFleetSignals(QObject* receiver, std::function<void(int signal)> onSign
     // Lives until the program ends; nothing joins it.
     std::thread([receiver, onSignal = std::move(onSignal)] {
         ::pthread_setname_np(::pthread_self(), "vlh-fleet-sig");
-        const sigset_t set = interruptSignals();
+        const sigset_t set = InterruptSignals::signalSet();
         for (;;) {
             int signal = 0;
             if (::sigwait(&set, &signal) != 0)
