@@ -11,12 +11,12 @@ if [ "${1:-}" = --fix ]; then
   "$format" -i "${files[@]}"
   exit 0
 fi
-bad=()
-for f in "${files[@]}"; do
-  "$format" --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
-if [ ${#bad[@]} -gt 0 ]; then
-  printf 'not formatted by .clang-format: %s\n' "${bad[@]}"
+# One clang-format process for all files: starting one per file cost most of
+# a minute. Each difference is reported as "FILE:LINE:COL: error: ...".
+if ! report=$("$format" --dry-run --Werror "${files[@]}" 2>&1); then
+  bad=$(printf '%s\n' "$report" | sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
+  [ -n "$bad" ] || { printf '%s\n' "$report"; exit 1; }
+  printf 'not formatted by .clang-format: %s\n' $bad
   echo "run tools/check-format.sh --fix"
   exit 1
 fi
