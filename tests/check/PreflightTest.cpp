@@ -7,11 +7,13 @@
 #include "TableSnapshot.h"
 
 #include "Database.h"
+#include "OtherAttachments.h"
 #include "UpdateLock.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -259,8 +261,19 @@ TEST_F(Preflight, AnUnreachableServerIsExitTwo) {
         SCOPED_TRACE(command);
         const CheckRun text = check({QLatin1String(command)});
         EXPECT_EQ(text.exitCode, 2);
-        EXPECT_TRUE(text.err.contains(QStringLiteral("Nelze se připojit k databázi VLH")))
-            << text.err.toStdString();
+        // Where each part of the connection comes from, then the reason.
+        for (const QString& part :
+             {QStringLiteral("Nelze se připojit k databázi. Alias VLH (výchozí, %1/DPH.ini "
+                             "nenalezen)")
+                  .arg(settingsDir()),
+              QStringLiteral(
+                  "připojovací řetězec 127.0.0.1/%1:/nowhere/hotel.fdb (z %2/aliases.conf)")
+                  .arg(port)
+                  .arg(settingsDir()),
+              QStringLiteral("; uživatel SYSDBA (výchozí"), QStringLiteral("). Firebird: ")})
+            EXPECT_TRUE(text.err.contains(part)) << part.toStdString() << "\n"
+                                                 << text.err.toStdString();
+        EXPECT_EQ(text.err.count(QLatin1Char('\n')), 1) << text.err.toStdString();
         const CheckRun json = check({QLatin1String(command), QStringLiteral("--json")});
         EXPECT_EQ(json.exitCode, 2);
         EXPECT_TRUE(
@@ -277,6 +290,68 @@ TEST_F(Preflight, NoCommandChangesTheDatabase) {
     const QList<RowChange> changes = diffSnapshots(before, takeSnapshot(db_));
     EXPECT_TRUE(changes.isEmpty())
         << changes.size() << " rows changed, first in " << changes.value(0).table.toStdString();
+}
+
+// Another program of this computer that has the database file open (the
+// embedded engine lets one program at a time have it): the check names it
+// and says to close it, instead of Firebird's lock message.
+TEST_F(Preflight, AFileHeldByAnotherProgramNamesThatProgram) {
+    db_.close();
+    QProcess holder;
+    holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"),
+                                             QStringLiteral("SYSDBA"), dbPath()});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("select 'otevreno' from rdb$database;\n");
+    QByteArray said;
+    while (!said.contains("otevreno") && holder.waitForReadyRead(60000))
+        said += holder.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("otevreno")) << said.toStdString();
+
+    const CheckRun run = check({QStringLiteral("preflight")});
+    holder.closeWriteChannel();
+    holder.waitForFinished();
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Databázový soubor %1 má otevřený jiný program "
+                                                "tohoto počítače: uživatel root, program ")
+                                     .arg(dbPath())))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("isql-fb (PID %1). Ukončete ho a spusťte kontrolu "
+                                                "znovu.")
+                                     .arg(holder.processId())))
+        << run.err.toStdString();
+}
+
+// Another run of this tool, or its window left open, holds the database or
+// may take it: a finding, marked as this tool's, not as the hotel's program.
+TEST(OtherAttachmentText, MarksThisToolsProgramsOnly) {
+    struct Case {
+        const char* process;
+        bool own;
+    };
+    const Case cases[] = {
+        {"/opt/vlh/vlhdph2013", true},
+        {"/opt/vlh/vlhdph2013-check", true},
+        {"/opt/vlh/vlhdph2013-fleet", true},
+        {"C:\\VLH\\VLHDPH2013.EXE", true},
+        {"vlhdph2013", true},
+        {"/opt/vlh/vlhdph2013-old", false},
+        {"/opt/vlh/myvlhdph2013", false},
+        {"C:\\Velmora\\Velmora.exe", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        const OtherAttachment a{QStringLiteral("SYSDBA"), QStringLiteral("10.0.0.7"),
+                                QString::fromLatin1(c.process),
+                                QStringLiteral("2012-12-31T18:05:00")};
+        EXPECT_EQ(a.ownTool(), c.own) << c.process;
+        EXPECT_EQ(attachmentText(a).contains(QStringLiteral("vlhdph2013 (tento nástroj)")), c.own)
+            << c.process;
+    }
+    // What a client reports of itself stays on one line.
+    const OtherAttachment forged{QStringLiteral("SYSDBA\nNálezy: 0"), QStringLiteral("x"),
+                                 QStringLiteral("/a\r\nb"), QStringLiteral("2012-12-31T18:05:00")};
+    EXPECT_FALSE(attachmentText(forged).contains(QLatin1Char('\n')));
+    EXPECT_FALSE(attachmentText(forged).contains(QLatin1Char('\r')));
 }
 
 } // namespace
