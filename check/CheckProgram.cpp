@@ -2,6 +2,7 @@
 
 #include "Backup.h"
 #include "CommandLine.h"
+#include "ConnectFailure.h"
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "EngineError.h"
@@ -85,14 +86,10 @@ int runCheckProgram(const QStringList& arguments, const QString& settingsDir, st
     try {
         return run(line, database, out, err);
     } catch (const EngineError& error) {
-        const QString target = describeTarget(database);
         if (!database.connected())
-            return fail(line,
-                        QStringLiteral("Nelze se připojit k databázi ") + target +
-                            QStringLiteral(": ") + error.message(),
-                        out, err);
+            return fail(line, connectFailureMessage(database, settingsDir, error), out, err);
         return fail(line,
-                    QStringLiteral("Server odmítl dotaz kontroly (") + target +
+                    QStringLiteral("Server odmítl dotaz kontroly (") + describeTarget(database) +
                         QStringLiteral("): ") + error.message(),
                     out, err);
     } catch (const std::exception& error) {

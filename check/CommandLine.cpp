@@ -2,14 +2,18 @@
 
 CommandLine CommandLine::parse(const QStringList& arguments) {
     CommandLine line;
-    const QStringList options = arguments.mid(1);
-    // Even a wrong command line is answered in JSON when JSON was asked for.
-    line.json = options.contains(QStringLiteral("--json"));
-    if (arguments.isEmpty()) {
+    // Even a wrong command line is answered in JSON when JSON was asked for,
+    // wherever --json stands, before a command or in place of one.
+    const QString jsonOption = QStringLiteral("--json");
+    line.json = arguments.contains(jsonOption);
+    QStringList words = arguments;
+    words.removeAll(jsonOption);
+    if (words.isEmpty()) {
         line.error = QStringLiteral("Chybí příkaz.");
         return line;
     }
-    const QString& command = arguments.first();
+    const QString command = words.first();
+    const QStringList options = words.mid(1);
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
         line.command = Command::Help;
@@ -29,8 +33,6 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     }
 
     for (const QString& arg : options) {
-        if (arg == QLatin1String("--json"))
-            continue; // read above
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             line.command = Command::Help;
             return line;

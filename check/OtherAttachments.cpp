@@ -1,6 +1,9 @@
 #include "OtherAttachments.h"
 
+#include "OneLine.h"
 #include "ReadOnlyQueries.h"
+
+#include <QRegularExpression>
 
 QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries) {
     QList<OtherAttachment> out;
@@ -24,10 +27,21 @@ QString connectionUser(ReadOnlyQueries& queries) {
     return queries.value(QStringLiteral("select trim(CURRENT_USER) from RDB$DATABASE"));
 }
 
+bool OtherAttachment::ownTool() const {
+    // The client reports its executable's path, a Windows one included.
+    static const QRegularExpression OwnProgram(
+        QStringLiteral(R"((^|[/\\])vlhdph2013(-check|-fleet)?(\.exe)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return OwnProgram.match(process).hasMatch();
+}
+
 QString attachmentText(const OtherAttachment& a) {
+    QString process = a.process.isEmpty() ? QStringLiteral("?") : oneLine(a.process);
+    if (a.ownTool())
+        process += QStringLiteral(" — vlhdph2013 (tento nástroj)");
     return QStringLiteral("uživatel %1, adresa %2, proces %3, od %4")
-        .arg(a.user, a.address.isEmpty() ? QStringLiteral("(místní)") : a.address,
-             a.process.isEmpty() ? QStringLiteral("?") : a.process, a.since);
+        .arg(oneLine(a.user), a.address.isEmpty() ? QStringLiteral("(místní)") : oneLine(a.address),
+             process, a.since);
 }
 
 QString attachmentsUnseenText(const QString& user) {

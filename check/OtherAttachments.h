@@ -13,12 +13,20 @@ struct OtherAttachment {
     QString address; // remote address; empty for a local attachment
     QString process; // the client program's path as the client reported it
     QString since;   // ISO 8601
+
+    // One of this tool's programs (vlhdph2013, vlhdph2013-check,
+    // vlhdph2013-fleet): another run, or a window left open. Still a
+    // finding, since it holds the database or may take it, but not the
+    // hotel application to close.
+    bool ownTool() const;
 };
 
 QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries);
 
 // "uživatel SYSDBA, adresa 10.0.0.7, proces ..., od ...": the one wording of
-// an attachment, in the findings and in the report's list alike.
+// an attachment, in the findings and in the report's list alike; this tool's
+// programs are marked "vlhdph2013 (tento nástroj)". What the client reported
+// is shown one line a value.
 QString attachmentText(const OtherAttachment& attachment);
 // Why the other attachments cannot be told, for a user who sees only their own.
 QString attachmentsUnseenText(const QString& user);

@@ -7,13 +7,31 @@
 #include "ScriptObjects.h"
 #include "StayingGuestStatements.h"
 
+#include <algorithm>
+
 namespace {
 
-// A count that fails (a table or column missing) is left empty; the required
-// objects report what is missing.
-bool rateMissing(ReadOnlyQueries& queries, int rate, Findings& failures) {
+// A count that fails (a table or column missing, a table the user may not
+// read) is left empty; the required objects and the rights report why.
+std::optional<bool> rateMissing(ReadOnlyQueries& queries, int rate, Findings& failures) {
     const Count present = countVatRate(queries, rate, failures);
-    return present && *present == 0;
+    if (!present)
+        return std::nullopt;
+    return *present == 0;
+}
+
+// A table counted for several statements fails once for each: its message
+// is listed once.
+Findings withoutRepeats(const Findings& findings) {
+    Findings out;
+    for (const Finding& f : findings) {
+        const bool seen = std::any_of(out.begin(), out.end(), [&](const Finding& o) {
+            return o.check == f.check && o.detail == f.detail;
+        });
+        if (!seen)
+            out << f;
+    }
+    return out;
 }
 
 // Which count of the report a statement's rows go to.
@@ -64,6 +82,7 @@ PreflightReport runPreflight(Database& database) {
     report.requiredObjectCount = required.size();
     report.missing = missingObjects(required);
     report.scriptsInstalled = allScriptObjectsPresent(readScriptObjects(queries));
+    report.rights = readUpdateRights(queries);
 
     Findings countFailures;
     PreflightChanges& changes = report.changes;
@@ -83,7 +102,7 @@ PreflightReport runPreflight(Database& database) {
         tryCount(queries, QStringLiteral("select count(*) from REC_CHECKHEAD where Status < 2"),
                  countFailures);
 
-    bool ratesNew = !changes.fbsVatInsert15 && !changes.fbsVatInsert21;
+    bool ratesNew = changes.fbsVatInsert15 == false && changes.fbsVatInsert21 == false;
     for (const Count& c : {changes.posTaxes, changes.cissluz, changes.vlhKonfig})
         ratesNew = ratesNew && c && *c == 0;
     report.ratesAlreadyNew = ratesNew;
@@ -101,9 +120,12 @@ PreflightReport runPreflight(Database& database) {
                             attachmentsUnseenText(report.attachmentsSeenOnlyBy)};
     for (const QString& object : report.missingDescribed())
         findings << Finding{QStringLiteral("missing"), QStringLiteral("Chybí ") + object};
+    if (!report.rights.enough())
+        findings << Finding{QStringLiteral("rights"), report.rights.findingText()};
     // A failed count means something the statements use is not as they
-    // expect; when nothing is reported missing it is a finding of its own.
-    if (report.missing.isEmpty())
-        findings << countFailures;
+    // expect; when no missing object or right explains it, it is a finding
+    // of its own.
+    if (report.missing.isEmpty() && report.rights.enough())
+        findings << withoutRepeats(countFailures);
     return report;
 }

@@ -5,6 +5,7 @@
 #include "OtherAttachments.h"
 #include "RequiredObjects.h"
 #include "ServerFacts.h"
+#include "UpdateRights.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,11 +14,13 @@ class Database;
 
 // What the update would change if it ran now: rows counted with the
 // statements' own conditions. A count that the server could not make (a
-// missing table) is empty; the missing object is a finding of its own.
+// missing table, a table the user may not read) is empty; the missing object
+// or right is a finding of its own.
 struct PreflightChanges {
     Count posTaxes;
-    bool fbsVatInsert15 = false;
-    bool fbsVatInsert21 = false;
+    // Whether step 2 adds the rate; empty when FBS_VAT could not be read.
+    std::optional<bool> fbsVatInsert15;
+    std::optional<bool> fbsVatInsert21;
     Count cissluz;
     Count vlhKonfig;
     Count recMmRezdet;
@@ -37,6 +40,7 @@ struct PreflightReport {
     qsizetype requiredObjectCount = 0; // looked up in the system tables
     QList<RequiredObject> missing;     // those of them that are not there
     PreflightChanges changes;
+    UpdateRights rights;
     bool scriptsInstalled = false;
     bool ratesAlreadyNew = false;
     Findings findings;

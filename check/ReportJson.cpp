@@ -15,11 +15,28 @@ QJsonValue count(const Count& n) {
     return n ? QJsonValue(qint64(*n)) : QJsonValue(QJsonValue::Null);
 }
 
+QJsonValue flag(const std::optional<bool>& value) {
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
 QJsonArray findingsArray(const Findings& findings) {
     QJsonArray out;
     for (const Finding& f : findings)
         out.append(
             QJsonObject{{QStringLiteral("check"), f.check}, {QStringLiteral("detail"), f.detail}});
+    return out;
+}
+
+QJsonObject rightsObject(const UpdateRights& rights) {
+    QJsonObject out{{QStringLiteral("user"), rights.user},
+                    {QStringLiteral("role"), rights.role.isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                                   : QJsonValue(rights.role)},
+                    {QStringLiteral("administrator"), rights.administrator},
+                    {QStringLiteral("missing"), QJsonArray::fromStringList(rights.missing)}};
+    // Not read: neither enough nor lacking.
+    out.insert(QStringLiteral("enough"), rights.unreadable.isEmpty()
+                                             ? QJsonValue(rights.enough())
+                                             : QJsonValue(QJsonValue::Null));
     return out;
 }
 
@@ -35,12 +52,13 @@ QByteArray preflightJson(const PreflightReport& r) {
         attachments.append(QJsonObject{{QStringLiteral("user"), a.user},
                                        {QStringLiteral("address"), a.address},
                                        {QStringLiteral("process"), a.process},
-                                       {QStringLiteral("since"), a.since}});
+                                       {QStringLiteral("since"), a.since},
+                                       {QStringLiteral("own_tool"), a.ownTool()}});
     const PreflightChanges& c = r.changes;
     const QJsonObject changes{
         {QStringLiteral("pos_taxes"), count(c.posTaxes)},
-        {QStringLiteral("fbs_vat_insert_15"), c.fbsVatInsert15},
-        {QStringLiteral("fbs_vat_insert_21"), c.fbsVatInsert21},
+        {QStringLiteral("fbs_vat_insert_15"), flag(c.fbsVatInsert15)},
+        {QStringLiteral("fbs_vat_insert_21"), flag(c.fbsVatInsert21)},
         {QStringLiteral("cissluz"), count(c.cissluz)},
         {QStringLiteral("vlh_konfig"), count(c.vlhKonfig)},
         {QStringLiteral("rec_mm_rezdet"), count(c.recMmRezdet)},
@@ -56,6 +74,7 @@ QByteArray preflightJson(const PreflightReport& r) {
         {QStringLiteral("other_attachments"), attachments},
         {QStringLiteral("missing"), QJsonArray::fromStringList(r.missingNames())},
         {QStringLiteral("changes"), changes},
+        {QStringLiteral("rights"), rightsObject(r.rights)},
         {QStringLiteral("already_updated"), r.alreadyUpdated()},
         {QStringLiteral("findings"), findingsArray(r.findings)},
     });
@@ -83,6 +102,7 @@ QByteArray verifyJson(const VerifyReport& r) {
         {QStringLiteral("ok"), r.ok()},
         {QStringLiteral("findings"), findingsArray(r.findings)},
         {QStringLiteral("left_at_old_rates"), left},
+        {QStringLiteral("stock_update_pending"), r.stockUpdatePending},
         {QStringLiteral("objects"), objects},
         {QStringLiteral("staying_groups"), count(r.stayingGroups)},
     });

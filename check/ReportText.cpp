@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const QLocale Czech(QLocale::Czech, QLocale::CzechRepublic);
@@ -24,6 +26,10 @@ QString decimal(double value) {
 
 QString yesNo(bool value) {
     return value ? QStringLiteral("ano") : QStringLiteral("ne");
+}
+
+QString yesNo(const std::optional<bool>& value) {
+    return value ? yesNo(*value) : QStringLiteral("nelze zjistit");
 }
 
 QString countText(const Count& n) {
@@ -45,13 +51,33 @@ QString attachmentLine(const OtherAttachment& a) {
     return QStringLiteral("  - ") + attachmentText(a) + QLatin1Char('\n');
 }
 
-QString findingsText(const Findings& findings, const QString& allGood) {
+QString rightsLine(const UpdateRights& rights) {
+    QString out = QStringLiteral("\nPráva pro aktualizaci: ");
+    if (!rights.unreadable.isEmpty())
+        return out + QStringLiteral("nelze zjistit (NÁLEZ)\n");
+    out += QStringLiteral("uživatel ") + rights.user +
+           (rights.role.isEmpty() ? QStringLiteral(" bez role")
+                                  : QStringLiteral(" s rolí ") + rights.role);
+    if (rights.administrator)
+        return out + QStringLiteral(", správce databáze\n");
+    if (rights.missing.isEmpty())
+        return out + QStringLiteral(", postačují\n");
+    return out + QStringLiteral(", chybí %1 (NÁLEZ)\n").arg(rights.missing.size());
+}
+
+// below: lines to show under the finding of a check, indented.
+QString findingsText(const Findings& findings, const QString& allGood,
+                     const QPair<QString, QStringList>& below = {}) {
     if (findings.isEmpty())
         return allGood + QLatin1Char('\n');
     QString out = QStringLiteral("Nálezy: %1\n").arg(findings.size());
-    for (const Finding& f : findings)
+    for (const Finding& f : findings) {
         out += QStringLiteral("  - ") + f.detail + QStringLiteral("  [") + f.check +
                QStringLiteral("]\n");
+        if (f.check == below.first)
+            for (const QString& line : below.second)
+                out += QStringLiteral("      ") + line + QLatin1Char('\n');
+    }
     return out;
 }
 
@@ -86,9 +112,14 @@ QString preflightText(const PreflightReport& r) {
     } else if (r.otherAttachments.isEmpty()) {
         out += QStringLiteral("žádné\n");
     } else {
-        out +=
-            QStringLiteral("%1 (NÁLEZ: hotelovou aplikaci je třeba ukončit na všech počítačích)\n")
-                .arg(r.otherAttachments.size());
+        const bool onlyOwnTool = std::all_of(r.otherAttachments.begin(), r.otherAttachments.end(),
+                                             [](const OtherAttachment& a) { return a.ownTool(); });
+        out += QStringLiteral("%1 (NÁLEZ: %2)\n")
+                   .arg(r.otherAttachments.size())
+                   .arg(onlyOwnTool ? QStringLiteral("jiný běh nebo otevřené okno vlhdph2013 "
+                                                     "databázi drží nebo ji může převzít")
+                                    : QStringLiteral("hotelovou aplikaci je třeba ukončit na "
+                                                     "všech počítačích"));
         for (const OtherAttachment& a : r.otherAttachments)
             out += attachmentLine(a);
     }
@@ -102,6 +133,7 @@ QString preflightText(const PreflightReport& r) {
                    .arg(r.missing.size())
                    .arg(r.requiredObjectCount)
                    .arg(r.missingDescribed().join(QStringLiteral(", ")));
+    out += rightsLine(r.rights);
 
     const PreflightChanges& c = r.changes;
     out += QStringLiteral("\nCo aktualizace změní (počty řádků podle podmínek jejích příkazů)\n");
@@ -168,7 +200,8 @@ QString verifyText(const VerifyReport& r) {
         QStringLiteral("\nSkupiny ubytované přes Nový rok, které dotaz kroku 7 stále najde: %1\n")
             .arg(countText(r.stayingGroups));
     out += QStringLiteral("  (není nález: volba a) je nechává záměrně)\n\n");
-    out += findingsText(r.findings, QStringLiteral("Výsledek: v pořádku, bez nálezů."));
+    out += findingsText(r.findings, QStringLiteral("Výsledek: v pořádku, bez nálezů."),
+                        {QStringLiteral("stock_update_pending"), r.stockRowsLeft()});
     return out;
 }
 
@@ -178,7 +211,8 @@ QString backupText(const BackupResult& r) {
     out += QStringLiteral("Velikost: ") + sizeText(r.size) + QLatin1Char('\n');
     out += QStringLiteral("Trvání: ") + decimal(r.seconds) + QStringLiteral(" s\n");
     if (!r.checked)
-        return out;
+        return out + QStringLiteral("Výsledek: záloha je zapsána; obnovou ověřena nebyla "
+                                    "(ověří ji backup --check).\n");
     out += QStringLiteral("Kontrola obnovou: %1 tabulek porovnáno za %2 s\n")
                .arg(r.tablesCompared)
                .arg(decimal(r.checkSeconds));

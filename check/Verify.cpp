@@ -25,7 +25,35 @@ void checkVatRate(const Count& rows, int rate, Findings& findings) {
                             .arg(rate)};
 }
 
+QString leftText(const LeftAtOldRate& left) {
+    return QStringLiteral("%1: %2 se sazbou %3 %")
+        .arg(left.table, rowsText(*left.rows))
+        .arg(left.oldRate);
+}
+
+// Every statement of the full run finds nothing left to change, and some of
+// the stock update's still would: the operator has the stock update ahead.
+bool stockUpdateIsNext(const QList<LeftAtOldRate>& left) {
+    bool stockRowsLeft = false;
+    for (const LeftAtOldRate& l : left) {
+        if (!l.rows)
+            return false;
+        if (!l.stock && *l.rows > 0)
+            return false;
+        stockRowsLeft = stockRowsLeft || (l.stock && *l.rows > 0);
+    }
+    return stockRowsLeft;
+}
+
 } // namespace
+
+QStringList VerifyReport::stockRowsLeft() const {
+    QStringList out;
+    for (const LeftAtOldRate& left : leftAtOldRates)
+        if (left.stock && left.rows && *left.rows > 0)
+            out << leftText(left);
+    return out;
+}
 
 QList<QPair<QString, Count>> VerifyReport::rowsPerTable() const {
     QList<QPair<QString, Count>> out;
@@ -49,16 +77,23 @@ VerifyReport runVerify(Database& database) {
     Findings& findings = report.findings;
 
     for (const RateStatement& statement : rateStatements()) {
-        LeftAtOldRate left{statement.table(), statement.update.oldRate, std::nullopt};
+        LeftAtOldRate left{statement.table(), statement.update.oldRate, std::nullopt,
+                           statement.step == 0};
         const QString extra =
             statement.table() == ReservationRowsTable ? departsIn2013Condition() : QString();
         left.rows = tryCount(queries, statement.countSql(extra), findings, statement.table());
-        if (left.rows && *left.rows > 0)
-            findings << Finding{QStringLiteral("left_at_old_rates"),
-                                QStringLiteral("%1: %2 se sazbou %3 %")
-                                    .arg(statement.table(), rowsText(*left.rows))
-                                    .arg(statement.update.oldRate)};
         report.leftAtOldRates << left;
+    }
+    report.stockUpdatePending = stockUpdateIsNext(report.leftAtOldRates);
+    if (report.stockUpdatePending) {
+        findings << Finding{QStringLiteral("stock_update_pending"),
+                            QStringLiteral("Celý běh aktualizace je hotov, dalším krokem je "
+                                           "„%1“: řádky skladu a rautů mají ještě starou sazbu")
+                                .arg(StockUpdateCaption)};
+    } else {
+        for (const LeftAtOldRate& left : report.leftAtOldRates)
+            if (left.rows && *left.rows > 0)
+                findings << Finding{QStringLiteral("left_at_old_rates"), leftText(left)};
     }
 
     report.fbsVat15 = countVatRate(queries, 15, findings, QStringLiteral("fbs_vat"));

@@ -14,8 +14,13 @@ class Database;
 struct LeftAtOldRate {
     QString table; // lower case
     int oldRate = 0;
-    Count rows; // empty when the server could not count
+    Count rows;         // empty when the server could not count
+    bool stock = false; // a statement of the stock update, not of the full run
 };
+
+// The caption of the main window's button that runs the stock update.
+inline const QString StockUpdateCaption =
+    QStringLiteral("Aktualizace DPH u skladových položek a rautů po 1.1.2013");
 
 struct VerifyReport {
     QString connection;
@@ -24,11 +29,17 @@ struct VerifyReport {
     Count fbsVat21;
     QList<ScriptObjectState> objects;
     Count stayingGroups;
+    // The full run is done and the stock update is not: its rows are one
+    // finding that names the next step, not one finding per table.
+    bool stockUpdatePending = false;
     Findings findings;
 
     bool ok() const { return findings.isEmpty(); }
     // Rows per table, both rates together; tables in the order of the statements.
     QList<QPair<QString, Count>> rowsPerTable() const;
+    // "fbs_stock_itm: 3 řádky se sazbou 14 %" for each stock statement that
+    // would change rows.
+    QStringList stockRowsLeft() const;
 };
 
 // Reads everything in one read-only transaction; throws EngineError when the

@@ -2,6 +2,7 @@
 #include "CheckProgram.h"
 #include "CommandLine.h"
 #include "ProgramDir.h"
+#include "ToolkitNotes.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     // Before any thread starts, the Firebird client's among them.
     installCheckInterrupts(CommandLine::parse(arguments).json, stdout, stderr);
+    keepSessionNotesOffStandardError();
     QCoreApplication app(argc, argv);
     return runCheckProgram(arguments, programDir(), stdout, stderr);
 }

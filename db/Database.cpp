@@ -35,19 +35,24 @@ void Database::open() {
         attach(attaching);
     } catch (const EngineError& error) {
         lastAttachTimedOut_ = attachTimedOut(error, attaching);
+        lastAttachError_ = error.message();
         if (!lastAttachTimedOut_)
             throw;
         attachBackoff_->attachTimedOut(connectTimeout_);
-        throw EngineError(
-            error.engineCode(), error.nativeCode(),
-            error.message() +
-                QStringLiteral(" -attach timed out: no answer within %1 s").arg(connectTimeout_),
-            error.firebirdCode());
+        lastAttachError_ +=
+            QStringLiteral(" -attach timed out: no answer within %1 s").arg(connectTimeout_);
+        throw EngineError(error.engineCode(), error.nativeCode(), lastAttachError_,
+                          error.firebirdCode());
     }
     attachBackoff_->attachSucceeded();
     if (onlyDialectOne_) {
         try {
             requireDialectOne(attachment_.get());
+        } catch (const EngineError& error) {
+            // Refused as if the attach had failed: no statement reaches it.
+            lastAttachError_ = error.message();
+            close();
+            throw;
         } catch (...) {
             close();
             throw;

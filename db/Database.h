@@ -52,6 +52,9 @@ class Database {
     // True when the last open() gave up because the server did not answer
     // within the connect time-out; its error then says so.
     bool lastAttachTimedOut() const { return lastAttachTimedOut_; }
+    // Firebird's message of the last attach that failed, or why an attached
+    // database was refused (its dialect); empty before either.
+    const QString& lastAttachError() const { return lastAttachError_; }
     bool connected() const { return bool(attachment_); }
     // Detaches; errors are ignored.
     void close() noexcept;
@@ -113,6 +116,7 @@ class Database {
     int connectTimeout_ = 15;
     std::uint64_t generation_ = 0;
     bool lastAttachTimedOut_ = false;
+    QString lastAttachError_;
     bool onlyDialectOne_ = false;
     std::shared_ptr<AttachBackoff> attachBackoff_ = std::make_shared<AttachBackoff>();
 };

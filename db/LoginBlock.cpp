@@ -3,7 +3,8 @@
 #include <ibase.h>
 
 static_assert(isc_dpb_user_name == isc_spb_user_name && isc_dpb_password == isc_spb_password &&
-              isc_dpb_connect_timeout == isc_spb_connect_timeout);
+              isc_dpb_connect_timeout == isc_spb_connect_timeout &&
+              isc_dpb_sql_role_name == isc_spb_sql_role_name);
 
 void insertLogin(Firebird::IXpbBuilder* block, fb::Status& status, AttachBlock kind,
                  const ConnectionSettings& settings, int connectTimeoutSeconds) {
@@ -16,5 +17,7 @@ void insertLogin(Firebird::IXpbBuilder* block, fb::Status& status, AttachBlock k
         block->insertString(&status, isc_dpb_user_name, settings.user->toUtf8().constData());
     if (settings.password)
         block->insertString(&status, isc_dpb_password, settings.password->toUtf8().constData());
+    if (settings.role)
+        block->insertString(&status, isc_dpb_sql_role_name, settings.role->toUtf8().constData());
     block->insertInt(&status, isc_dpb_connect_timeout, connectTimeoutSeconds);
 }

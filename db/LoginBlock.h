@@ -7,7 +7,7 @@
 // manager's (SPB). They number the items alike but for the UTF-8 mark.
 enum class AttachBlock { Database, ServiceManager };
 
-// The login part of an attach block: the user name and password when set,
+// The login part of an attach block: the user name, password and role when set,
 // marked as UTF-8, and how long to wait for a server that does not answer.
 void insertLogin(Firebird::IXpbBuilder* block, fb::Status& status, AttachBlock kind,
                  const ConnectionSettings& settings, int connectTimeoutSeconds);

@@ -38,9 +38,18 @@ int runUnattended(UpdateSession& session) {
         return RunOutcome::ErrorEscaped;
     }
     const int failed = session.failedStatements();
-    if (failed > 0) {
-        const QByteArray message = RunOutcome::failedStatementsMessage(failed).toUtf8() + '\n';
-        std::fwrite(message.constData(), 1, static_cast<std::size_t>(message.size()), stderr);
+    const Database& database = session.database();
+    // Every statement of a run that never attached failed for the one reason
+    // its first attach gave: that reason, not a count, tells what to do.
+    const QString message = database.generation() == 0
+                                ? RunOutcome::neverConnectedMessage(database.settings().alias,
+                                                                    database.connectionString(),
+                                                                    database.lastAttachError())
+                            : failed > 0 ? RunOutcome::failedStatementsMessage(failed)
+                                         : QString();
+    if (!message.isEmpty()) {
+        const QByteArray bytes = message.toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
     }
     return RunOutcome::exitCodeAfterRun(failed);
 }

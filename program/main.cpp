@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "Program.h"
 #include "RunMode.h"
+#include "ToolkitNotes.h"
 
 #include <QApplication>
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     const bool automatic = isAutomaticCommandLine(argc, argv);
     installInterruptHandling(automatic);
 
+    keepSessionNotesOffStandardError();
     const bool display = displayAvailable();
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -28,7 +28,8 @@ ConnectionSettings readConnectionSettings(const QString& programDir) {
         ini.readString(Section, QStringLiteral("Alias"), defaults.alias),
         unlessEmpty(ini.readString(Section, QStringLiteral("User"), defaults.user.value_or(""))),
         unlessEmpty(
-            ini.readString(Section, QStringLiteral("Password"), defaults.password.value_or("")))};
+            ini.readString(Section, QStringLiteral("Password"), defaults.password.value_or(""))),
+        unlessEmpty(ini.readString(Section, QStringLiteral("Role"), QString()))};
 }
 
 QString connectionStringFor(const QString& alias, const QString& programDir) {
@@ -51,5 +52,6 @@ QString settingsBoxText(const ConnectionSettings& settings) {
     return QStringLiteral("AliasName = ") + settings.alias + QStringLiteral("\n\r") +
            QStringLiteral("User name = ") + settings.user.value_or(QString()) +
            QStringLiteral("\n\r") + QStringLiteral("Password = ") +
-           (password ? QStringLiteral("********") : QString());
+           (password ? QStringLiteral("********") : QString()) +
+           (settings.role ? QStringLiteral("\n\rRole = ") + *settings.role : QString());
 }

@@ -5,12 +5,14 @@
 #include <optional>
 
 // What the connection to the hotel database is made with: the alias named in
-// DPH.ini, and the user name and password, each of which may be left out
-// (Firebird then gets none).
+// DPH.ini, and the user name, password and SQL role, each of which may be
+// left out (Firebird then gets none). A hotel that hands out no SYSDBA
+// password gives a user the rights of RDB$ADMIN only through that role.
 struct ConnectionSettings {
     QString alias;
     std::optional<QString> user;
     std::optional<QString> password;
+    std::optional<QString> role = std::nullopt;
 };
 
 constexpr const char* SettingsFileName = "DPH.ini";
@@ -20,8 +22,9 @@ constexpr const char* SettingsFileName = "DPH.ini";
 ConnectionSettings defaultConnectionSettings();
 
 // Reads DPH.ini of the program's directory (section "Params": Alias, User,
-// Password). A missing file, section or key gives the default; a key with an
-// empty value leaves that user name or password out.
+// Password, Role). A missing file, section or key gives the default (no role
+// for Role); a key with an empty value leaves that user name, password or
+// role out.
 ConnectionSettings readConnectionSettings(const QString& programDir);
 
 // The connection string Firebird is handed for the alias: its line in
@@ -45,5 +48,6 @@ ProgramSettings readProgramSettings(const QString& programDir);
 bool settingsBoxIsDue(const ConnectionSettings& settings);
 
 // The settings box's text. The password is never shown: a set password shows
-// as a fixed row of asterisks, a left-out one as nothing.
+// as a fixed row of asterisks, a left-out one as nothing. A role, when one is
+// set, is a line of its own after them.
 QString settingsBoxText(const ConnectionSettings& settings);

@@ -1,5 +1,6 @@
 #include "RunOutcome.h"
 
+#include "OneLine.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "UpdateLock.h"
@@ -20,8 +21,20 @@ QString failedStatementsCount(int failedStatements) {
 }
 
 QString failedStatementsMessage(int failedStatements) {
-    return QStringLiteral("vlhdph2013: aktualizace doběhla, ale %1; podrobnosti jsou v %2.")
+    return QStringLiteral("vlhdph2013: aktualizace doběhla, ale %1; podrobnosti jsou v souboru %2.")
         .arg(failedStatementsCount(failedStatements), QLatin1String(RunLog::FileName));
+}
+
+QString neverConnectedMessage(const QString& alias, const QString& connectionString,
+                              const QString& reason) {
+    const QString target = connectionString.isEmpty() || connectionString == alias
+                               ? alias
+                               : alias + QStringLiteral(" (") + connectionString + QLatin1Char(')');
+    return QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi %1, žádný příkaz "
+                          "nebyl proveden: %2; podrobnosti jsou v souboru %3.")
+        .arg(target,
+             reason.trimmed().isEmpty() ? QStringLiteral("(bez hlášení)") : oneLine(reason, 1000),
+             QLatin1String(RunLog::FileName));
 }
 
 QString interruptedLogLine(int signal, InterruptPoint where) {

@@ -36,6 +36,11 @@ QString failedStatementsCount(int failedStatements);
 
 // For standard error: how many statements failed and where to read why.
 QString failedStatementsMessage(int failedStatements);
+// For standard error, instead of the count, when no attach of the whole run
+// succeeded: no statement reached the database. Names the alias, what it
+// resolved to (when that differs) and Firebird's reason.
+QString neverConnectedMessage(const QString& alias, const QString& connectionString,
+                              const QString& reason);
 
 constexpr const char* InterruptedLabel = "PRERUSENO      | ";
 constexpr const char* HeldLabel = "ZAMCENO        | ";

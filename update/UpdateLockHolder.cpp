@@ -1,18 +1,21 @@
 #include "UpdateLockHolder.h"
 
 #include "FileUsers.h"
+#include "OneLine.h"
 #include "RunLog.h"
 
 #include <QSysInfo>
 
+// Any user of the database may write the lock table's row: what it holds is
+// shown one line a value, and not without end.
 QString UpdateLockHolder::logText() const {
     return QStringLiteral("uzivatel %1, pocitac %2, program %3 (PID %4), od %5")
-        .arg(user, host, program, pid, since);
+        .arg(oneLine(user), oneLine(host), oneLine(program), oneLine(pid), oneLine(since));
 }
 
 QString UpdateLockHolder::displayText() const {
     return QStringLiteral("uživatel: %1\npočítač: %2\nprogram: %3 (PID %4)\nod: %5")
-        .arg(user, host, program, pid, since);
+        .arg(oneLine(user), oneLine(host), oneLine(program), oneLine(pid), oneLine(since));
 }
 
 UpdateLockedElsewhere::UpdateLockedElsewhere(UpdateLockHolder holder)

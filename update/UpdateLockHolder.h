@@ -15,7 +15,7 @@ struct UpdateLockHolder {
     QString since;
 
     // "uzivatel SYSDBA, pocitac ..., program ... (PID 42), od ..." (no
-    // diacritics, for the run log).
+    // diacritics, for the run log). Each value is one line (oneLine).
     QString logText() const;
     // The same in Czech with diacritics, one item a line, for the operator.
     QString displayText() const;

@@ -85,6 +85,21 @@ TEST_F(Backup, WithoutAFileGoesBesideTheDatabaseAndShowsItsProgress) {
     EXPECT_TRUE(run.out.contains(QStringLiteral("Záloha: ") + dir_.filePath(made.first())));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Velikost: ")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Trvání: ")));
+    // The counter reaches the number of tables it announced, and the report
+    // ends with its result, as those of the other commands do.
+    const QRegularExpressionMatch announced =
+        QRegularExpression(QStringLiteral(R"(^Záloha: (\d+) tabulek$)"),
+                           QRegularExpression::MultilineOption)
+            .match(run.out);
+    ASSERT_TRUE(announced.hasMatch()) << run.out.toStdString();
+    const QString total = announced.captured(1);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Záloha: tabulka %1/%1 ").arg(total)))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(
+        QStringLiteral("Záloha: tabulka %1/%2 ").arg(total.toInt() + 1).arg(total)));
+    EXPECT_TRUE(run.out.endsWith(QStringLiteral("Výsledek: záloha je zapsána; obnovou ověřena "
+                                                "nebyla (ověří ji backup --check).\n")))
+        << run.out.toStdString();
 }
 
 TEST_F(Backup, AnExistingFileIsNeverOverwritten) {

@@ -47,11 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
              false, "/srv/new.fdb"},
         Case{"restore --json /srv/b.fbk /srv/new.fdb", Command::Restore, true, false, "/srv/b.fbk",
              false, "/srv/new.fdb"},
+        Case{"--json preflight", Command::Preflight, true, false, "", false},
         Case{"--help", Command::Help, false, false, "", false},
         Case{"verify --help", Command::Help, false, false, "", false},
         // bad usage
         Case{"", Command::None, false, false, "", true},
-        Case{"--json preflight", Command::None, false, false, "", true},
+        Case{"--json", Command::None, false, false, "", true},
         Case{"obnova", Command::None, false, false, "", true},
         Case{"restore", Command::None, false, false, "", true},
         Case{"restore --json", Command::None, false, false, "", true},
@@ -92,6 +93,34 @@ TEST(Program, BadUsageIsExitTwoWithTheReason) {
         runCheckExecutable(QStringLiteral(VLH_CHECK_PROGRAM_DIR), {"verify", "x", "--json"});
     EXPECT_EQ(json.exitCode, 2);
     EXPECT_TRUE(json.json().value(QStringLiteral("error")).toString().contains("x"));
+}
+
+// A missing or unknown command asked for in JSON is answered with the JSON
+// error object, and nothing but the program's own words reaches standard
+// error (no note of the toolkit's, which a scheduler would mail as trouble).
+TEST(Program, JsonIsAnsweredInJsonEvenWithoutACommand) {
+    struct Case {
+        QStringList arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--json"}, "Chybí příkaz."},
+        {{"--json", "obnova"}, "Neznámý příkaz: obnova"},
+        {{"obnova", "--json"}, "Neznámý příkaz: obnova"},
+    };
+    // As a scheduled task starts it: no session, so no runtime folder.
+    qunsetenv("XDG_RUNTIME_DIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CheckRun run = runCheckExecutable(QStringLiteral(VLH_CHECK_PROGRAM_DIR), c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.json()
+                        .value(QStringLiteral("error"))
+                        .toString()
+                        .startsWith(QString::fromUtf8(c.error)))
+            << run.out.toStdString();
+        EXPECT_EQ(run.err, QString());
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace {
 
@@ -36,8 +37,9 @@ TEST_F(Verify, AFullRunAndTheStockUpdateLeaveNothingToFind) {
     updateAll();
     const QJsonObject report = verify(0);
     EXPECT_TRUE(report.value(QStringLiteral("ok")).toBool());
-    EXPECT_EQ(report.keys(),
-              QStringList({"findings", "left_at_old_rates", "objects", "ok", "staying_groups"}));
+    EXPECT_EQ(report.keys(), QStringList({"findings", "left_at_old_rates", "objects", "ok",
+                                          "staying_groups", "stock_update_pending"}));
+    EXPECT_FALSE(report.value(QStringLiteral("stock_update_pending")).toBool(true));
     EXPECT_TRUE(report.value(QStringLiteral("findings")).toArray().isEmpty());
 
     const QJsonObject left = report.value(QStringLiteral("left_at_old_rates")).toObject();
@@ -69,6 +71,50 @@ TEST_F(Verify, AFullRunAndTheStockUpdateLeaveNothingToFind) {
     const CheckRun text = check({QStringLiteral("verify")});
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_TRUE(text.out.contains(QStringLiteral("Výsledek: v pořádku"))) << text.out.toStdString();
+}
+
+// Between the full run and the stock update the operator is told the next
+// step once, with the stock tables' rows under it; the exit code stays 1.
+TEST_F(Verify, AfterTheFullRunTheStockUpdateIsTheOneFinding) {
+    fullRun();
+    const QJsonObject report = verify(1);
+    EXPECT_TRUE(report.value(QStringLiteral("stock_update_pending")).toBool());
+    const QStringList found = details(report);
+    ASSERT_EQ(found.size(), 1) << found.join('\n').toStdString();
+    EXPECT_EQ(found.first(), QStringLiteral("stock_update_pending: Celý běh aktualizace je hotov, "
+                                            "dalším krokem je „Aktualizace DPH u skladových "
+                                            "položek a rautů po 1.1.2013“: řádky skladu a rautů "
+                                            "mají ještě starou sazbu"));
+    const QJsonObject left = report.value(QStringLiteral("left_at_old_rates")).toObject();
+    EXPECT_GT(left.value(QStringLiteral("fbs_stock_itm")).toInteger(-1), 0);
+    EXPECT_EQ(left.value(QStringLiteral("pos_taxes")).toInteger(-1), 0);
+
+    const CheckRun text = check({QStringLiteral("verify")});
+    EXPECT_EQ(text.exitCode, 1);
+    const qsizetype finding = text.out.indexOf(QStringLiteral("[stock_update_pending]\n"));
+    ASSERT_GE(finding, 0) << text.out.toStdString();
+    EXPECT_TRUE(text.out.mid(finding).contains(QRegularExpression(
+        QStringLiteral("\\]\n      fbs_stock_itm: \\d+ řád(ek|ky|ků) se sazbou (14|20) %\n"))))
+        << text.out.toStdString();
+    EXPECT_TRUE(text.out.startsWith(QStringLiteral("Kontrola po aktualizaci")));
+
+    stockUpdate();
+    const QJsonObject after = verify(0);
+    EXPECT_FALSE(after.value(QStringLiteral("stock_update_pending")).toBool(true));
+}
+
+// Rows left by the full run's own statements are findings of their own, even
+// when the stock update has not run either.
+TEST_F(Verify, RowsTheFullRunLeftAreNotTakenForThePendingStockUpdate) {
+    fullRun();
+    execOutside(QStringLiteral("update POS_TAXES set PERCENTAGE = 14 where PERCENTAGE = 15"));
+    const QJsonObject report = verify(1);
+    EXPECT_FALSE(report.value(QStringLiteral("stock_update_pending")).toBool(true));
+    const QStringList found = details(report);
+    EXPECT_FALSE(found.filter(QStringLiteral("left_at_old_rates: pos_taxes")).isEmpty())
+        << found.join('\n').toStdString();
+    EXPECT_FALSE(found.filter(QStringLiteral("left_at_old_rates: fbs_stock_itm")).isEmpty())
+        << found.join('\n').toStdString();
 }
 
 TEST_F(Verify, BeforeTheUpdateEverythingIsAFinding) {

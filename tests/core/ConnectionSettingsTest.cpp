@@ -44,6 +44,7 @@ TEST_F(Settings, NoFileGivesDefaultsAndNoBox) {
     EXPECT_EQ(settings.user, "SYSDBA");
     EXPECT_EQ(settings.password, VLH_DEFAULT_PASSWORD);
     EXPECT_EQ(connectionStringFor(settings.alias, dir()), "VLH");
+    EXPECT_FALSE(settings.role.has_value());
 }
 
 TEST_F(Settings, OnlyAliasVlhGivesNoBoxAndDefaultLogin) {
@@ -84,6 +85,35 @@ TEST_F(Settings, AliasIsResolvedThroughAliasesConf) {
     const ConnectionSettings settings = readConnectionSettings(dir());
     EXPECT_EQ(settings.alias, "Hotel");
     EXPECT_EQ(connectionStringFor(settings.alias, dir()), "/srv/h.fdb");
+}
+
+// Role follows the rules of the other keys, but has no default: without the
+// key, or with an empty value, no role is sent. The box keeps its three lines
+// as they were and shows a role, when one is set, on a line after them.
+TEST_F(Settings, RoleIsReadLikeTheOtherKeysAndShownOnlyWhenSet) {
+    struct Case {
+        const char* name;
+        QByteArray ini;
+        std::optional<QString> role;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"no key", "[Params]\nAlias=Hotel\nUser=recepce\nPassword=x\n", std::nullopt,
+         "AliasName = Hotel\n\rUser name = recepce\n\rPassword = ********"},
+        {"empty value", "[Params]\nAlias=Hotel\nUser=recepce\nPassword=x\nRole=\n", std::nullopt,
+         "AliasName = Hotel\n\rUser name = recepce\n\rPassword = ********"},
+        {"set, any case of the key, blanks dropped",
+         "[params]\nAlias=Hotel\nUser=spravce\nPassword=x\nROLE =  RDB$ADMIN \n",
+         QStringLiteral("RDB$ADMIN"),
+         "AliasName = Hotel\n\rUser name = spravce\n\rPassword = ********\n\rRole = RDB$ADMIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeIni(c.ini);
+        const ConnectionSettings settings = readConnectionSettings(dir());
+        EXPECT_EQ(settings.role, c.role);
+        EXPECT_EQ(box(settings), QString::fromLatin1(c.box));
+    }
 }
 
 } // namespace

@@ -261,19 +261,32 @@ TEST_F(ProgramSafety, SecondSignalEndsAtOnceAndTheServerUndoesTheStatementInFlig
               "0");
 }
 
-TEST_F(ProgramSafety, ExitCodeTwoWhenStatementsFailedWithTheirCountOnStandardError) {
-    auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
+TEST_F(ProgramSafety, ExitCodeTwoWhenNoStatementReachedTheServerWithTheReasonOnStandardError) {
+    const QString connection = server().connectionString(dbPath());
+    // As a scheduled task starts it: no login session, no runtime folder.
+    qunsetenv("XDG_RUNTIME_DIR");
+    auto tool = workstation(QStringLiteral("tool"), connection);
     server().stop();
     ASSERT_TRUE(tool->start());
     ASSERT_TRUE(tool->finish());
     EXPECT_EQ(tool->exitCode(), 2);
     const QStringList lines = tool->log();
-    const int failed = int(lines.filter(QStringLiteral("ENGINE ERROR   | ")).size());
-    EXPECT_GT(failed, 10);
+    EXPECT_GT(lines.filter(QStringLiteral("ENGINE ERROR   | ")).size(), 10);
     EXPECT_EQ(lines.last(), QStringLiteral("KONEC          | "));
-    const QString err = tool->standardError();
-    EXPECT_TRUE(err.contains(QStringLiteral("ale %1 příkazů selhalo").arg(failed)))
-        << err.toStdString();
+    // One line, the program's own: which alias and where it points, the
+    // reason once, and where the details are; no count of failed statements.
+    const QStringList err = tool->standardError().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(err.size(), 1) << err.join('\n').toStdString();
+    const QString message = err.first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi "
+                                                  "VLH (") +
+                                   connection + QStringLiteral("), žádný příkaz nebyl proveden: ")))
+        << message.toStdString();
+    EXPECT_EQ(message.count(QStringLiteral("Unable to complete network request")), 1)
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("; podrobnosti jsou v souboru VLHDPH2013.log.")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("selhal"))) << message.toStdString();
 }
 
 TEST_F(ProgramSafety, SilentServerBoundsTheWholeRunWithALineSayingTheAttachTimedOut) {

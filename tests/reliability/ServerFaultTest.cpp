@@ -247,8 +247,11 @@ TEST_F(ProgramOnServer, ServerStoppedAndStartedDuringTheRunReachesItsEndWithExit
     ASSERT_TRUE(tool_->finish()) << "the program did not end";
     EXPECT_TRUE(tool_->endedNormally());
     // The run reached its end; the statements sent while the server was
-    // down failed.
-    EXPECT_EQ(tool_->exitCode(), 2) << tool_->standardError().toStdString();
+    // down failed, and standard error counts them: the run did connect.
+    const QString err = tool_->standardError();
+    EXPECT_EQ(tool_->exitCode(), 2) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("aktualizace doběhla, ale "))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("nepodařilo se připojit"))) << err.toStdString();
 
     const QStringList lines = tool_->log();
     ASSERT_FALSE(lines.isEmpty());

@@ -29,8 +29,23 @@ TEST(RunOutcome, FailedStatementsMessageCountsInCzech) {
           Case{5, "5 příkazů selhalo;"}, Case{22, "22 příkazů selhalo;"}}) {
         const QString message = RunOutcome::failedStatementsMessage(c.count);
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.text))) << message.toStdString();
-        EXPECT_TRUE(message.contains("VLHDPH2013.log")) << message.toStdString();
+        EXPECT_TRUE(message.contains("v souboru VLHDPH2013.log.")) << message.toStdString();
     }
+}
+
+TEST(RunOutcome, NeverConnectedMessageNamesWhereAndWhy) {
+    EXPECT_EQ(RunOutcome::neverConnectedMessage(
+                  QStringLiteral("VLH"), QStringLiteral("srv/3050:/data/hotel.fdb"),
+                  QStringLiteral("Unable to complete network request to host \"srv\"")),
+              QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi VLH "
+                             "(srv/3050:/data/hotel.fdb), žádný příkaz nebyl proveden: Unable to "
+                             "complete network request to host \"srv\"; podrobnosti jsou v "
+                             "souboru VLHDPH2013.log."));
+    // An alias that resolved to itself is named once.
+    EXPECT_TRUE(RunOutcome::neverConnectedMessage(QStringLiteral("/data/hotel.fdb"),
+                                                  QStringLiteral("/data/hotel.fdb"),
+                                                  QStringLiteral("I/O error"))
+                    .contains(QStringLiteral("databázi /data/hotel.fdb, žádný")));
 }
 
 TEST(RunOutcome, InterruptedLineHasTheLabelColumnAndNamesTheSignal) {
@@ -68,6 +83,26 @@ TEST(RunOutcome, HeldLinesNameTheHolderAndSayWhatWasSent) {
         << before.toStdString();
     EXPECT_TRUE(before.contains(QStringLiteral("Nic nebylo odesláno.")));
     EXPECT_FALSE(RunOutcome::heldMessage(holder(), true).contains(QStringLiteral("Nic nebylo")));
+}
+
+TEST(RunOutcome, AForgedHolderRowAddsNoLineToTheLogAndStaysBounded) {
+    // Any database user may write the lock table: a holder that tries to
+    // pass a line of its own into the log, and one of great length.
+    UpdateLockHolder forged = holder();
+    forged.user = QStringLiteral("SYSDBA\n31.12.2012 23:00:00 | KONEC          | ");
+    forged.host = QStringLiteral("pc\r\x1b[2Jvymazano\u2028dalsi");
+    forged.program = QString(5000, QLatin1Char('x'));
+    const QString line = RunOutcome::heldLogLine(forged, false);
+    for (const QChar c : line)
+        EXPECT_FALSE(c.category() == QChar::Other_Control || c == QChar(0x2028))
+            << "control character " << int(c.unicode());
+    EXPECT_TRUE(line.contains(QStringLiteral("uzivatel SYSDBA 31.12.2012 23:00:00 | KONEC")));
+    EXPECT_LT(line.size(), 1000);
+    EXPECT_TRUE(line.contains(QString(200, QLatin1Char('x')) + QStringLiteral("...")));
+
+    // The box shows one value a line, whatever the row holds.
+    EXPECT_EQ(RunOutcome::heldMessage(forged, false).count(QLatin1Char('\n')),
+              RunOutcome::heldMessage(holder(), false).count(QLatin1Char('\n')));
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+#include "ConnectFailure.h"
+
+#include "AliasFile.h"
+#include "ConnectionSettings.h"
+#include "Database.h"
+#include "EngineError.h"
+#include "IniFile.h"
+#include "OneLine.h"
+#include "UpdateLockHolder.h"
+
+#include <QFileInfo>
+
+#include <ibase.h>
+
+namespace {
+
+QString heldFileMessage(const QString& file) {
+    const UpdateLockHolder holder = holderOfFile(file);
+    return QStringLiteral("Databázový soubor %1 má otevřený jiný program tohoto počítače: "
+                          "uživatel %2, program %3 (PID %4). Ukončete ho a spusťte kontrolu "
+                          "znovu.")
+        .arg(file, holder.user, holder.program, holder.pid);
+}
+
+// Where the value of a key of DPH.ini came from: the file, or the default
+// because the file or the key is not there.
+QString settingSource(const QString& settingsDir, const QString& key) {
+    const QString path = settingsDir + QLatin1String(SettingsFileName);
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("výchozí, %1 nenalezen").arg(path);
+    // As the settings are read: the first section of the name counts.
+    for (const IniFile::Section& section : IniFile::load(path).sections()) {
+        if (section.name.compare(QLatin1String("Params"), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const IniFile::Entry& entry : section.entries)
+            if (entry.key.compare(key, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("z %1").arg(path);
+        break;
+    }
+    return QStringLiteral("výchozí, v %1 chybí").arg(path);
+}
+
+QString targetSource(const Database& database, const QString& settingsDir) {
+    const QString path = settingsDir + QLatin1String(AliasFile::FileName);
+    if (AliasFile::load(path).contains(database.settings().alias))
+        return QStringLiteral("připojovací řetězec %1 (z %2)")
+            .arg(database.connectionString(), path);
+    return QStringLiteral("v %1 není, předán Firebirdu beze změny").arg(path);
+}
+
+} // namespace
+
+QString connectFailureMessage(const Database& database, const QString& settingsDir,
+                              const EngineError& error) {
+    // The embedded engine lets one program at a time have a file; the
+    // server lets none open it while it has it.
+    if (error.mentions(isc_already_opened) && QFileInfo(database.connectionString()).isFile())
+        return heldFileMessage(database.connectionString());
+
+    const ConnectionSettings& settings = database.settings();
+    QString out =
+        QStringLiteral("Nelze se připojit k databázi. Alias %1 (%2), %3; uživatel %4 (%5)")
+            .arg(settings.alias, settingSource(settingsDir, QStringLiteral("Alias")),
+                 targetSource(database, settingsDir),
+                 settings.user.value_or(QStringLiteral("(žádný)")),
+                 settingSource(settingsDir, QStringLiteral("User")));
+    // A role has no default: it can only come from DPH.ini.
+    if (settings.role)
+        out += QStringLiteral(", role %1").arg(*settings.role);
+    return out + QStringLiteral(". Firebird: ") + oneLine(error.message(), 1000);
+}

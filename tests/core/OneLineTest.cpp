@@ -1,0 +1,32 @@
+#include "OneLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OneLine, ControlCharactersBecomeBlanksAndLengthIsBounded) {
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype max;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"plain text stays", QStringLiteral("Hotel Švejk, recepce"), 200,
+         QStringLiteral("Hotel Švejk, recepce")},
+        {"line ends and tab", QStringLiteral("a\r\nb\tc\nd"), 200, QStringLiteral("a  b c d")},
+        {"escape and NUL", QStringLiteral("x\x1b[2J") + QChar(0) + QStringLiteral("y"), 200,
+         QStringLiteral("x [2J y")},
+        {"Unicode line separators",
+         QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029) +
+             QStringLiteral("c"),
+         200, QStringLiteral("a b c")},
+        {"exactly the bound", QStringLiteral("abcde"), 5, QStringLiteral("abcde")},
+        {"over the bound", QStringLiteral("abcdef"), 5, QStringLiteral("abcde...")},
+        {"empty", QString(), 5, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(oneLine(c.text, c.max), c.expected) << c.name;
+}
+
+} // namespace
