@@ -1,54 +1,29 @@
 #include "ServiceManager.h"
 
 #include "ConnectionSettings.h"
+#include "ConnectionString.h"
 #include "LoginBlock.h"
 
 #include <ibase.h>
-
-#include <QRegularExpression>
 
 #include <vector>
 
 using namespace Firebird;
 
-namespace {
-
-// "host:path", "host/port:path", "[::1]/port:path"; a single letter before
-// the colon is a Windows drive, not a host.
-const QRegularExpression
-    RemoteForm(QStringLiteral(R"(^((?:\[[^\]]+\]|[^:/\\\[]{2,})(?:/[^:]+)?):(.+)$)"));
-// "inet://host:port/path" and the like.
-const QRegularExpression UrlForm(QStringLiteral(R"(^([a-z0-9]+://[^/]*)/(.+)$)"));
-
-} // namespace
-
 bool ServiceManager::isLocal(const QString& connectionString) {
-    return !RemoteForm.match(connectionString).hasMatch() &&
-           !UrlForm.match(connectionString).hasMatch();
+    return ConnectionTarget::parse(connectionString).local();
 }
 
 QString ServiceManager::addressFor(const QString& connectionString) {
-    if (const auto url = UrlForm.match(connectionString); url.hasMatch())
-        return url.captured(1) + QStringLiteral("/service_mgr");
-    if (const auto remote = RemoteForm.match(connectionString); remote.hasMatch())
-        return remote.captured(1) + QStringLiteral(":service_mgr");
-    return QStringLiteral("service_mgr");
+    return ConnectionTarget::parse(connectionString).onSameServer(QStringLiteral("service_mgr"));
 }
 
 QString ServiceManager::databaseOnSameServer(const QString& connectionString, const QString& file) {
-    if (const auto url = UrlForm.match(connectionString); url.hasMatch())
-        return url.captured(1) + QLatin1Char('/') + file;
-    if (const auto remote = RemoteForm.match(connectionString); remote.hasMatch())
-        return remote.captured(1) + QLatin1Char(':') + file;
-    return file;
+    return ConnectionTarget::parse(connectionString).onSameServer(file);
 }
 
 QString ServiceManager::fileOf(const QString& connectionString) {
-    if (const auto url = UrlForm.match(connectionString); url.hasMatch())
-        return url.captured(2);
-    if (const auto remote = RemoteForm.match(connectionString); remote.hasMatch())
-        return remote.captured(2);
-    return connectionString;
+    return ConnectionTarget::parse(connectionString).file;
 }
 
 ServiceManager::ServiceManager(const QString& address, const ConnectionSettings& settings,

@@ -1,6 +1,8 @@
 // Renders the windows offscreen to PNG files for review: the main window as
 // it opens, each of the five notices, the notice of a run whose statements
-// failed, and the main window after a full run.
+// failed, the box of other attachments (a list, and a user who cannot see
+// them), the main window after a full run, and after one whose statements
+// all failed (no database).
 // Usage: vlh_screenshots OUTDIR [DATABASE]
 // Without DATABASE the window shows a failed connection.
 
@@ -8,6 +10,7 @@
 #include "Messages.h"
 #include "NoticeDialog.h"
 #include "NoticeTexts.h"
+#include "OtherAttachmentsBox.h"
 #include "RunLog.h"
 #include "SessionStart.h"
 #include "UpdateSession.h"
@@ -82,7 +85,39 @@ int main(int argc, char** argv) {
         ok &= save(notice, out + "/notice-failed.png");
     }
 
+    {
+        const QList<OtherAttachment> others = {
+            {QStringLiteral("SYSDBA"), QStringLiteral("192.168.1.23"),
+             QStringLiteral("C:\\Velmora\\Velmora.exe"), QStringLiteral("2012-12-31T18:05:12")},
+            {QStringLiteral("RECEPCE"), QStringLiteral("192.168.1.31"),
+             QStringLiteral("C:\\Velmora\\Velmora.exe"), QStringLiteral("2012-12-31T21:40:03")},
+            {QStringLiteral("SYSDBA"), QString(), QStringLiteral("/opt/vlh/vlhdph2013"),
+             QStringLiteral("2012-12-31T22:15:47")},
+        };
+        OtherAttachmentsBox box(others);
+        box.show();
+        ok &= save(box, out + "/attachments-box.png");
+        OtherAttachmentsBox unseen(QStringLiteral("RECEPCE"));
+        unseen.show();
+        ok &= save(unseen, out + "/attachments-unseen.png");
+    }
+
     window.findChild<GlowButton*>(QStringLiteral("runAllButton"))->click();
     ok &= save(window, out + "/main-after-run.png");
+
+    // A run on a database that is not there: every statement fails.
+    QTemporaryDir failingDir;
+    {
+        QFile aliases(failingDir.filePath("aliases.conf"));
+        aliases.open(QIODevice::WriteOnly);
+        aliases.write("VLH = " + failingDir.filePath("missing.fdb").toUtf8() + "\n");
+    }
+    RunLog failingLog(failingDir.filePath("VLHDPH2013.log"));
+    const std::unique_ptr<UpdateSession> failing =
+        startSession(failingDir.path() + "/", failingLog);
+    MainWindow failingWindow(*failing);
+    showConnected(failingWindow, *failing);
+    failingWindow.findChild<GlowButton*>(QStringLiteral("runAllButton"))->click();
+    ok &= save(failingWindow, out + "/main-after-failed-run.png");
     return ok ? 0 : 1;
 }

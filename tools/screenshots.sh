@@ -1,7 +1,7 @@
 #!/bin/bash
-# Renders the main window (as it opens and after a full run), the five
-# notices and the failure notice to PNG files, offscreen, against a fresh
-# sample hotel.
+# Renders the main window (as it opens, after a full run and after a run whose
+# statements all failed), the five notices, the failure notice and the box of
+# other attachments to PNG files, offscreen, against a fresh sample hotel.
 # Usage: tools/screenshots.sh [OUTDIR]   (default build/screenshots)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "NoticeDialog.h"
 #include "NoticeTexts.h"
+#include "OtherAttachmentsBox.h"
 #include "UiFont.h"
 #include "UpdateSession.h"
 
@@ -257,6 +258,8 @@ void MainWindow::setButtonsEnabled(std::span<const Button> buttons, bool enabled
 }
 
 void MainWindow::runStarted(Run run) {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        enabledBeforeRun_[i] = buttons_[i]->isEnabled();
     // Step 7 alone leaves every button as it is.
     if (run != Run::StayingGuestsAlone)
         setButtonsEnabled(AllButtons, false);
@@ -308,7 +311,21 @@ int MainWindow::stayingGuestOption() const {
     return stayingGuestOption_->itemIndex();
 }
 
+MainWindow::OthersAttachedChoice MainWindow::othersAttached(const QList<OtherAttachment>& others) {
+    return OtherAttachmentsBox(others, this).ask();
+}
+
+MainWindow::OthersAttachedChoice MainWindow::othersUnseen(const QString& user) {
+    return OtherAttachmentsBox(user, this).ask();
+}
+
 void MainWindow::runEnded(Run run, const Outcome& outcome) {
+    if (outcome.end == Outcome::End::Cancelled) {
+        // Nothing was sent: the window is left as the run found it.
+        for (std::size_t i = 0; i < buttons_.size(); ++i)
+            buttons_[i]->setEnabled(enabledBeforeRun_[i]);
+        return;
+    }
     if (outcome.end == Outcome::End::HeldElsewhere) {
         // Stopped part-way: the buttons come back, to run again once the
         // other run is over, or to leave.

@@ -46,6 +46,9 @@ class MainWindow : public QWidget, public UpdateView {
     void stepEnded(int step, int failedStatements) override;
     void guestGroupDone() override;
     int stayingGuestOption() const override;
+    // The box of OtherAttachmentsBox, modal; its choice.
+    OthersAttachedChoice othersAttached(const QList<OtherAttachment>& others) override;
+    OthersAttachedChoice othersUnseen(const QString& user) override;
     bool unattended() const override { return false; }
     void runEnded(Run run, const Outcome& outcome) override;
 
@@ -89,6 +92,9 @@ class MainWindow : public QWidget, public UpdateView {
     SmoothProgressBar* progressBar_ = nullptr;
     // Indexed by Button.
     std::array<GlowButton*, 4> buttons_{};
+    // Which buttons were enabled when the run began: a run cancelled before
+    // its first statement leaves them so.
+    std::array<bool, 4> enabledBeforeRun_{};
 
     bool appeared_ = false; // on screen at least once
     int runDepth_ = 0;

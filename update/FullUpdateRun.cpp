@@ -45,6 +45,9 @@ void FullUpdateRun::start() {
         context_.writeLog(QStringLiteral("               | Automaticky mod"));
     view.notice(Notice::CheckPosAccountsClosed);
     view.notice(Notice::CheckVelmoraShutDown);
+    // Notice 2 asks for the hotel application to be shut down everywhere;
+    // this is where the run sees whether it was.
+    context_.beforeFirstStatement();
     view.progressTotal(8);
     view.working(true);
 }

@@ -26,6 +26,8 @@ class RunHold : public StatementGate {
     bool heldThisRun() const { return heldThisRun_; }
 
     void beforeSending(const Database& database) override;
+    // The server's number of the attachment that keeps the hold, if any.
+    std::optional<qint64> attachmentId() { return lock_.attachmentId(); }
 
   private:
     UpdateLock lock_;

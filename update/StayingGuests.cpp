@@ -29,14 +29,17 @@ void StayingGuests::process() {
         return;
     case Split:
         context_.writeLog(QStringLiteral("     volba b   | "));
+        context_.beforeFirstStatement();
         splitEach();
         return;
     case SplitAndClose:
         context_.writeLog(QStringLiteral("     volba c   | "));
+        context_.beforeFirstStatement();
         chargeAndCloseEach(true, QStringLiteral("31.12.2012"));
         return;
     case CloseWhole:
         context_.writeLog(QStringLiteral("     volba d   | "));
+        context_.beforeFirstStatement();
         chargeAndCloseEach(false, QStringLiteral("1.1.3000"));
         return;
     default:

@@ -16,6 +16,7 @@ void StockAndBanquetsUpdate::run() {
     const FailureCount failures(context_.runner);
     view.runStarted(Run::StockAndBanquets);
     context_.writeLog(QStringLiteral("FBS Start"));
+    context_.beforeFirstStatement();
     view.working(true);
     view.progressTotal(12);
 

@@ -18,6 +18,14 @@ class UnattendedView : public UpdateView {
     void stepEnded(int, int) override {}
     void guestGroupDone() override {}
     int stayingGuestOption() const override { return StayingGuests::Nothing; }
+    // Never asked: nobody is there to answer, so an unattended run looks at
+    // no attachments.
+    OthersAttachedChoice othersAttached(const QList<OtherAttachment>&) override {
+        return OthersAttachedChoice::GoOn;
+    }
+    OthersAttachedChoice othersUnseen(const QString&) override {
+        return OthersAttachedChoice::GoOn;
+    }
     bool unattended() const override { return true; }
     void runEnded(Run, const Outcome&) override {}
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OtherAttachmentsCheck.h"
 #include "RunLog.h"
 #include "StatementRunner.h"
 #include "UpdateView.h"
@@ -10,8 +11,17 @@ struct UpdateContext {
     StatementRunner& runner;
     const RunLog& log;
     UpdateView& view;
+    // The run's look at who else is attached; none, and nothing asked,
+    // where a procedure runs on its own.
+    OtherAttachmentsCheck* otherAttachments = nullptr;
 
     void writeLog(const QString& message) const { log.write(message); }
+    // Called where a run is about to send its first statement; throws
+    // RunCancelled when the operator cancels there.
+    void beforeFirstStatement() const {
+        if (otherAttachments)
+            otherAttachments->beforeFirstStatement();
+    }
 };
 
 // The statements that fail from the moment it is made: a run's or a step's.

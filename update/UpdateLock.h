@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "FbApi.h"
+#include "OtherAttachments.h"
 #include "UpdateLockHolder.h"
 
 #include <QString>
@@ -49,6 +50,8 @@ class UpdateLock {
     // Also forgets a hold whose attachment the server no longer serves
     // (after a lost connection), so that take() takes it anew.
     void release() noexcept;
+    // The server's number of the hold's own attachment; none without one.
+    std::optional<qint64> attachmentId() { return attachmentIdOf(database_); }
 
   private:
     void openWaitingForAnotherProgram();

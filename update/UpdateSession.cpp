@@ -1,6 +1,7 @@
 #include "UpdateSession.h"
 
 #include "FullUpdateRun.h"
+#include "OtherAttachmentsCheck.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
@@ -29,7 +30,13 @@ void UpdateSession::holdingTheDatabase(UpdateView& view, UpdateView::Run kind, W
     try {
         hold_.begin();
         started = true;
-        work();
+        OtherAttachmentsCheck otherAttachments(
+            database_, [this] { return ownAttachmentIds(); }, view);
+        work(UpdateContext{runner_, log_, view, &otherAttachments});
+    } catch (const RunCancelled& cancelled) {
+        log_.write(cancelled.logLine());
+        view.working(false);
+        view.runEnded(kind, {UpdateView::Outcome::End::Cancelled, 0});
     } catch (const UpdateLockedElsewhere& held) {
         if (started) {
             // A run stopped part-way gives the operator the buttons back, to
@@ -51,20 +58,29 @@ bool UpdateSession::connect() {
     }
 }
 
+QList<qint64> UpdateSession::ownAttachmentIds() {
+    QList<qint64> ids;
+    if (const std::optional<qint64> id = attachmentIdOf(database_))
+        ids << *id;
+    if (const std::optional<qint64> id = hold_.attachmentId())
+        ids << *id;
+    return ids;
+}
+
 void UpdateSession::runFullUpdate(UpdateView& view) {
-    holdingTheDatabase(view, UpdateView::Run::Full, [&] {
-        FullUpdateRun(UpdateContext{runner_, log_, view}, groups_).run();
+    holdingTheDatabase(view, UpdateView::Run::Full, [&](const UpdateContext& context) {
+        FullUpdateRun(context, groups_).run();
     });
 }
 
 void UpdateSession::runStepSeven(UpdateView& view) {
-    holdingTheDatabase(view, UpdateView::Run::StayingGuestsAlone, [&] {
-        runStayingGuestsAlone(UpdateContext{runner_, log_, view}, groups_);
-    });
+    holdingTheDatabase(
+        view, UpdateView::Run::StayingGuestsAlone,
+        [&](const UpdateContext& context) { runStayingGuestsAlone(context, groups_); });
 }
 
 void UpdateSession::runStockUpdate(UpdateView& view) {
-    holdingTheDatabase(view, UpdateView::Run::StockAndBanquets, [&] {
-        StockAndBanquetsUpdate(UpdateContext{runner_, log_, view}).run();
+    holdingTheDatabase(view, UpdateView::Run::StockAndBanquets, [&](const UpdateContext& context) {
+        StockAndBanquetsUpdate(context).run();
     });
 }

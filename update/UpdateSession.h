@@ -23,7 +23,9 @@ class RunLog;
 // cannot be taken at the start (the server is unreachable), every statement
 // tries again before it is sent, and after a lost connection the hold is
 // checked and, if the server ended it, taken anew. Its connection refuses a
-// database of another SQL dialect than 1.
+// database of another SQL dialect than 1. Before a watched run's first
+// statement the operator is shown who else is attached, and may cancel
+// (OtherAttachmentsCheck).
 class UpdateSession {
   public:
     // connectionString: the settings' alias as resolved for Firebird.
@@ -46,6 +48,10 @@ class UpdateSession {
     // The stock items and banquets.
     void runStockUpdate(UpdateView& view);
 
+    // The server's numbers of the session's attachments that are open: the
+    // statements' and the hold's.
+    QList<qint64> ownAttachmentIds();
+
     Database& database() { return database_; }
     const Database& database() const { return database_; }
     // Statements of all runs so far that the engine refused or that could
@@ -53,6 +59,8 @@ class UpdateSession {
     int failedStatements() const { return runner_.failedStatements(); }
 
   private:
+    // Runs work(context) under the hold. A run the operator cancels before
+    // its first statement ends here with its log line.
     template <typename Work>
     void holdingTheDatabase(UpdateView& view, UpdateView::Run kind, Work&& work);
 

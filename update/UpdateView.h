@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Notice.h"
+#include "OtherAttachments.h"
 
 // Whoever follows an update run: the main window, or nobody in automatic mode
 // (UnattendedView). The procedures say what happened in their own terms; the
@@ -18,10 +19,18 @@ class UpdateView {
         enum class End {
             Completed,     // the run went through to its last line
             HeldElsewhere, // another run took the database part-way; the run stopped there
+            Cancelled,     // the operator cancelled before the first statement: nothing was sent
         };
         End end = End::Completed;
         // Statements of this run that the engine refused or that could not be sent.
         int failedStatements = 0;
+    };
+
+    // What the operator chose when others are attached to the database.
+    enum class OthersAttachedChoice {
+        LookAgain, // the list is read anew
+        GoOn,      // the run sends its statements all the same
+        Cancel,    // the run ends before its first statement
     };
 
     virtual ~UpdateView() = default;
@@ -50,6 +59,14 @@ class UpdateView {
     // The staying-guest option (StayingGuests::Option), asked once when step
     // 7 begins, so that a choice made during the earlier steps counts.
     virtual int stayingGuestOption() const = 0;
+    // Before the run's first statement, others are attached to the database:
+    // the hotel application left open somewhere, say. Asked again after
+    // LookAgain, with the list read anew, while any are left.
+    virtual OthersAttachedChoice othersAttached(const QList<OtherAttachment>& others) = 0;
+    // Before the run's first statement: the connection's user sees only its
+    // own attachments, so whether others are attached cannot be told.
+    // LookAgain would tell no more; it counts as GoOn.
+    virtual OthersAttachedChoice othersUnseen(const QString& user) = 0;
     // True when nobody watches the run (automatic mode).
     virtual bool unattended() const = 0;
     // The run reached its end, or stopped because another run took the

@@ -5,6 +5,7 @@
 #include "FbApi.h"
 #include "FieldText.h"
 #include "Statement.h"
+#include "UpdateLock.h"
 
 #include <cstring>
 
@@ -188,4 +189,11 @@ QString RowChange::describe(const TableRows& table) const {
     }
     }
     return {};
+}
+
+TableSnapshot takeHotelSnapshot(const ConnectionSettings& settings) {
+    Database database(settings);
+    TableSnapshot tables = takeSnapshot(database);
+    tables.remove(QString::fromLatin1(UpdateLock::TableName));
+    return tables;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class Database;
+struct ConnectionSettings;
 
 // Every row of every user table of a database, read in one read-committed
 // transaction. Values are text: null is "<null>", dates and times are ISO
@@ -31,6 +32,10 @@ inline const QString NullText = QStringLiteral("<null>");
 // Reads the snapshot through the given connection (attaching if needed).
 // Throws EngineError when the server refuses.
 TableSnapshot takeSnapshot(Database& database);
+// The hotel's own tables, without the tool's lock table that a run's hold
+// makes and writes whether or not the run sends anything; read on an
+// attachment of its own that is gone again when this returns.
+TableSnapshot takeHotelSnapshot(const ConnectionSettings& settings);
 
 struct RowChange {
     enum Kind { Inserted, Deleted, Changed };

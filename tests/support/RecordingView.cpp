@@ -61,11 +61,22 @@ void RecordingView::guestGroupDone() {
     events << "group done";
     messagesDelivered();
 }
+RecordingView::OthersAttachedChoice
+RecordingView::othersAttached(const QList<OtherAttachment>& others) {
+    events << QString("others attached: %1").arg(others.size());
+    return onOthersAttached ? onOthersAttached(others) : OthersAttachedChoice::GoOn;
+}
+RecordingView::OthersAttachedChoice RecordingView::othersUnseen(const QString& user) {
+    events << "others unseen by " + user;
+    return onOthersUnseen ? onOthersUnseen(user) : OthersAttachedChoice::GoOn;
+}
 void RecordingView::runEnded(Run run, const Outcome& outcome) {
-    events << QString("end %1: %2, %3 failed")
-                  .arg(name(run),
-                       outcome.end == Outcome::End::Completed ? "completed" : "held elsewhere")
-                  .arg(outcome.failedStatements);
+    const char* end = "completed";
+    if (outcome.end == Outcome::End::HeldElsewhere)
+        end = "held elsewhere";
+    else if (outcome.end == Outcome::End::Cancelled)
+        end = "cancelled";
+    events << QString("end %1: %2, %3 failed").arg(name(run), end).arg(outcome.failedStatements);
 }
 void RecordingView::messagesDelivered() {
     if (onEvents)

@@ -21,6 +21,10 @@ class RecordingView : public UpdateView {
     // Called with each notice, the one of workDone too, while the operator
     // would be reading it.
     std::function<void()> onNotice;
+    // The operator's answer when others are attached, or when they cannot
+    // be seen; unset, the run goes on.
+    std::function<OthersAttachedChoice(const QList<OtherAttachment>&)> onOthersAttached;
+    std::function<OthersAttachedChoice(const QString& user)> onOthersUnseen;
 
     void runStarted(Run run) override;
     void notice(Notice notice) override;
@@ -32,6 +36,8 @@ class RecordingView : public UpdateView {
     void stepEnded(int step, int failedStatements) override;
     void guestGroupDone() override;
     int stayingGuestOption() const override { return option; }
+    OthersAttachedChoice othersAttached(const QList<OtherAttachment>& others) override;
+    OthersAttachedChoice othersUnseen(const QString& user) override;
     bool unattended() const override { return nobodyWatching; }
     void runEnded(Run run, const Outcome& outcome) override;
 

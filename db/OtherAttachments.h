@@ -3,11 +3,16 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
+class Database;
 class ReadOnlyQueries;
 
 // Someone else attached to the same database: the hotel application on
 // another computer, an isql session, a backup. The engine's own attachments
 // (cache writer, garbage collector) and this program's are not listed.
+// The monitoring tables are read once per transaction: a new look needs new
+// ReadOnlyQueries to see a client that has left since.
 struct OtherAttachment {
     QString user;
     QString address; // remote address; empty for a local attachment
@@ -21,13 +26,20 @@ struct OtherAttachment {
     bool ownTool() const;
 };
 
-QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries);
+// Every attachment but the engine's, the one the queries read on and those
+// given as this program's own (MON$ATTACHMENT_ID, CURRENT_CONNECTION on each).
+QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries,
+                                            const QList<qint64>& ownAttachments = {});
 
 // "uživatel SYSDBA, adresa 10.0.0.7, proces ..., od ...": the one wording of
 // an attachment, in the findings and in the report's list alike; this tool's
 // programs are marked "vlhdph2013 (tento nástroj)". What the client reported
 // is shown one line a value.
 QString attachmentText(const OtherAttachment& attachment);
+// Its parts as that wording shows them: the address, "(místní)" for a local
+// attachment; the process, marked when it is one of this tool's programs.
+QString attachmentAddressText(const OtherAttachment& attachment);
+QString attachmentProcessText(const OtherAttachment& attachment);
 // Why the other attachments cannot be told, for a user who sees only their own.
 QString attachmentsUnseenText(const QString& user);
 
@@ -36,6 +48,10 @@ QString attachmentsUnseenText(const QString& user);
 // database's owner and the RDB$ADMIN role; anyone else sees their own, so an
 // empty list from them says nothing about the hotel application.
 bool seesAllAttachments(ReadOnlyQueries& queries);
+
+// The server's number of the connection's attachment (CURRENT_CONNECTION);
+// none while it is not attached or the server does not answer.
+std::optional<qint64> attachmentIdOf(Database& database);
 
 // The user this connection reads as, for the report.
 QString connectionUser(ReadOnlyQueries& queries);

@@ -10,9 +10,10 @@
 
 class Database;
 
-// The checks' queries, all in one read-only snapshot transaction on the
-// given connection, so that nothing they read can change the database and
-// all of them see it as it was at one moment. Values come
+// Queries in one read-only snapshot transaction of their own on the given
+// connection, so that nothing they read can change the database and all of
+// them see it as it was at one moment: the check program's, and the update's
+// look at who else is attached. Values come
 // as text: null is a null QString, timestamps are ISO 8601 ("2012-12-31T18:05:00"),
 // other values as the update program reads them.
 class ReadOnlyQueries {

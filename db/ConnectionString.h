@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// A Firebird connection string taken apart at its server: "hotelserver/3051"
+// and "/srv/hotel.fdb" of "hotelserver/3051:/srv/hotel.fdb", "inet://host:3051"
+// and "srv/hotel.fdb" of "inet://host:3051/srv/hotel.fdb". A string without a
+// host (a path or an alias) names a local database, which the embedded engine
+// of the program's own process serves.
+struct ConnectionTarget {
+    QString server;    // empty for a local database
+    QString separator; // what joins the server and the file: ":" or "/"
+    QString file;      // the database as its server names it
+
+    static ConnectionTarget parse(const QString& connectionString);
+    bool local() const { return server.isEmpty(); }
+    // Another name on the same server: a database or the service manager.
+    QString onSameServer(const QString& name) const {
+        return local() ? name : server + separator + name;
+    }
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "OtherAttachments.h"
+#include "UpdateView.h"
+
+#include <QDialog>
+
+class GlowButton;
+class QLabel;
+class QTreeWidget;
+
+namespace vlh {
+class HtmlLabel;
+}
+
+// The box that stops a run before its first statement while others are
+// attached to the database ("attachmentsList": user, computer or address,
+// program, since when), or when they cannot be seen ("attachmentsUnseen").
+// Its buttons: "Zkontrolovat znovu" ("lookAgainButton", only with a list),
+// "Pokračovat" ("goOnButton") and "Zrušit" ("cancelButton", the default;
+// Escape and the close box cancel too).
+class OtherAttachmentsBox : public QDialog {
+    Q_OBJECT
+  public:
+    using Choice = UpdateView::OthersAttachedChoice;
+
+    // Builds the box listing the attachments.
+    explicit OtherAttachmentsBox(const QList<OtherAttachment>& others, QWidget* parent = nullptr);
+    // Builds the box saying that the user sees no one else's attachments.
+    explicit OtherAttachmentsBox(const QString& unseeingUser, QWidget* parent = nullptr);
+
+    // Shows the box modally; the operator's choice once it closes.
+    Choice ask();
+
+    // "31.12.2012 18:05:00" of "2012-12-31T18:05:00"; other text unchanged.
+    static QString sinceText(const QString& isoTimestamp);
+
+  private:
+    explicit OtherAttachmentsBox(QWidget* parent);
+    void setHeading(const QString& emphasis, const QString& rest);
+    void addButtons(bool withLookAgain);
+
+    vlh::HtmlLabel* heading_ = nullptr;
+};

@@ -1,0 +1,78 @@
+#include "OtherAttachmentsCheck.h"
+
+#include "ConnectionString.h"
+#include "Database.h"
+#include "EngineError.h"
+#include "ReadOnlyQueries.h"
+
+#include <utility>
+
+using Choice = UpdateView::OthersAttachedChoice;
+
+const QString OtherAttachmentsCheck::CancelledLogLine = QStringLiteral(
+    "ZRUSENO        | Obsluha zrusila beh kvuli dalsim pripojenim k databazi, nic nebylo "
+    "odeslano.");
+const QString OtherAttachmentsCheck::CancelledUnseenLogLine = QStringLiteral(
+    "ZRUSENO        | Obsluha zrusila beh, dalsi pripojeni k databazi nelze overit, nic nebylo "
+    "odeslano.");
+
+OtherAttachmentsCheck::OtherAttachmentsCheck(Database& database,
+                                             std::function<QList<qint64>()> ownAttachments,
+                                             UpdateView& view)
+    : database_(database), ownAttachments_(std::move(ownAttachments)), view_(view) {}
+
+void OtherAttachmentsCheck::beforeFirstStatement() {
+    if (looked_ || view_.unattended())
+        return;
+    looked_ = true;
+    if (ConnectionTarget::parse(database_.connectionString()).local())
+        return;
+    for (;;) {
+        switch (look()) {
+        case Look::Clear:
+        case Look::NotMade:
+            return;
+        case Look::Unseen:
+            if (view_.othersUnseen(user_) == Choice::Cancel)
+                throw RunCancelled(CancelledUnseenLogLine);
+            return;
+        case Look::Others:
+            switch (view_.othersAttached(others_)) {
+            case Choice::LookAgain:
+                continue;
+            case Choice::GoOn:
+                return;
+            case Choice::Cancel:
+                throw RunCancelled(CancelledLogLine);
+            }
+        }
+    }
+}
+
+OtherAttachmentsCheck::Look OtherAttachmentsCheck::look() {
+    try {
+        return lookOnce();
+    } catch (const EngineError& error) {
+        // An attachment the server dropped since the last run (a restarted
+        // server) is made anew once.
+        if (!error.connectionLost())
+            return Look::NotMade;
+    }
+    try {
+        return lookOnce();
+    } catch (const EngineError&) {
+        return Look::NotMade;
+    }
+}
+
+OtherAttachmentsCheck::Look OtherAttachmentsCheck::lookOnce() {
+    return database_.withAttachment([&] {
+        ReadOnlyQueries queries(database_);
+        if (!seesAllAttachments(queries)) {
+            user_ = connectionUser(queries);
+            return Look::Unseen;
+        }
+        others_ = readOtherAttachments(queries, ownAttachments_());
+        return others_.isEmpty() ? Look::Clear : Look::Others;
+    });
+}

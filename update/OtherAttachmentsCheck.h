@@ -1,0 +1,59 @@
+#pragma once
+
+#include "OtherAttachments.h"
+#include "UpdateView.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+class Database;
+
+// The operator cancelled a run before its first statement; what() is the
+// run log's line for it.
+class RunCancelled : public std::runtime_error {
+  public:
+    explicit RunCancelled(const QString& logLine) : std::runtime_error(logLine.toStdString()) {}
+    QString logLine() const { return QString::fromStdString(what()); }
+};
+
+// Before a run watched from the window sends its first statement: who else
+// is attached to the database. The hotel application left open on another
+// computer would go on writing beside the update, so the operator is shown
+// who it is and chooses, in the view, to look again, go on or cancel.
+//
+// Nobody is asked in automatic mode; nor for a database that the embedded
+// engine of this process serves (a connection string without a host), which
+// no other program can attach to; nor when the look cannot be made (no
+// connection): the statements then fail as they would have.
+class OtherAttachmentsCheck {
+  public:
+    static const QString CancelledLogLine;       // others were attached
+    static const QString CancelledUnseenLogLine; // they could not be seen
+
+    // ownAttachments: the attachments of this program, left out of the list;
+    // asked at every look.
+    OtherAttachmentsCheck(Database& database, std::function<QList<qint64>()> ownAttachments,
+                          UpdateView& view);
+
+    // Looks once per run; a later call does nothing. Throws RunCancelled
+    // when the operator cancels.
+    void beforeFirstStatement();
+
+  private:
+    enum class Look { Clear, Others, Unseen, NotMade };
+    // Reads the monitoring tables in a transaction of its own: the engine
+    // keeps one snapshot of them per transaction, and a look in an old one
+    // would never see a client leave.
+    Look look();
+    Look lookOnce();
+
+    Database& database_;
+    std::function<QList<qint64>()> ownAttachments_;
+    UpdateView& view_;
+    bool looked_ = false;
+    QList<OtherAttachment> others_;
+    QString user_;
+};
