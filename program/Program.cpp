@@ -1,9 +1,7 @@
 #include "Program.h"
 
-#include "InterruptSignals.h"
 #include "MainWindow.h"
 #include "Messages.h"
-#include "ProgramDir.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunMode.h"
@@ -20,16 +18,16 @@ namespace {
 
 // Automatic mode: the connection and the full update run, with no window. The exit code tells a
 // scheduler how it went (RunOutcome).
-int runUnattended(UpdateSession& session) {
+int runUnattended(UpdateSession& session, const RunLog& log, const RunInterrupt& interrupt) {
     UnattendedView view;
     try {
-        throwIfRunInterrupted();
+        interrupt.throwIfRequested();
         session.connect();
         session.runFullUpdate(view);
     } catch (const RunInterrupted& interrupted) {
-        programRunLog().write(RunOutcome::interruptedLogLine(interrupted.signal(),
-                                                             InterruptPoint::BetweenStatements));
-        return InterruptSignals::exitCodeFor(interrupted.signal());
+        log.write(RunOutcome::interruptedLogLine(interrupted.signal(),
+                                                 InterruptPoint::BetweenStatements));
+        return exitCodeForSignal(interrupted.signal());
     } catch (const DatabaseHeldElsewhere& held) {
         Messages::showErrorBox(nullptr, QString::fromUtf8(held.what()));
         return RunOutcome::HeldElsewhere;
@@ -56,10 +54,11 @@ int runUnattended(UpdateSession& session) {
 
 } // namespace
 
-int runProgram(QApplication& app, int argc, const char* const* argv) {
-    const std::unique_ptr<UpdateSession> session = startSession(programDir(), programRunLog());
+int runProgram(QApplication& app, int argc, const char* const* argv, const QString& programDir,
+               const RunLog& log, RunInterrupt& interrupt) {
+    const std::unique_ptr<UpdateSession> session = startSession(programDir, log, &interrupt);
     if (isAutomaticCommandLine(argc, argv))
-        return runUnattended(*session);
+        return runUnattended(*session, log, interrupt);
 
     MainWindow window(*session);
     showConnected(window, *session);

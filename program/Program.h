@@ -1,8 +1,13 @@
 #pragma once
 
 class QApplication;
+class QString;
+class RunInterrupt;
+class RunLog;
 
 // The program from the reading of the settings to its end: interactive
 // mode runs the event loop, automatic mode (any non-empty first argument)
 // connects, performs the full update run and ends. Returns the exit code.
-int runProgram(QApplication& app, int argc, const char* const* argv);
+// programDir holds the settings; the runs write to log and stop on interrupt.
+int runProgram(QApplication& app, int argc, const char* const* argv, const QString& programDir,
+               const RunLog& log, RunInterrupt& interrupt);

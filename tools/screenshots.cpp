@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     RunLog log(programDir.filePath("VLHDPH2013.log"));
-    const std::unique_ptr<UpdateSession> session = startSession(programDir.path() + "/", log);
+    const std::unique_ptr<UpdateSession> session =
+        startSession(programDir.path() + "/", log, nullptr);
     MainWindow window(*session);
     showConnected(window, *session);
     ok &= save(window, out + "/main-initial.png");

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     RunLog log(dir + QLatin1String(RunLog::FileName));
-    const std::unique_ptr<UpdateSession> session = startSession(dir, log);
+    const std::unique_ptr<UpdateSession> session = startSession(dir, log, nullptr);
     MainWindow window(*session);
     const double atWindow = epochMs();
 
