@@ -18,7 +18,8 @@ namespace {
 
 // Automatic mode: the connection and the full update run, with no window. The exit code tells a
 // scheduler how it went (RunOutcome).
-int runUnattended(UpdateSession& session, const RunLog& log, const RunInterrupt& interrupt) {
+int runUnattended(UpdateSession& session, const RunLog& log, const RunInterrupt& interrupt,
+                  Messages& messages) {
     UnattendedView view;
     try {
         interrupt.throwIfRequested();
@@ -29,10 +30,10 @@ int runUnattended(UpdateSession& session, const RunLog& log, const RunInterrupt&
                                                  InterruptPoint::BetweenStatements));
         return exitCodeForSignal(interrupted.signal());
     } catch (const DatabaseHeldElsewhere& held) {
-        Messages::showErrorBox(nullptr, QString::fromUtf8(held.what()));
+        messages.showErrorBox(nullptr, QString::fromUtf8(held.what()));
         return RunOutcome::HeldElsewhere;
     } catch (const std::exception& error) {
-        Messages::showErrorBox(nullptr, QString::fromUtf8(error.what()));
+        messages.showErrorBox(nullptr, QString::fromUtf8(error.what()));
         return RunOutcome::ErrorEscaped;
     }
     const int failed = session.failedStatements();
@@ -55,12 +56,13 @@ int runUnattended(UpdateSession& session, const RunLog& log, const RunInterrupt&
 } // namespace
 
 int runProgram(QApplication& app, int argc, const char* const* argv, const QString& programDir,
-               const RunLog& log, RunInterrupt& interrupt) {
-    const std::unique_ptr<UpdateSession> session = startSession(programDir, log, &interrupt);
+               const RunLog& log, RunInterrupt& interrupt, Messages& messages) {
+    const std::unique_ptr<UpdateSession> session =
+        startSession(programDir, log, &interrupt, messages);
     if (isAutomaticCommandLine(argc, argv))
-        return runUnattended(*session, log, interrupt);
+        return runUnattended(*session, log, interrupt, messages);
 
-    MainWindow window(*session);
+    MainWindow window(*session, messages);
     showConnected(window, *session);
     app.exec();
     return 0;

@@ -6,10 +6,10 @@
 #include "UpdateSession.h"
 
 std::unique_ptr<UpdateSession> startSession(const QString& programDir, const RunLog& log,
-                                            RunInterrupt* interrupt) {
+                                            RunInterrupt* interrupt, Messages& messages) {
     const ProgramSettings settings = readProgramSettings(programDir);
     if (settingsBoxIsDue(settings.connection))
-        Messages::showSettingsBox(nullptr, settingsBoxText(settings.connection));
+        messages.showSettingsBox(nullptr, settingsBoxText(settings.connection));
     return std::make_unique<UpdateSession>(settings.connection, settings.connectionString, log,
                                            interrupt);
 }

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Messages::setHeadless(!display);
+    const std::unique_ptr<Messages> messages = messagesFor(display);
 
     if (!display && !automatic) {
         std::fputs(
@@ -53,5 +53,5 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
-    return runProgram(app, argc, argv, programFolder, log, interrupt);
+    return runProgram(app, argc, argv, programFolder, log, interrupt, *messages);
 }

@@ -5,9 +5,9 @@
 
 #include "Interrupts.h"
 #include "MainWindow.h"
-#include "Messages.h"
 #include "ModalWatcher.h"
 #include "ProgramWindow.h"
+#include "RecordingMessages.h"
 #include "RunLog.h"
 #include "TestDatabase.h"
 #include "TestSignals.h"
@@ -30,6 +30,7 @@ class WindowSignalTest : public QObject {
     // program makes its window's.
     RunLog endLog{logPath()};
     std::unique_ptr<RunInterrupt> interrupt;
+    RecordingMessages messages;
     void useSampleHotel() {
         QString why;
         QVERIFY2(copyHotelDatabase(dir.filePath("hotel.fdb"), true, &why), qPrintable(why));
@@ -43,17 +44,13 @@ class WindowSignalTest : public QObject {
         QFile::remove(logPath());
         interrupt = std::make_unique<RunInterrupt>(programInterruptHandling(false, endLog));
         TestSignals::handTo(interrupt.get());
-        Messages::setSinkForTesting([](Messages::Kind, const QString&) {});
     }
-    void cleanup() {
-        Messages::setSinkForTesting({});
-        TestSignals::handTo(nullptr);
-    }
+    void cleanup() { TestSignals::handTo(nullptr); }
 
     void signalClosesAnIdleWindow() {
         useSampleHotel();
         RunLog log(logPath());
-        ProgramWindow program(programDir(), log, interrupt.get());
+        ProgramWindow program(programDir(), log, messages, interrupt.get());
         MainWindow& w = program.w;
         program.show();
         QVERIFY(w.isVisible());
@@ -70,7 +67,7 @@ class WindowSignalTest : public QObject {
         f.write("VLH = " + dir.filePath("missing.fdb").toUtf8() + "\n");
         f.close();
         RunLog log(logPath());
-        ProgramWindow program(programDir(), log, interrupt.get());
+        ProgramWindow program(programDir(), log, messages, interrupt.get());
         MainWindow& w = program.w;
         ModalWatcher watcher(&w);
         bool sent = false;
@@ -90,7 +87,7 @@ class WindowSignalTest : public QObject {
     void signalDuringARunClosesTheWindowOnlyAfterTheRun() {
         useSampleHotel();
         RunLog log(logPath());
-        ProgramWindow program(programDir(), log, interrupt.get());
+        ProgramWindow program(programDir(), log, messages, interrupt.get());
         MainWindow& w = program.w;
         ModalWatcher watcher(&w);
         program.show();
