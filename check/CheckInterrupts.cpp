@@ -1,8 +1,6 @@
 #include "CheckInterrupts.h"
 
-#include "InterruptSignals.h"
 #include "ProgramOutput.h"
-#include "RunInterrupt.h"
 
 #include <QFile>
 #include <QMap>
@@ -56,7 +54,7 @@ void endForSignal(int signal) {
 
 } // namespace
 
-void installCheckInterrupts(bool json, std::FILE* out, std::FILE* err) {
+RunInterrupt::Handlers checkInterruptHandling(bool json, std::FILE* out, std::FILE* err) {
     {
         State& s = state();
         std::lock_guard lock(s.mutex);
@@ -64,15 +62,16 @@ void installCheckInterrupts(bool json, std::FILE* out, std::FILE* err) {
         s.out = out;
         s.err = err;
     }
-    InterruptSignals::install({
+    return {
+        false,
         [](int signal) {
             endForSignal(signal);
-            ::_exit(InterruptSignals::exitCodeFor(signal));
+            ::_exit(exitCodeForSignal(signal));
         },
-        // While the program waits for an attach: the same, and InterruptSignals
+        // While the program waits for an attach: the same, and RunInterrupt
         // ends the program.
         [](int signal, InterruptPoint) { endForSignal(signal); },
-    });
+    };
 }
 
 void endCheckCommandForSignal(int signal) {

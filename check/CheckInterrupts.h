@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RunInterrupt.h"
+
 #include <QString>
 
 #include <cstdio>
@@ -13,9 +15,8 @@
 // would shut the attachments down under the running command, which then
 // reports a failed backup or never ends.
 //
-// Call first thing in main, before any thread starts. The message goes to
-// err, or to out as the one JSON object when json is set.
-void installCheckInterrupts(bool json, std::FILE* out, std::FILE* err);
+// The message goes to err, or to out as the one JSON object when json is set.
+RunInterrupt::Handlers checkInterruptHandling(bool json, std::FILE* out, std::FILE* err);
 
 // What a signal does to a check command before the program ends, for a
 // program that takes the signals itself (the fleet's worker): removes or

@@ -80,7 +80,7 @@ void Database::attach(QElapsedTimer& attaching) {
 
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
         const QByteArray target = connectionString_.toUtf8();
-        const InterruptibleWait waiting;
+        const InterruptibleWait waiting(interrupt_);
         attaching.start();
         attachment_ = fb::Ref<IAttachment>(provider->attachDatabase(
             &status, target.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));

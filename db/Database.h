@@ -11,6 +11,7 @@
 #include <memory>
 
 class QElapsedTimer;
+class RunInterrupt;
 
 // The one connection to the hotel database. Every attachment speaks SQL
 // dialect 1 with the UTF8 connection character set and never prompts for a
@@ -49,6 +50,11 @@ class Database {
     // reads may look at any.
     void setOnlyDialectOne(bool only) { onlyDialectOne_ = only; }
     bool onlyDialectOne() const { return onlyDialectOne_; }
+    // The interrupt of the run this connection serves: its attaches are
+    // waits that a signal ends at once, and its statements ask it before they
+    // are sent (see StatementRunner). None by default.
+    void setRunInterrupt(RunInterrupt* interrupt) { interrupt_ = interrupt; }
+    RunInterrupt* runInterrupt() const { return interrupt_; }
     // True when the last open() gave up because the server did not answer
     // within the connect time-out; its error then says so.
     bool lastAttachTimedOut() const { return lastAttachTimedOut_; }
@@ -118,5 +124,6 @@ class Database {
     bool lastAttachTimedOut_ = false;
     QString lastAttachError_;
     bool onlyDialectOne_ = false;
+    RunInterrupt* interrupt_ = nullptr;
     std::shared_ptr<AttachBackoff> attachBackoff_ = std::make_shared<AttachBackoff>();
 };

@@ -1,12 +1,10 @@
 #include "RunLog.h"
 
 #include "LogFileOpen.h"
-#include "ProgramDir.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,26 +78,4 @@ bool RunLog::write(const QString& message) const noexcept {
     } catch (...) {
         return false;
     }
-}
-
-namespace {
-std::unique_ptr<RunLog>& programLogSlot() {
-    static std::unique_ptr<RunLog> log;
-    return log;
-}
-} // namespace
-
-RunLog& programRunLog() {
-    auto& slot = programLogSlot();
-    if (!slot)
-        slot = std::make_unique<RunLog>(programDir() + QLatin1String(RunLog::FileName));
-    return *slot;
-}
-
-void setProgramRunLogPath(const QString& path) {
-    auto& slot = programLogSlot();
-    if (path.isEmpty())
-        slot.reset();
-    else
-        slot = std::make_unique<RunLog>(path);
 }

@@ -35,8 +35,3 @@ class RunLog {
     Clock clock_;
     QLocale locale_;
 };
-
-// The log beside the program.
-RunLog& programRunLog();
-// Lets a test point the program's log elsewhere; an empty path restores the default.
-void setProgramRunLogPath(const QString& path);

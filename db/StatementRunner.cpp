@@ -16,8 +16,13 @@ void StatementRunner::logEngineError(const EngineError& error) {
     ++failedStatements_;
 }
 
+void StatementRunner::throwIfInterrupted() const {
+    if (const RunInterrupt* interrupt = database_.runInterrupt())
+        interrupt->throwIfRequested();
+}
+
 bool StatementRunner::announce(const char* label, const QString& sql) {
-    throwIfRunInterrupted();
+    throwIfInterrupted();
     // The gate goes first: a refusal that stops the run leaves no line of a
     // statement that was never sent. An engine error is the statement's own
     // failure, logged after its line; one that says the connection is gone

@@ -13,9 +13,9 @@ class StatementGate;
 // logged before it is sent and runs in a transaction of its own that is
 // committed straight after it. Engine errors are logged and swallowed so that
 // a run goes on with its next statement; any other error reaches the caller.
-// A run interrupted from outside (RunInterrupted) ends before the next
-// statement: nothing is logged or sent for it. The gate, when given, is asked
-// before each statement's line is written (see StatementGate).
+// A run interrupted from outside (the database's RunInterrupt) ends before
+// the next statement with RunInterrupted: nothing is logged or sent for it. The gate, when given,
+// is asked before each statement's line is written (see StatementGate).
 class StatementRunner {
   public:
     static constexpr const char* ExecLabel = "EXEC SQL       | ";
@@ -29,6 +29,9 @@ class StatementRunner {
     // The first field of the first row as text; "" for no row or null,
     // nothing when the engine reported an error (logged).
     std::optional<QString> selectValue(const QString& sql);
+
+    // Throws RunInterrupted when the run was asked to stop.
+    void throwIfInterrupted() const;
 
     Database& database() { return database_; }
     const RunLog& log() const { return log_; }

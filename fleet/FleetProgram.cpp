@@ -4,12 +4,13 @@
 #include "FleetProgress.h"
 #include "FleetReport.h"
 #include "FleetScheduler.h"
-#include "FleetSignals.h"
 #include "Inventory.h"
+#include "SignalWatcher.h"
 #include "Worker.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
 #include <QSaveFile>
 
 #include <memory>
@@ -132,8 +133,8 @@ QString summary(const FleetResult& result, int signal) {
 
 } // namespace
 
-int runFleetProgram(const QStringList& arguments, const QString& workerProgram, std::FILE* out,
-                    std::FILE* err) {
+int runFleetProgram(const QStringList& arguments, const QString& workerProgram,
+                    SignalWatcher& watcher, std::FILE* out, std::FILE* err) {
     const FleetCommandLine line = FleetCommandLine::parse(arguments);
     if (line.help) {
         write(out, fleetHelpText());
@@ -190,7 +191,10 @@ int runFleetProgram(const QStringList& arguments, const QString& workerProgram, 
                              workerProgram,
                              {QLatin1String(WorkerArgument)}};
     FleetScheduler scheduler(options, observers);
-    watchFleetSignals(&scheduler, [&scheduler](int signal) { scheduler.onSignal(signal); });
+    watcher.start([&scheduler](int signal) {
+        QMetaObject::invokeMethod(
+            &scheduler, [&scheduler, signal] { scheduler.onSignal(signal); }, Qt::QueuedConnection);
+    });
     scheduler.run(hotels, result.hotels, toRun);
     progress.finish();
     reports.save();

@@ -1,6 +1,6 @@
 #include "FleetScheduler.h"
 
-#include "InterruptSignals.h"
+#include "SignalWatcher.h"
 #include "Worker.h"
 #include "WorkerProtocol.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 // The signals the fleet keeps blocked for itself; a worker takes them anew.
 void unblockInterruptSignals() {
-    const sigset_t set = InterruptSignals::signalSet();
+    const sigset_t set = SignalWatcher::signalSet();
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 

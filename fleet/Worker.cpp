@@ -1,5 +1,6 @@
 #include "Worker.h"
 
+#include "RunInterrupt.h"
 #include "WorkerPhases.h"
 #include "WorkerProtocol.h"
 
@@ -22,14 +23,14 @@ void send(std::FILE* out, const QByteArray& line) {
     std::fflush(out);
 }
 
-int stoppedBySignal() {
-    const int signal = WorkerPhases::stopSignal();
-    return signal != 0 ? 128 + signal : 0;
+int stoppedBySignal(const RunInterrupt& interrupt) {
+    const int signal = interrupt.requestedSignal();
+    return signal != 0 ? exitCodeForSignal(signal) : 0;
 }
 
 } // namespace
 
-int runWorker(std::FILE* in, std::FILE* out, std::FILE* err) {
+int runWorker(RunInterrupt& interrupt, std::FILE* in, std::FILE* out, std::FILE* err) {
     QByteArray message = readAll(in);
     const std::optional<WorkerOrder> order = decodeOrder(message);
     message.fill('\0');
@@ -43,13 +44,13 @@ int runWorker(std::FILE* in, std::FILE* out, std::FILE* err) {
         return 2;
     }
     for (const Fleet::Phase phase : Fleet::phasesOf(order->command)) {
-        if (const int code = stoppedBySignal())
+        if (const int code = stoppedBySignal(interrupt))
             return code;
         send(out, phaseBeganLine(phase));
-        const PhaseOutcome outcome = WorkerPhases::run(phase, *order);
+        const PhaseOutcome outcome = WorkerPhases::run(phase, *order, interrupt);
         send(out, phaseEndedLine(outcome));
         if (!Fleet::goesOn(outcome.state))
             break;
     }
-    return stoppedBySignal();
+    return stoppedBySignal(interrupt);
 }

@@ -5,7 +5,6 @@
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "EngineError.h"
-#include "InterruptSignals.h"
 #include "Preflight.h"
 #include "Progress.h"
 #include "ReadOnlyQueries.h"
@@ -165,15 +164,16 @@ std::optional<PhaseOutcome> stockNotYet(const WorkerOrder& order) {
 
 // An update or stock phase: the update session's run, ended as the update
 // program ends an unattended run (RunOutcome).
-template <typename Run> PhaseOutcome runUpdate(const WorkerOrder& order, Phase phase, Run&& run) {
+template <typename Run>
+PhaseOutcome runUpdate(const WorkerOrder& order, Phase phase, RunInterrupt& interrupt, Run&& run) {
     const RunLog log(hotelFile(order, QLatin1String(RunLog::FileName)));
     updateLog = &log;
     PhaseOutcome result;
     try {
-        UpdateSession session(settingsOf(order), order.database, log);
+        UpdateSession session(settingsOf(order), order.database, log, &interrupt);
         UnattendedView view;
         try {
-            throwIfRunInterrupted();
+            interrupt.throwIfRequested();
             session.connect();
             run(session, view);
             const int failed = session.failedStatements();
@@ -184,8 +184,7 @@ template <typename Run> PhaseOutcome runUpdate(const WorkerOrder& order, Phase p
         } catch (const RunInterrupted& interrupted) {
             log.write(RunOutcome::interruptedLogLine(interrupted.signal(),
                                                      InterruptPoint::BetweenStatements));
-            result = outcome(phase, State::Interrupted,
-                             InterruptSignals::exitCodeFor(interrupted.signal()),
+            result = outcome(phase, State::Interrupted, exitCodeForSignal(interrupted.signal()),
                              QStringLiteral("přerušeno signálem %1 po dokončení rozpracovaného "
                                             "příkazu")
                                  .arg(QLatin1String(signalName(interrupted.signal()))));
@@ -201,43 +200,38 @@ template <typename Run> PhaseOutcome runUpdate(const WorkerOrder& order, Phase p
     return result;
 }
 
-PhaseOutcome update(const WorkerOrder& order) {
-    return runUpdate(order, Phase::Update,
+PhaseOutcome update(const WorkerOrder& order, RunInterrupt& interrupt) {
+    return runUpdate(order, Phase::Update, interrupt,
                      [](UpdateSession& session, UpdateView& view) { session.runFullUpdate(view); });
 }
 
-PhaseOutcome stock(const WorkerOrder& order) {
+PhaseOutcome stock(const WorkerOrder& order, RunInterrupt& interrupt) {
     if (std::optional<PhaseOutcome> notYet = stockNotYet(order))
         return *notYet;
-    return runUpdate(order, Phase::Stock, [](UpdateSession& session, UpdateView& view) {
+    return runUpdate(order, Phase::Stock, interrupt, [](UpdateSession& session, UpdateView& view) {
         session.runStockUpdate(view);
     });
 }
 
 } // namespace
 
-void installSignalHandling() {
-    InterruptSignals::install({
+RunInterrupt::Handlers signalHandling() {
+    return {
+        true,
         [](int signal) {
             if (checkPhaseRunning) {
                 endCheckCommandForSignal(signal);
-                ::_exit(InterruptSignals::exitCodeFor(signal));
+                ::_exit(exitCodeForSignal(signal));
             }
-            requestRunInterrupt(signal);
         },
         [](int signal, InterruptPoint where) {
             if (const RunLog* log = updateLog.load())
                 log->write(RunOutcome::interruptedLogLine(signal, where));
         },
-        true,
-    });
+    };
 }
 
-int stopSignal() {
-    return runInterruptSignal();
-}
-
-PhaseOutcome run(Phase phase, const WorkerOrder& order) {
+PhaseOutcome run(Phase phase, const WorkerOrder& order, RunInterrupt& interrupt) {
     QElapsedTimer clock;
     clock.start();
     PhaseOutcome result;
@@ -249,10 +243,10 @@ PhaseOutcome run(Phase phase, const WorkerOrder& order) {
         result = backup(order);
         break;
     case Phase::Update:
-        result = update(order);
+        result = update(order, interrupt);
         break;
     case Phase::Stock:
-        result = stock(order);
+        result = stock(order, interrupt);
         break;
     case Phase::Verify:
         result = verify(order);

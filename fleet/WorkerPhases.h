@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunInterrupt.h"
 #include "WorkerProtocol.h"
 
 // Everything a hotel's worker takes from the update program and the check
@@ -7,17 +8,13 @@
 // same code.
 namespace WorkerPhases {
 
-// Call first thing in the worker, before any thread starts. SIGINT, SIGTERM
-// and SIGHUP end an update or stock phase as they end the update program
-// (after the statement in flight, a second one at once), and a check phase at
-// once, as they end the check program.
-void installSignalHandling();
-
-// The signal that asked the worker to stop, 0 when none did.
-int stopSignal();
+// SIGINT, SIGTERM and SIGHUP end an update or stock phase as they end the
+// update program (after the statement in flight, a second one at once), and a
+// check phase at once, as they end the check program.
+RunInterrupt::Handlers signalHandling();
 
 // Runs one phase on the hotel; its reports (JSON) and its run log go to
-// order.hotelDir. Never throws.
-PhaseOutcome run(Fleet::Phase phase, const WorkerOrder& order);
+// order.hotelDir. An update or stock phase stops on interrupt. Never throws.
+PhaseOutcome run(Fleet::Phase phase, const WorkerOrder& order, RunInterrupt& interrupt);
 
 } // namespace WorkerPhases

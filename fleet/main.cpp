@@ -1,5 +1,6 @@
 #include "FleetProgram.h"
-#include "FleetSignals.h"
+#include "RunInterrupt.h"
+#include "SignalWatcher.h"
 #include "Worker.h"
 #include "WorkerPhases.h"
 
@@ -10,16 +11,20 @@
 
 int main(int argc, char** argv) {
     const bool worker = argc == 2 && std::strcmp(argv[1], WorkerArgument) == 0;
-    // Before any thread starts, the Firebird client's among them.
-    if (worker)
-        WorkerPhases::installSignalHandling();
-    else
-        installFleetSignals();
+    // Before any thread starts, the Firebird client's among them. The
+    // watcher's thread lives to the end of the process, and so does what it
+    // hands the signals to.
+    static SignalWatcher watcher;
+    if (worker) {
+        static RunInterrupt interrupt(WorkerPhases::signalHandling());
+        watcher.start(interrupt);
+        QCoreApplication app(argc, argv);
+        return runWorker(interrupt, stdin, stdout, stderr);
+    }
     QCoreApplication app(argc, argv);
-    if (worker)
-        return runWorker(stdin, stdout, stderr);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    return runFleetProgram(arguments, QCoreApplication::applicationFilePath(), stdout, stderr);
+    return runFleetProgram(arguments, QCoreApplication::applicationFilePath(), watcher, stdout,
+                           stderr);
 }

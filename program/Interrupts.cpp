@@ -1,8 +1,6 @@
 #include "Interrupts.h"
 
-#include "InterruptSignals.h"
 #include "MainWindow.h"
-#include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
 
@@ -19,20 +17,18 @@ void closeMainWindows() {
 
 } // namespace
 
-void installInterruptHandling(bool automatic) {
-    InterruptSignals::install({
-        [automatic](int signal) {
-            if (automatic) {
-                requestRunInterrupt(signal);
+RunInterrupt::Handlers programInterruptHandling(bool automatic, const RunLog& log) {
+    return {
+        automatic,
+        [automatic](int) {
+            if (automatic)
                 return;
-            }
             // Runs on the watcher thread: the window is closed on its own.
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, closeMainWindows, Qt::QueuedConnection);
         },
-        [](int signal, InterruptPoint where) {
-            programRunLog().write(RunOutcome::interruptedLogLine(signal, where));
+        [&log](int signal, InterruptPoint where) {
+            log.write(RunOutcome::interruptedLogLine(signal, where));
         },
-        automatic,
-    });
+    };
 }

@@ -1,9 +1,7 @@
 #include "Program.h"
 
-#include "InterruptSignals.h"
 #include "MainWindow.h"
 #include "Messages.h"
-#include "ProgramDir.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunMode.h"
@@ -20,21 +18,22 @@ namespace {
 
 // Automatic mode: the connection and the full update run, with no window. The exit code tells a
 // scheduler how it went (RunOutcome).
-int runUnattended(UpdateSession& session) {
+int runUnattended(UpdateSession& session, const RunLog& log, const RunInterrupt& interrupt,
+                  Messages& messages) {
     UnattendedView view;
     try {
-        throwIfRunInterrupted();
+        interrupt.throwIfRequested();
         session.connect();
         session.runFullUpdate(view);
     } catch (const RunInterrupted& interrupted) {
-        programRunLog().write(RunOutcome::interruptedLogLine(interrupted.signal(),
-                                                             InterruptPoint::BetweenStatements));
-        return InterruptSignals::exitCodeFor(interrupted.signal());
+        log.write(RunOutcome::interruptedLogLine(interrupted.signal(),
+                                                 InterruptPoint::BetweenStatements));
+        return exitCodeForSignal(interrupted.signal());
     } catch (const DatabaseHeldElsewhere& held) {
-        Messages::showErrorBox(nullptr, QString::fromUtf8(held.what()));
+        messages.showErrorBox(nullptr, QString::fromUtf8(held.what()));
         return RunOutcome::HeldElsewhere;
     } catch (const std::exception& error) {
-        Messages::showErrorBox(nullptr, QString::fromUtf8(error.what()));
+        messages.showErrorBox(nullptr, QString::fromUtf8(error.what()));
         return RunOutcome::ErrorEscaped;
     }
     const int failed = session.failedStatements();
@@ -56,12 +55,14 @@ int runUnattended(UpdateSession& session) {
 
 } // namespace
 
-int runProgram(QApplication& app, int argc, const char* const* argv) {
-    const std::unique_ptr<UpdateSession> session = startSession(programDir(), programRunLog());
+int runProgram(QApplication& app, int argc, const char* const* argv, const QString& programDir,
+               const RunLog& log, RunInterrupt& interrupt, Messages& messages) {
+    const std::unique_ptr<UpdateSession> session =
+        startSession(programDir, log, &interrupt, messages);
     if (isAutomaticCommandLine(argc, argv))
-        return runUnattended(*session);
+        return runUnattended(*session, log, interrupt, messages);
 
-    MainWindow window(*session);
+    MainWindow window(*session, messages);
     showConnected(window, *session);
     app.exec();
     return 0;

@@ -2,7 +2,10 @@
 #include "Interrupts.h"
 #include "Messages.h"
 #include "Program.h"
+#include "ProgramDir.h"
+#include "RunLog.h"
 #include "RunMode.h"
+#include "SignalWatcher.h"
 #include "ToolkitNotes.h"
 
 #include <QApplication>
@@ -28,14 +31,20 @@ int main(int argc, char** argv) {
     if (const std::optional<int> answered = answerInformationRequest(argc, argv, stdout))
         return *answered;
     const bool automatic = isAutomaticCommandLine(argc, argv);
-    installInterruptHandling(automatic);
+    // Before any thread starts, the Firebird client's among them. The
+    // watcher's thread lives to the end of the process, and so do these.
+    static SignalWatcher watcher;
+    static const QString programFolder = programDir();
+    static const RunLog log(programFolder + QLatin1String(RunLog::FileName));
+    static RunInterrupt interrupt(programInterruptHandling(automatic, log));
+    watcher.start(interrupt);
 
     keepSessionNotesOffStandardError();
     const bool display = displayAvailable();
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Messages::setHeadless(!display);
+    const std::unique_ptr<Messages> messages = messagesFor(display);
 
     if (!display && !automatic) {
         std::fputs(
@@ -44,5 +53,5 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
-    return runProgram(app, argc, argv);
+    return runProgram(app, argc, argv, programFolder, log, interrupt, *messages);
 }

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
-    Messages::setHeadless(true);
+    MessagesOnStandardError messages;
 
     QTemporaryDir programDir;
     {
@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     RunLog log(programDir.filePath("VLHDPH2013.log"));
-    const std::unique_ptr<UpdateSession> session = startSession(programDir.path() + "/", log);
-    MainWindow window(*session);
+    const std::unique_ptr<UpdateSession> session =
+        startSession(programDir.path() + "/", log, nullptr, messages);
+    MainWindow window(*session, messages);
     showConnected(window, *session);
     ok &= save(window, out + "/main-initial.png");
 

@@ -53,10 +53,10 @@ const StepCaption StepCaptions[] = {
 
 } // namespace
 
-MainWindow::MainWindow(UpdateSession& session, QWidget* parent)
+MainWindow::MainWindow(UpdateSession& session, Messages& messages, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      session_(session) {
+      session_(session), messages_(messages) {
     buildControls();
     button(Button::Main)->setTextColor(Red);
 }
@@ -229,7 +229,7 @@ void MainWindow::runHandler(const std::function<void()>& body) {
         body();
     } catch (const std::exception& error) {
         --runDepth_;
-        Messages::showErrorBox(this, QString::fromUtf8(error.what()));
+        messages_.showErrorBox(this, QString::fromUtf8(error.what()));
         if (closePending_)
             close();
         return;

@@ -11,6 +11,7 @@
 
 class CircularProgress;
 class GlowButton;
+class Messages;
 class OfficeRadioGroup;
 class QLabel;
 class SmoothProgressBar;
@@ -18,12 +19,13 @@ class UpdateSession;
 
 // The main window: the step list, the staying-guest option, the three action
 // buttons and "Konec", progress, busy indicator and connection status. It
-// starts the runs of the session it is given and shows their progress. Tests
-// find its controls by object name.
+// starts the runs of the session it is given and shows their progress; an
+// error that escapes a run goes to messages. Tests find its controls by
+// object name.
 class MainWindow : public QWidget, public UpdateView {
     Q_OBJECT
   public:
-    explicit MainWindow(UpdateSession& session, QWidget* parent = nullptr);
+    MainWindow(UpdateSession& session, Messages& messages, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Fills the status label with the outcome of the connection; notice 4
@@ -84,6 +86,8 @@ class MainWindow : public QWidget, public UpdateView {
     void setButtonsEnabled(std::span<const Button> buttons, bool enabled);
 
     UpdateSession& session_;
+
+    Messages& messages_;
 
     QLabel* connectionStatus_ = nullptr;
     std::array<QLabel*, 8> stepCaptions_{};

@@ -2,28 +2,41 @@
 
 #include <QString>
 
-#include <functional>
+#include <memory>
 
 class QWidget;
 
-// Every plain message box of the program goes through here. Without a
-// display (an unattended run) a box would wait for nobody, so its text goes
-// to standard error instead.
-namespace Messages {
+// Where the program's plain message boxes go. Made once in main and given to
+// whoever shows one: boxes on the display, or, without a display (an
+// unattended run), their texts on standard error, since a box would wait for
+// nobody.
+class Messages {
+  public:
+    enum class Kind { Settings, Error };
 
-enum class Kind { Settings, Error };
+    virtual ~Messages() = default;
 
-// A box with an OK button that waits for the operator.
-void showSettingsBox(QWidget* parent, const QString& text);
-// The box for an error that escaped a run.
-void showErrorBox(QWidget* parent, const QString& text);
+    // A box with an OK button that waits for the operator.
+    void showSettingsBox(QWidget* parent, const QString& text) {
+        show(Kind::Settings, parent, text);
+    }
+    // The box for an error that escaped a run.
+    void showErrorBox(QWidget* parent, const QString& text) { show(Kind::Error, parent, text); }
 
-// Whether boxes are written to standard error instead of being shown.
-bool headless();
-void setHeadless(bool headless);
+    virtual void show(Kind kind, QWidget* parent, const QString& text) = 0;
+};
 
-// Tests: receive every box instead of showing it; an empty function restores.
-using Sink = std::function<void(Kind kind, const QString& text)>;
-void setSinkForTesting(Sink sink);
+// Boxes on the display.
+class MessageBoxes final : public Messages {
+  public:
+    void show(Kind kind, QWidget* parent, const QString& text) override;
+};
 
-} // namespace Messages
+// Each box's text as lines on standard error, an error's after "Error: ".
+class MessagesOnStandardError final : public Messages {
+  public:
+    void show(Kind kind, QWidget* parent, const QString& text) override;
+};
+
+// Boxes when there is a display, else standard error.
+std::unique_ptr<Messages> messagesFor(bool display);

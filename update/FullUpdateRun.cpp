@@ -1,7 +1,6 @@
 #include "FullUpdateRun.h"
 
 #include "RateUpdates.h"
-#include "RunInterrupt.h"
 #include "ServerScripts.h"
 #include "StayingGuests.h"
 
@@ -33,7 +32,7 @@ template <typename Work> void FullUpdateRun::runStep(int step, Work&& work) {
     view.progress(step);
     // A signal during the step's last statement ends the run here, not after
     // the steps that send nothing and the closing line.
-    throwIfRunInterrupted();
+    context_.runner.throwIfInterrupted();
 }
 
 void FullUpdateRun::start() {
@@ -102,7 +101,7 @@ void FullUpdateRun::depositsBetweenYears() {
 
 void FullUpdateRun::finish(int failedStatements) {
     UpdateView& view = context_.view;
-    throwIfRunInterrupted();
+    context_.runner.throwIfInterrupted();
     context_.writeLog(QStringLiteral("KONEC          | "));
     view.working(false);
     view.workDone(Run::Full, failedStatements);

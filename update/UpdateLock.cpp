@@ -104,12 +104,13 @@ void UpdateLock::take() {
     database_.setSettings(runConnection_.settings(), runConnection_.connectionString());
     database_.setConnectTimeoutSeconds(runConnection_.connectTimeoutSeconds());
     database_.setOnlyDialectOne(runConnection_.onlyDialectOne());
+    database_.setRunInterrupt(runConnection_.runInterrupt());
     try {
         openWaitingForAnotherProgram();
         ensureTable();
         fb::Transaction lock = database_.startStatementTransaction();
         {
-            const InterruptibleWait waiting;
+            const InterruptibleWait waiting(database_.runInterrupt());
             fb::Statement(
                 database_.attachment(), lock.get(),
                 QStringLiteral("update %1 set OD = OD where ID = %2").arg(table()).arg(LockRow))
@@ -159,7 +160,7 @@ void UpdateLock::openWaitingForAnotherProgram() {
             if (waited.elapsed() >= qint64(waitSeconds_) * 1000)
                 throw UpdateLockedElsewhere(holderOfFile(database_.connectionString()));
         }
-        const InterruptibleWait waiting;
+        const InterruptibleWait waiting(database_.runInterrupt());
         QThread::msleep(200);
     }
 }

@@ -14,16 +14,17 @@
 #include <QScopeGuard>
 
 UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& connectionString,
-                             const RunLog& log)
+                             const RunLog& log, RunInterrupt* interrupt)
     : log_(log), database_(settings, connectionString), hold_(database_),
       runner_(database_, log, &hold_),
       groups_(database_, StayingGuestStatements::groupQuery(), &hold_) {
     database_.setOnlyDialectOne(true);
+    database_.setRunInterrupt(interrupt);
 }
 
 template <typename Work>
 void UpdateSession::holdingTheDatabase(UpdateView& view, UpdateView::Run kind, Work&& work) {
-    throwIfRunInterrupted();
+    runner_.throwIfInterrupted();
     const auto end = qScopeGuard([this] { hold_.end(); });
     bool started = false;
     const FailureCount failures(runner_);

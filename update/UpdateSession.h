@@ -8,6 +8,7 @@
 
 #include "UpdateView.h"
 
+class RunInterrupt;
 class RunLog;
 
 // One operator's session with the hotel database: the connection, the
@@ -29,8 +30,9 @@ class RunLog;
 class UpdateSession {
   public:
     // connectionString: the settings' alias as resolved for Firebird.
+    // interrupt: what stops the runs from outside (a signal), if anything.
     UpdateSession(const ConnectionSettings& settings, const QString& connectionString,
-                  const RunLog& log);
+                  const RunLog& log, RunInterrupt* interrupt = nullptr);
     UpdateSession(const UpdateSession&) = delete;
     UpdateSession& operator=(const UpdateSession&) = delete;
 

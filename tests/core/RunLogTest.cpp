@@ -1,4 +1,5 @@
 #include "RunLog.h"
+#include "ProgramDir.h"
 
 #include <gtest/gtest.h>
 
@@ -166,22 +167,12 @@ TEST(RunLog, MissingDirectoryFails) {
     EXPECT_FALSE(log.write("x"));
 }
 
-TEST(RunLog, ProgramLogLivesBesideTheExecutableWhateverTheWorkingDirectory) {
-    setProgramRunLogPath({});
+TEST(ProgramDir, IsTheExecutablesFolderWhateverTheWorkingDirectory) {
     QTemporaryDir elsewhere;
     const QString before = QDir::currentPath();
     QDir::setCurrent(elsewhere.path());
     const QString expected =
-        QFileInfo("/proc/self/exe").canonicalFilePath().section('/', 0, -2) + "/VLHDPH2013.log";
-    EXPECT_EQ(programRunLog().path(), expected);
+        QFileInfo("/proc/self/exe").canonicalFilePath().section('/', 0, -2) + "/";
+    EXPECT_EQ(programDir(), expected);
     QDir::setCurrent(before);
-}
-
-TEST(RunLog, ProgramLogCanBeRedirected) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("x.log");
-    setProgramRunLogPath(path);
-    EXPECT_TRUE(programRunLog().write("hello"));
-    EXPECT_TRUE(readAll(path).endsWith(" | hello\r\n"));
-    setProgramRunLogPath({});
 }

@@ -8,8 +8,9 @@
 
 #include "TestDatabase.h"
 
-#include "InterruptSignals.h"
 #include "RunInterrupt.h"
+#include "SignalWatcher.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,9 @@ Received& received() {
     return r;
 }
 
-void install() {
-    InterruptSignals::install({
+RunInterrupt::Handlers handlers() {
+    return {
+        FirstSignalStopsTheRun,
         [](int signal) {
             std::lock_guard lock(received().mutex);
             received().signal = signal;
@@ -55,8 +57,7 @@ void install() {
             std::fprintf(stderr, "ending on %s %s\n", signalName(signal),
                          where == InterruptPoint::WhileWaiting ? "while waiting" : "second signal");
         },
-        FirstSignalStopsTheRun,
-    });
+    };
 }
 
 int waitForSignal() {
@@ -75,8 +76,7 @@ bool blockedInEveryThread(QString* which) {
         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& task : tasks) {
         QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (name.open(QIODevice::ReadOnly) &&
-            name.readAll().trimmed() == InterruptSignals::WatcherThreadName)
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == SignalWatcher::ThreadName)
             continue;
         QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
         if (!status.open(QIODevice::ReadOnly))
@@ -94,7 +94,22 @@ bool blockedInEveryThread(QString* which) {
     return true;
 }
 
-class InterruptSignalsTest : public DatabaseTest {};
+// Each test's signals go to an interrupt of its own: the first signal of a
+// test is a first one.
+class InterruptSignalsTest : public DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        {
+            std::lock_guard lock(received().mutex);
+            received().signal = 0;
+        }
+        TestSignals::handTo(&interrupt_);
+    }
+    void TearDown() override { TestSignals::handTo(nullptr); }
+
+    RunInterrupt interrupt_{handlers()};
+};
 
 TEST_F(InterruptSignalsTest, SignalReachesTheWatcherAndTheAttachmentLivesOn) {
     // The client library installs its own SIGINT and SIGTERM handlers when
@@ -133,7 +148,7 @@ TEST_F(InterruptSignalsDeathTest, FirstSignalWhileWaitingEndsTheProgramAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const InterruptibleWait waiting;
+            const InterruptibleWait waiting(&interrupt_);
             ::kill(::getpid(), SIGINT);
             for (;;)
                 ::pause();
@@ -143,15 +158,10 @@ TEST_F(InterruptSignalsDeathTest, FirstSignalWhileWaitingEndsTheProgramAtOnce) {
 
 // The signal came while the program was getting ready to wait (attaching,
 // taking the hold) but before the wait began.
-void firstSignalThenAWait() {
-    InterruptSignals::forgetSignalsForTesting();
-    {
-        std::lock_guard lock(received().mutex);
-        received().signal = 0;
-    }
+void firstSignalThenAWait(RunInterrupt& interrupt) {
     ::kill(::getpid(), SIGTERM);
     waitForSignal();
-    const InterruptibleWait waiting;
+    const InterruptibleWait waiting(&interrupt);
 }
 
 #ifdef FIRST_SIGNAL_STOPS_THE_RUN
@@ -159,7 +169,7 @@ TEST_F(InterruptSignalsDeathTest, AWaitBegunAfterTheFirstSignalEndsTheProgramAtO
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            firstSignalThenAWait();
+            firstSignalThenAWait(interrupt_);
             std::fprintf(stderr, "the wait began\n");
             std::exit(0);
         },
@@ -169,7 +179,7 @@ TEST_F(InterruptSignalsDeathTest, AWaitBegunAfterTheFirstSignalEndsTheProgramAtO
 // In the window a first signal is a close request, carried out when the run
 // in progress ends; attaching again on the way is no reason to end at once.
 TEST_F(InterruptSignalsTest, AWaitBegunAfterTheFirstSignalGoesOnInTheWindow) {
-    firstSignalThenAWait();
+    firstSignalThenAWait(interrupt_);
     EXPECT_EQ(received().signal, SIGTERM);
 }
 #endif
@@ -177,7 +187,7 @@ TEST_F(InterruptSignalsTest, AWaitBegunAfterTheFirstSignalGoesOnInTheWindow) {
 } // namespace
 
 int main(int argc, char** argv) {
-    install();
+    TestSignals::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -17,11 +17,9 @@ class RunnerOutcome : public DatabaseTest {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        clearRunInterruptForTesting();
         execOutside("create table T (ID integer not null primary key, NAME varchar(20))");
         execOutside("insert into T (ID, NAME) values (1, 'one')");
     }
-    void TearDown() override { clearRunInterruptForTesting(); }
 };
 
 TEST_F(RunnerOutcome, EveryRefusedStatementIsCountedAndNothingElse) {
@@ -61,8 +59,10 @@ TEST_F(RunnerOutcome, InterruptStopsBeforeTheNextStatementWhichIsNeitherLoggedNo
     ASSERT_TRUE(runner_->execute("update T set NAME = 'before' where ID = 1"));
     const QStringList logged = log();
 
-    requestRunInterrupt(SIGTERM);
-    requestRunInterrupt(SIGINT); // the first request is the one reported
+    RunInterrupt interrupt;
+    db_.setRunInterrupt(&interrupt);
+    interrupt.request(SIGTERM);
+    interrupt.request(SIGINT); // the first request is the one reported
     try {
         runner_->execute("update T set NAME = 'after' where ID = 1");
         FAIL() << "the interrupted run must not go on";
@@ -73,10 +73,9 @@ TEST_F(RunnerOutcome, InterruptStopsBeforeTheNextStatementWhichIsNeitherLoggedNo
 
     EXPECT_EQ(log(), logged);
     EXPECT_EQ(runner_->failedStatements(), 0);
-    EXPECT_EQ(runInterruptSignal(), SIGTERM);
-    EXPECT_STREQ(signalName(runInterruptSignal()), "SIGTERM");
-    // The interrupt is the program's: the check reads through a runner too.
-    clearRunInterruptForTesting();
+    EXPECT_EQ(interrupt.requestedSignal(), SIGTERM);
+    EXPECT_STREQ(signalName(interrupt.requestedSignal()), "SIGTERM");
+    db_.setRunInterrupt(nullptr);
     EXPECT_EQ(valueOutside("select NAME from T where ID = 1"), "before");
 }
 

@@ -61,14 +61,9 @@ int czechValueCount(const QMap<QString, QList<QByteArray>>& texts) {
     return n;
 }
 
-class CzechText : public DatabaseTest, public ::testing::WithParamInterface<Charset> {
+class CzechText : public SampleHotelRun, public ::testing::WithParamInterface<Charset> {
   protected:
-    CzechText() : DatabaseTest(Content::SampleHotel) {}
-
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void setUpOnHotel() override {
         if (GetParam() == Charset::None) {
             QString why;
             ASSERT_TRUE(copyNoneCharsetHotel(dbPath(), &why)) << why.toStdString();
@@ -76,9 +71,6 @@ class CzechText : public DatabaseTest, public ::testing::WithParamInterface<Char
     }
 
     Rows stored(const QString& sql) { return storedRows(dbPath(), sql); }
-
-    RecordingView view;
-    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
 };
 
 TEST_P(CzechText, CopiedTextKeepsItsBytesThroughAFullRunAndStepSeven) {
@@ -92,10 +84,7 @@ TEST_P(CzechText, CopiedTextKeepsItsBytesThroughAFullRunAndStepSeven) {
     const auto before = storedTexts(dbPath());
 
     view.option = StayingGuests::SplitAndClose;
-    {
-        UpdateContext context{*runner_, *runLog_, view};
-        ASSERT_NO_THROW(FullUpdateRun(context, groups).run());
-    }
+    ASSERT_NO_THROW(runFull());
     const QStringList lines = logLines(logPath());
     EXPECT_EQ(lines.last(), "KONEC          | ");
     EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty())

@@ -34,14 +34,9 @@ QStringList serverObjects(Database& db) {
     return out;
 }
 
-class DialectThree : public DatabaseTest {
+class DialectThree : public SampleHotelRun {
   protected:
-    DialectThree() : DatabaseTest(Content::SampleHotel) {}
-
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void setUpOnHotel() override {
         Database reader(localDatabase(dbPath()));
         rowsBefore = takeSnapshot(reader);
         objectsBefore = serverObjects(reader);
@@ -49,7 +44,6 @@ class DialectThree : public DatabaseTest {
         ASSERT_NO_THROW(setDatabaseDialect(dbPath(), 3));
     }
 
-    RecordingView view;
     TableSnapshot rowsBefore;
     QStringList objectsBefore;
 };

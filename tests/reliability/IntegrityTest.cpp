@@ -97,14 +97,9 @@ struct Balance {
     bool homeOnly = false;
 };
 
-class WholeRun : public DatabaseTest, public ::testing::WithParamInterface<int> {
+class WholeRun : public SampleHotelRun, public ::testing::WithParamInterface<int> {
   protected:
-    WholeRun() : DatabaseTest(Content::SampleHotel) {}
-
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void setUpOnHotel() override {
         const QString given = qEnvironmentVariable("VLH_INTEGRITY_DATABASE");
         if (!given.isEmpty()) {
             ASSERT_TRUE(QFileInfo::exists(given)) << given.toStdString();
@@ -114,9 +109,7 @@ class WholeRun : public DatabaseTest, public ::testing::WithParamInterface<int> 
         }
         sample_ = given.isEmpty();
         other_.setSettings(localDatabase(dbPath()));
-        hook_ = std::make_unique<LogHook>(
-            logPath(), [this](const QString& previous) { beforeLine(previous); });
-        runner_ = std::make_unique<StatementRunner>(db_, hook_->log());
+        hookLog([this](const QString& previous) { beforeLine(previous); });
     }
     void TearDown() override { other_.close(); }
 
@@ -179,9 +172,6 @@ class WholeRun : public DatabaseTest, public ::testing::WithParamInterface<int> 
     }
 
     bool sample_ = true;
-    RecordingView view;
-    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
-    std::unique_ptr<LogHook> hook_;
     Database other_;
     TableSnapshot atStepSeven_;
     QStringList groupsAtStepSeven_;
@@ -201,10 +191,7 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
             balancesAtStepSeven_ = balances();
         }
     };
-    {
-        UpdateContext context{*runner_, hook_->log(), view};
-        ASSERT_NO_THROW(FullUpdateRun(context, groups).run());
-    }
+    ASSERT_NO_THROW(runFull());
     const QStringList lines = logLines(logPath());
     EXPECT_EQ(lines.last(), "KONEC          | ");
     EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty())

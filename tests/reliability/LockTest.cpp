@@ -34,13 +34,9 @@ const QString ClosedLine = QStringLiteral("               | Uzavreni uctu, novy 
 // The sample hotel with the scripts loaded, a short lock wait, and two more
 // connections: one that reads and sets up, committing at once, and one that
 // holds a row and never commits.
-class HeldRowTest : public DatabaseTest {
+class HeldRowTest : public SampleHotelRun {
   protected:
-    HeldRowTest() : DatabaseTest(Content::SampleHotel) {}
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void setUpOnHotel() override {
         db_.setLockTimeoutSeconds(1);
         other_.setSettings(localDatabase(dbPath()));
         holder_.setSettings(localDatabase(dbPath()));
@@ -51,8 +47,6 @@ class HeldRowTest : public DatabaseTest {
         other_.close();
     }
 
-    RecordingView view;
-    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
     Database other_;
     Database holder_;
     fb::Transaction held_;
@@ -71,13 +65,9 @@ void PrintTo(const LockCase& c, std::ostream* os) {
 
 class HeldRowAtClosing : public HeldRowTest, public ::testing::WithParamInterface<LockCase> {
   protected:
-    void SetUp() override {
-        HeldRowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        hook_ = std::make_unique<LogHook>(
-            logPath(), [this](const QString& previous) { beforeLine(previous); });
-        runner_ = std::make_unique<StatementRunner>(db_, hook_->log());
+    void setUpOnHotel() override {
+        HeldRowTest::setUpOnHotel();
+        hookLog([this](const QString& previous) { beforeLine(previous); });
     }
 
     void exec(Database& db, const QString& sql) {
@@ -142,8 +132,6 @@ class HeldRowAtClosing : public HeldRowTest, public ::testing::WithParamInterfac
         fb::Statement(holder_.attachment(), held_.get(), sql).execute();
     }
 
-    std::unique_ptr<LogHook> hook_;
-
     QString group_;
     std::optional<QString> account_;
     bool closeSent_ = false;
@@ -157,10 +145,7 @@ TEST_P(HeldRowAtClosing, CloseFailsWithinTheLockWaitLeavesTheGroupAsItWasAndTheR
     view.option = GetParam().option;
     QElapsedTimer run;
     run.start();
-    {
-        UpdateContext context{*runner_, hook_->log(), view};
-        ASSERT_NO_THROW(FullUpdateRun(context, groups).run());
-    }
+    ASSERT_NO_THROW(runFull());
     EXPECT_LT(run.elapsed(), 300000);
     held_.rollbackQuietly();
 
@@ -262,8 +247,7 @@ TEST_F(HeldRowAtCharging, ChargeFailsWithinTheLockWaitAndStepSevenStopsWithNothi
     QElapsedTimer timer;
     timer.start();
     try {
-        UpdateContext context{*runner_, *runLog_, view};
-        FullUpdateRun(context, groups).run();
+        runFull();
         FAIL() << "step 7 should have ended with the conversion error";
     } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(), "'~FAIL~' is not a valid integer value");

@@ -30,23 +30,13 @@ namespace {
 
 // Each test gets its own copy of the sample hotel on the suite's private
 // server, and the test's connection reaches it through the server.
-class ServerFaults : public OnSuiteServer<DatabaseTest, ServerFaults> {
+class ServerFaults : public OnSuiteServer<SampleHotelRun, ServerFaults> {
   protected:
-    ServerFaults() : OnSuiteServer(Content::SampleHotel) {}
-
     void setUpOnServer() override {
         db_.setSettings(serverSettings());
         db_.setLockTimeoutSeconds(2);
     }
     void TearDown() override { db_.close(); }
-
-    void fullRun() {
-        UpdateContext context{*runner_, *runLog_, view};
-        FullUpdateRun(context, groups).run();
-    }
-
-    RecordingView view;
-    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
 };
 
 // The messages between the line "from" and the line "to" (both excluded).
@@ -89,7 +79,7 @@ TEST_F(ServerFaults, ServerGoneForStepsThreeAndFourIsAttachedAgainForTheRest) {
         };
         QElapsedTimer timer;
         timer.start();
-        ASSERT_NO_THROW(fullRun());
+        ASSERT_NO_THROW(runFull());
         view.onEvents = nullptr;
         ASSERT_TRUE(restartError.isEmpty()) << restartError.toStdString();
         EXPECT_LT(timer.elapsed(), 120000) << "the run must not hang on a server that went away";
@@ -136,7 +126,7 @@ TEST_F(ServerFaults, ServerGoneAtTheGroupQueryEndsTheRunAndStepSevenAloneResumes
             server().stop();
     };
     try {
-        fullRun();
+        runFull();
         FAIL() << "the failed group query must end the run";
     } catch (const EngineError& e) {
         EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
@@ -151,8 +141,7 @@ TEST_F(ServerFaults, ServerGoneAtTheGroupQueryEndsTheRunAndStepSevenAloneResumes
     QString why;
     ASSERT_TRUE(server().start(&why)) << why.toStdString();
     QFile::remove(logPath());
-    UpdateContext context{*runner_, *runLog_, view};
-    ASSERT_NO_THROW(runStayingGuestsAlone(context, groups));
+    ASSERT_NO_THROW(runStayingGuestsAlone(context(), groups));
     lines = logLines(logPath());
     EXPECT_EQ(lines.last(), "END KROK 7     | ");
     EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty())

@@ -29,14 +29,10 @@ void PrintTo(const ResultCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UnexpectedAccountNumber : public DatabaseTest,
+class UnexpectedAccountNumber : public SampleHotelRun,
                                 public ::testing::WithParamInterface<ResultCase> {
   protected:
-    UnexpectedAccountNumber() : DatabaseTest(Content::SampleHotel) {}
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void setUpOnHotel() override {
         const ResultCase& c = GetParam();
         // The hotel's charging procedure, answering with the case's value.
         const QString body = c.value ? QStringLiteral("OCisloUctu = %1;\r\n  SUSPEND;").arg(c.value)
@@ -51,9 +47,6 @@ class UnexpectedAccountNumber : public DatabaseTest,
         ASSERT_TRUE(runner_->execute(sql)) << logMessages(logPath()).join('\n').toStdString();
         QFile::remove(logPath());
     }
-
-    RecordingView view;
-    QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
 };
 
 TEST_P(UnexpectedAccountNumber, RaisesTheConversionErrorAndNothingElse) {
@@ -61,9 +54,8 @@ TEST_P(UnexpectedAccountNumber, RaisesTheConversionErrorAndNothingElse) {
     const QString closedBefore =
         valueOutside("select count(*) from REC_CHECKHEAD where Status = 2");
     view.option = StayingGuests::CloseWhole;
-    UpdateContext context{*runner_, *runLog_, view};
     try {
-        FullUpdateRun(context, groups).run();
+        runFull();
         FAIL() << "the run should have ended with a conversion error";
     } catch (const ConversionError& e) {
         EXPECT_EQ(std::string(e.what()),

@@ -1,9 +1,9 @@
 #include "MainWindow.h"
-#include "Messages.h"
 #include "ModalWatcher.h"
 #include "NoticeTexts.h"
 #include "ProgramWindow.h"
 #include "QueryCursor.h"
+#include "RecordingMessages.h"
 #include "ServerScripts.h"
 #include "TestDatabase.h"
 #include "UpdateLock.h"
@@ -68,8 +68,8 @@ SmoothProgressBar* progressBar(const QWidget& w) {
 // A main window shown on a database that cannot be reached, with the notice
 // of the failed connection already acknowledged.
 struct ShownWindow {
-    ShownWindow(const QString& programDir, const QString& logPath)
-        : log(logPath), program(programDir, log), w(program.w), watcher(&w) {
+    ShownWindow(const QString& programDir, const QString& logPath, Messages& messages)
+        : log(logPath), program(programDir, log, messages), w(program.w), watcher(&w) {
         program.show();
         watcher.seen.clear();
     }
@@ -96,23 +96,20 @@ class MainWindowTest : public QObject {
     void useDatabase(const QString& file) {
         writeFile("aliases.conf", "VLH = " + dir.filePath(file).toUtf8() + "\n");
     }
-    QList<QPair<Messages::Kind, QString>> boxes;
+    RecordingMessages messages;
+    QList<QPair<Messages::Kind, QString>>& boxes = messages.boxes;
 
   private slots:
     void init() {
         QFile::remove(dir.filePath("DPH.ini"));
         QFile::remove(logPath());
         boxes.clear();
-        Messages::setSinkForTesting([this](Messages::Kind k, const QString& t) {
-            boxes.append({k, t});
-        });
     }
-    void cleanup() { Messages::setSinkForTesting({}); }
 
     void initialStateMatchesTheDesign() {
         useDatabase("none.fdb");
         RunLog log(logPath());
-        ProgramWindow program(programDir(), log);
+        ProgramWindow program(programDir(), log, messages);
         MainWindow& w = program.w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Velmora DPH 2013 varianta 15% a 21%"));
         QCOMPARE(w.size(), QSize(592, 576));
@@ -160,7 +157,7 @@ class MainWindowTest : public QObject {
     void tabAndShiftTabVisitEveryControlInTheDesignedOrder() {
         QFETCH(int, option);
         useDatabase("none.fdb");
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         MainWindow& w = shown.w;
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -203,7 +200,7 @@ class MainWindowTest : public QObject {
 
     void arrowKeysMoveWithinTheOptionGroup() {
         useDatabase("none.fdb");
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         MainWindow& w = shown.w;
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -229,7 +226,7 @@ class MainWindowTest : public QObject {
     void connectionFailureShowsNoticeFourBeforeTheWindow() {
         useDatabase("none.fdb");
         RunLog log(logPath());
-        ProgramWindow program(programDir(), log);
+        ProgramWindow program(programDir(), log, messages);
         MainWindow& w = program.w;
         ModalWatcher watcher(&w);
         program.show();
@@ -248,7 +245,7 @@ class MainWindowTest : public QObject {
         QVERIFY2(createEmptyDatabase(dir.filePath("empty.fdb"), &why), qPrintable(why));
         useDatabase("empty.fdb");
         RunLog log(logPath());
-        ProgramWindow program(programDir(), log);
+        ProgramWindow program(programDir(), log, messages);
         MainWindow& w = program.w;
         ModalWatcher watcher(&w);
         program.show();
@@ -260,7 +257,7 @@ class MainWindowTest : public QObject {
     void nonDefaultAliasShowsTheSettingsBoxWithoutThePassword() {
         writeFile("DPH.ini", "[Params]\nAlias=vlh\nPassword=tajne\n");
         RunLog log(logPath());
-        ProgramWindow program(programDir(), log);
+        ProgramWindow program(programDir(), log, messages);
         MainWindow& w = program.w;
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].first, Messages::Kind::Settings);
@@ -272,7 +269,7 @@ class MainWindowTest : public QObject {
     void konecClosesAtOnceAlsoAfterAFailedConnection() {
         useDatabase("none.fdb");
         RunLog log(logPath());
-        ProgramWindow program(programDir(), log);
+        ProgramWindow program(programDir(), log, messages);
         MainWindow& w = program.w;
         ModalWatcher watcher(&w);
         program.show();
@@ -290,7 +287,7 @@ class MainWindowTest : public QObject {
         writeFile("aliases.conf", "HOTEL = " + dir.filePath("hotel.fdb").toUtf8() + "\n");
         writeFile("DPH.ini", "[Params]\nAlias=HOTEL_SPATNE\n");
         {
-            ShownWindow shown(programDir(), logPath());
+            ShownWindow shown(programDir(), logPath(), messages);
             auto& w = shown.w;
             QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect ERROR"));
             QTest::mouseClick(runAllButton(w), Qt::LeftButton);
@@ -335,7 +332,7 @@ class MainWindowTest : public QObject {
 
         writeFile("DPH.ini", "[Params]\nAlias=HOTEL\n");
         QFile::remove(logPath());
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
         QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect OK"));
         QTest::mouseClick(runAllButton(w), Qt::LeftButton);
@@ -373,7 +370,7 @@ class MainWindowTest : public QObject {
     // stock button too, and leaves the colours of a run that never ended.
     void runStoppedByAnotherRunGivesEveryButtonBack() {
         useDatabase("none.fdb");
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
         const GlowButton* const buttons[] = {runAllButton(w), stepSevenButton(w), closeButton(w),
                                              stockButton(w)};
@@ -401,7 +398,7 @@ class MainWindowTest : public QObject {
         Database other(localDatabase(dir.filePath("held.fdb")));
         UpdateLock holder(other, 1);
         holder.take();
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
         QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect OK"));
 
@@ -435,7 +432,7 @@ class MainWindowTest : public QObject {
 
     void groupQueryFailureStopsTheRunAtStepSevenWithAnErrorBox() {
         useDatabase("none.fdb");
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
         auto& watcher = shown.watcher;
         stayingGuestOption(w)->setItemIndex(2);
@@ -461,7 +458,7 @@ class MainWindowTest : public QObject {
 
     void optionChangedWhileTheRunProcessesMessagesIsHonoured() {
         useDatabase("none.fdb");
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
         auto& watcher = shown.watcher;
         // The operator picks option b while the second warning is open;
@@ -476,7 +473,7 @@ class MainWindowTest : public QObject {
 
     void closeDuringARunIsHeldUntilTheRunEnds() {
         useDatabase("none.fdb");
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
         auto& watcher = shown.watcher;
         bool visibleAfterClose = false;
@@ -494,7 +491,7 @@ class MainWindowTest : public QObject {
 
     void stockButtonRunsTwelveStatementsAndReenablesAllAlsoWhenTheyFail() {
         useDatabase("none.fdb");
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
         auto& watcher = shown.watcher;
         QTest::mouseClick(stockButton(w), Qt::LeftButton);
@@ -553,7 +550,7 @@ class MainWindowTest : public QObject {
             before << snapshot(t);
 
         {
-            ShownWindow shown(programDir(), logPath());
+            ShownWindow shown(programDir(), logPath(), messages);
             QCOMPARE(connectionStatus(shown.w)->text(), QStringLiteral("Database connect OK"));
             QTest::mouseClick(runAllButton(shown.w), Qt::LeftButton);
             QCOMPARE(noticeKinds(shown.watcher.seen), QList<int>({1, 2, 3}));
@@ -585,7 +582,7 @@ class MainWindowTest : public QObject {
 
         // A second run changes nothing more.
         {
-            ShownWindow shown(programDir(), logPath());
+            ShownWindow shown(programDir(), logPath(), messages);
             QTest::mouseClick(runAllButton(shown.w), Qt::LeftButton);
         }
         for (int i = 0; i < int(std::size(tables)); ++i)
@@ -608,7 +605,7 @@ class MainWindowTest : public QObject {
 
     void stepSevenButtonShowsTheNoticeBeforeItsEndLineAndDisablesNothing() {
         hotelWithScripts();
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
         stayingGuestOption(w)->findChild<QRadioButton*>("item2")->click();
         QString lastLineAtNotice;
@@ -633,7 +630,7 @@ class MainWindowTest : public QObject {
 
     void clicksDuringAStepSevenRunDoNotStartAnotherRun() {
         hotelWithScripts();
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
         stayingGuestOption(w)->findChild<QRadioButton*>("item1")->click();
         // Delivered when the run lets the window process messages after its first group.
@@ -663,7 +660,7 @@ class MainWindowTest : public QObject {
             "ILimit date, ICisloPokladny integer, IInfo varchar(250)) RETURNS (OCisloUctu integer) "
             "AS BEGIN IF (1 = 0) THEN SUSPEND; END"));
         db.close();
-        ShownWindow shown(programDir(), logPath());
+        ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
         stayingGuestOption(w)->findChild<QRadioButton*>("item3")->click();
         QTest::mouseClick(stepSevenButton(w), Qt::LeftButton);

@@ -11,8 +11,9 @@
 // window on that session; show() opens the connection before the window
 // appears, as the program's first showing does.
 struct ProgramWindow {
-    ProgramWindow(const QString& programDir, const RunLog& log)
-        : session(startSession(programDir, log)), w(*session) {}
+    ProgramWindow(const QString& programDir, const RunLog& log, Messages& messages,
+                  RunInterrupt* interrupt = nullptr)
+        : session(startSession(programDir, log, interrupt, messages)), w(*session, messages) {}
     void show() { showConnected(w, *session); }
 
     std::unique_ptr<UpdateSession> session;

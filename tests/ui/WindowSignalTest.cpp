@@ -3,20 +3,21 @@
 // progress, as the window's close box is. Real signals to this process, whose
 // main installs the program's signal handling before anything else.
 
-#include "InterruptSignals.h"
 #include "Interrupts.h"
 #include "MainWindow.h"
-#include "Messages.h"
 #include "ModalWatcher.h"
 #include "ProgramWindow.h"
+#include "RecordingMessages.h"
 #include "RunLog.h"
 #include "TestDatabase.h"
+#include "TestSignals.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <unistd.h>
 
 class WindowSignalTest : public QObject {
@@ -25,6 +26,11 @@ class WindowSignalTest : public QObject {
     QTemporaryDir dir;
     QString programDir() const { return dir.path() + "/"; }
     QString logPath() const { return dir.filePath("VLHDPH2013.log"); }
+    // Each test's signals go to an interrupt of its own, made as the
+    // program makes its window's.
+    RunLog endLog{logPath()};
+    std::unique_ptr<RunInterrupt> interrupt;
+    RecordingMessages messages;
     void useSampleHotel() {
         QString why;
         QVERIFY2(copyHotelDatabase(dir.filePath("hotel.fdb"), true, &why), qPrintable(why));
@@ -36,15 +42,15 @@ class WindowSignalTest : public QObject {
   private slots:
     void init() {
         QFile::remove(logPath());
-        InterruptSignals::forgetSignalsForTesting();
-        Messages::setSinkForTesting([](Messages::Kind, const QString&) {});
+        interrupt = std::make_unique<RunInterrupt>(programInterruptHandling(false, endLog));
+        TestSignals::handTo(interrupt.get());
     }
-    void cleanup() { Messages::setSinkForTesting({}); }
+    void cleanup() { TestSignals::handTo(nullptr); }
 
     void signalClosesAnIdleWindow() {
         useSampleHotel();
         RunLog log(logPath());
-        ProgramWindow program(programDir(), log);
+        ProgramWindow program(programDir(), log, messages, interrupt.get());
         MainWindow& w = program.w;
         program.show();
         QVERIFY(w.isVisible());
@@ -61,7 +67,7 @@ class WindowSignalTest : public QObject {
         f.write("VLH = " + dir.filePath("missing.fdb").toUtf8() + "\n");
         f.close();
         RunLog log(logPath());
-        ProgramWindow program(programDir(), log);
+        ProgramWindow program(programDir(), log, messages, interrupt.get());
         MainWindow& w = program.w;
         ModalWatcher watcher(&w);
         bool sent = false;
@@ -81,7 +87,7 @@ class WindowSignalTest : public QObject {
     void signalDuringARunClosesTheWindowOnlyAfterTheRun() {
         useSampleHotel();
         RunLog log(logPath());
-        ProgramWindow program(programDir(), log);
+        ProgramWindow program(programDir(), log, messages, interrupt.get());
         MainWindow& w = program.w;
         ModalWatcher watcher(&w);
         program.show();
@@ -110,7 +116,7 @@ class WindowSignalTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-    installInterruptHandling(false);
+    TestSignals::install();
     QApplication app(argc, argv);
     WindowSignalTest test;
     return QTest::qExec(&test, argc, argv);

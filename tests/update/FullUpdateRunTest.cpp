@@ -189,10 +189,11 @@ TEST_F(FullRun, AnInterruptDuringAStepsLastStatementEndsTheRunAfterIt) {
     for (const QString& last : lastOfStep) {
         SCOPED_TRACE(last.toStdString());
         QFile::remove(logPath());
-        clearRunInterruptForTesting();
+        RunInterrupt interrupt;
+        db_.setRunInterrupt(&interrupt);
         view.onEvents = [&] {
             if (log().endsWith(last))
-                requestRunInterrupt(SIGTERM);
+                interrupt.request(SIGTERM);
         };
         try {
             run();
@@ -204,7 +205,7 @@ TEST_F(FullRun, AnInterruptDuringAStepsLastStatementEndsTheRunAfterIt) {
         EXPECT_TRUE(log().filter("KONEC").isEmpty());
     }
     view.onEvents = nullptr;
-    clearRunInterruptForTesting();
+    db_.setRunInterrupt(nullptr);
 }
 
 TEST_F(FullRun, SecondRunChangesNothingMore) {

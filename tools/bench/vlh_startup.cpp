@@ -46,15 +46,15 @@ int main(int argc, char** argv) {
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Messages::setHeadless(true);
+    MessagesOnStandardError messages;
     const double atApp = epochMs();
 
     QString dir = QString::fromLocal8Bit(argv[1]);
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     RunLog log(dir + QLatin1String(RunLog::FileName));
-    const std::unique_ptr<UpdateSession> session = startSession(dir, log);
-    MainWindow window(*session);
+    const std::unique_ptr<UpdateSession> session = startSession(dir, log, nullptr, messages);
+    MainWindow window(*session, messages);
     const double atWindow = epochMs();
 
     showConnected(window, *session);

@@ -1,0 +1,40 @@
+#include "SignalWatcher.h"
+
+#include "RunInterrupt.h"
+
+#include <thread>
+
+#include <pthread.h>
+
+SignalWatcher::SignalWatcher() {
+    const sigset_t set = signalSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void SignalWatcher::start(std::function<void(int signal)> onSignal) {
+    // Lives until the program ends; nothing joins it.
+    std::thread([onSignal = std::move(onSignal)] {
+        // sigwait() takes the signals off the thread's blocked set while it
+        // waits; the name tells this thread apart in /proc.
+        ::pthread_setname_np(::pthread_self(), ThreadName);
+        const sigset_t set = signalSet();
+        for (;;) {
+            int signal = 0;
+            if (::sigwait(&set, &signal) == 0)
+                onSignal(signal);
+        }
+    }).detach();
+}
+
+void SignalWatcher::start(RunInterrupt& interrupt) {
+    start([&interrupt](int signal) { interrupt.signalArrived(signal); });
+}
+
+sigset_t SignalWatcher::signalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Messages.h"
+
+#include <QList>
+#include <QPair>
+
+// Keeps every box the program shows, in order, instead of showing it.
+class RecordingMessages final : public Messages {
+  public:
+    void show(Kind kind, QWidget*, const QString& text) override { boxes.append({kind, text}); }
+
+    QList<QPair<Kind, QString>> boxes;
+};
