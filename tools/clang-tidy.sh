@@ -1,6 +1,6 @@
 #!/bin/bash
-# Runs clang-tidy (.clang-tidy at the top) over the sources of db/, settings/, text/, update/
-# and check/, using the compile commands of a build directory.
+# Runs clang-tidy (.clang-tidy at the top) over the sources of process/, db/, settings/, text/,
+# update/ and check/, using the compile commands of a build directory.
 # Usage: tools/clang-tidy.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +10,7 @@ tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json"; exit 1; }
 
 cd "$root"
-files=$(ls db/*.cpp settings/*.cpp text/*.cpp update/*.cpp check/*.cpp)
+files=$(ls process/*.cpp db/*.cpp settings/*.cpp text/*.cpp update/*.cpp check/*.cpp)
 # gcc's options that clang does not know are not findings.
 echo "$files" | xargs -P "$(nproc)" -n 1 "$tidy" -p "$build" --quiet \
   --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-unused-command-line-argument
