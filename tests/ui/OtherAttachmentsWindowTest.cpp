@@ -8,6 +8,7 @@
 #include "OtherAttachmentsCheck.h"
 #include "PrivateServer.h"
 #include "ProgramWindow.h"
+#include "RecordingMessages.h"
 #include "Statement.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
@@ -42,10 +43,11 @@ void click(OtherAttachmentsBox& box, const char* button) {
 // The program's window shown on the settings of its folder, connected.
 struct ShownProgram {
     ShownProgram(const QString& programDir, const QString& logPath)
-        : log(logPath), program(programDir, log), w(program.w), watcher(&w) {
+        : log(logPath), program(programDir, log, messages), w(program.w), watcher(&w) {
         program.show();
     }
     RunLog log;
+    RecordingMessages messages;
     ProgramWindow program;
     MainWindow& w;
     ModalWatcher watcher;
