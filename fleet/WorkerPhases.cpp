@@ -39,8 +39,7 @@ std::atomic<bool> checkPhaseRunning{false};
 std::atomic<const RunLog*> updateLog{nullptr};
 
 // The order's values by the rules of DPH.ini: a value not given takes the
-// build's default, an empty one is left out. The connection settings carry
-// no role yet: the inventory's role reaches the order and stops here.
+// build's default (none for the role), an empty one is left out.
 ConnectionSettings settingsOf(const WorkerOrder& order) {
     const ConnectionSettings defaults = defaultConnectionSettings();
     auto pick = [](const std::optional<QString>& given, const std::optional<QString>& fallback) {
@@ -48,7 +47,7 @@ ConnectionSettings settingsOf(const WorkerOrder& order) {
         return value && !value->isEmpty() ? value : std::nullopt;
     };
     return {order.database, pick(order.user, defaults.user),
-            pick(order.password, defaults.password)};
+            pick(order.password, defaults.password), pick(order.role, defaults.role)};
 }
 
 QString hotelFile(const WorkerOrder& order, const QString& name) {

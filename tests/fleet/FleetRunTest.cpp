@@ -133,13 +133,32 @@ class FleetRun : public ::testing::Test {
         return runner.selectValue(sql).value_or(RefusedValue);
     }
 
-    // [name] database=... lines; the password in [defaults], mode 0600.
+    // As SYSDBA, on the server's attachment to the file; empty, or the
+    // server's refusal.
+    static QString serverExec(PrivateServer& server, const QString& file, const QString& sql) {
+        try {
+            Database database({on(server, file), QStringLiteral("SYSDBA"), server.password()});
+            database.open();
+            fb::Transaction t = database.startStatementTransaction();
+            fb::Statement(database.attachment(), t.get(), sql).execute();
+            t.commit();
+            return {};
+        } catch (const EngineError& error) {
+            return error.message();
+        }
+    }
+
+    // [name] database=... lines; the password in [defaults] (SYSDBA's unless
+    // the defaults' lines are given), mode 0600.
     static QString inventory(const QString& name, const QList<QStringList>& hotels,
-                             QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner) {
+                             QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner,
+                             const QByteArray& defaults = {}) {
         const QString file = dir_->filePath(name + ".ini");
         QFile ini(file);
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[defaults]\nuser = SYSDBA\npassword = " + now_.password().toUtf8() + "\n");
+        ini.write("[defaults]\n" + (defaults.isEmpty() ? "user = SYSDBA\npassword = " +
+                                                             now_.password().toUtf8() + "\n"
+                                                       : defaults));
         for (const QStringList& h : hotels) {
             ini.write("\n[" + h[0].toUtf8() + "]\ndatabase = " + h[1].toUtf8() + "\n");
             for (const QString& extra : h.mid(2))
@@ -420,6 +439,56 @@ TEST_F(FleetRun, InterruptedFleetResumesWithoutDoingAnyHotelTwice) {
             << name.toStdString();
         expectSameRows(updated_, snapshot(now_, path(name)), name);
     }
+}
+
+// A hotel that hands out no SYSDBA password: a user of its own, an
+// administrator of the hotel database only through the role RDB$ADMIN that
+// [defaults] gives. The same user without the role is what the pre-flight
+// stops.
+TEST_F(FleetRun, TheInventorysRoleIsSentInEveryPhase) {
+    const QString user = QStringLiteral("SPRAVCE_FLOTILY");
+    const QString password = QStringLiteral("heslo-spravce");
+    ASSERT_EQ(serverExec(now_, path("template"),
+                         QStringLiteral("create or alter user %1 password '%2' using plugin Srp")
+                             .arg(user, password)),
+              QString());
+    // For the restore that checks the backup.
+    ASSERT_EQ(serverExec(now_, path("template"), "grant create database to user " + user),
+              QString());
+    for (const QString& name : {QStringLiteral("with-role"), QStringLiteral("role-left-out")}) {
+        hotel(name);
+        ASSERT_EQ(serverExec(now_, path(name), "grant RDB$ADMIN to " + user), QString());
+    }
+    const TableSnapshot before = snapshot(now_, path("role-left-out"));
+    const QString ini = inventory("roles",
+                                  {{"with-role", on(now_, path("with-role"))},
+                                   {"role-left-out", on(now_, path("role-left-out")), "role ="}},
+                                  QFile::ReadOwner | QFile::WriteOwner,
+                                  "user = " + user.toUtf8() + "\npassword = " + password.toUtf8() +
+                                      "\nrole = RDB$ADMIN\n");
+    const QString out = dir_->filePath("roles-out");
+
+    const Fleet run = fleet({ini, "all", "--out", out});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject r = report(out);
+    const QJsonObject withRole = hotelIn(r, "with-role");
+    EXPECT_EQ(phaseStates(withRole),
+              (QStringList{"preflight=ok", "backup=ok", "update=ok", "stock=ok", "verify=ok"}))
+        << QJsonDocument(withRole).toJson().toStdString();
+    EXPECT_EQ(logLines(out, "with-role").filter("ENGINE ERROR"), QStringList());
+    expectSameRows(updatedAndStock_, snapshot(now_, path("with-role")), "with-role");
+    // The update ran as the user, not as SYSDBA.
+    EXPECT_EQ(
+        serverValue(now_, path("with-role"),
+                    "select count(*) from rdb$procedures where rdb$owner_name = '" + user + "'"),
+        "4");
+
+    const QJsonObject leftOut = hotelIn(r, "role-left-out");
+    EXPECT_EQ(phaseStates(leftOut), QStringList{"preflight=findings"});
+    const QString finding = leftOut["phases"].toArray()[0].toObject()["detail"].toString();
+    EXPECT_TRUE(finding.contains(user + " (bez role)")) << finding.toStdString();
+    expectSameRows(before, snapshot(now_, path("role-left-out")), "role-left-out");
+    expectNoPasswordIn(out, {password});
 }
 
 TEST_F(FleetRun, InventoryWithAPasswordOthersMayReadIsRefusedAndNothingIsDone) {
