@@ -13,7 +13,7 @@
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
-#include "UnattendedView.h"
+#include "UnattendedRun.h"
 #include "UpdateSession.h"
 #include "Verify.h"
 
@@ -162,36 +162,39 @@ std::optional<PhaseOutcome> stockNotYet(const WorkerOrder& order) {
     }
 }
 
+State stateOf(UnattendedRun::Result::Kind kind) {
+    using Kind = UnattendedRun::Result::Kind;
+    switch (kind) {
+    case Kind::Completed:
+        return State::Ok;
+    case Kind::Interrupted:
+        return State::Interrupted;
+    case Kind::Held:
+        return State::Held;
+    case Kind::StatementsFailed:
+    case Kind::NeverConnected:
+    case Kind::ErrorEscaped:
+        break;
+    }
+    return State::Failed;
+}
+
 // An update or stock phase: the update session's run, ended as the update
-// program ends an unattended run (RunOutcome).
-template <typename Run> PhaseOutcome runUpdate(const WorkerOrder& order, Phase phase, Run&& run) {
+// program ends an unattended run.
+PhaseOutcome runUpdate(const WorkerOrder& order, Phase phase, const UnattendedRun::Work& work) {
     const RunLog log(hotelFile(order, QLatin1String(RunLog::FileName)));
     updateLog = &log;
     PhaseOutcome result;
     try {
         UpdateSession session(settingsOf(order), order.database, log);
-        UnattendedView view;
-        try {
-            throwIfRunInterrupted();
-            session.connect();
-            run(session, view);
-            const int failed = session.failedStatements();
-            result = failed > 0 ? outcome(phase, State::Failed, RunOutcome::StatementsFailed,
-                                          RunOutcome::failedStatementsMessage(failed))
-                                : outcome(phase, State::Ok, RunOutcome::Completed,
-                                          QStringLiteral("doběhla, žádný příkaz neselhal"));
-        } catch (const RunInterrupted& interrupted) {
-            log.write(RunOutcome::interruptedLogLine(interrupted.signal(),
-                                                     InterruptPoint::BetweenStatements));
-            result = outcome(phase, State::Interrupted,
-                             InterruptSignals::exitCodeFor(interrupted.signal()),
-                             QStringLiteral("přerušeno signálem %1 po dokončení rozpracovaného "
-                                            "příkazu")
-                                 .arg(QLatin1String(signalName(interrupted.signal()))));
-        } catch (const DatabaseHeldElsewhere& held) {
-            result = outcome(phase, State::Held, RunOutcome::HeldElsewhere,
-                             QString::fromUtf8(held.what()));
-        }
+        const UnattendedRun::Result run = UnattendedRun::run(session, log, work);
+        QString detail = run.message;
+        if (run.kind == UnattendedRun::Result::Kind::Completed)
+            detail = QStringLiteral("doběhla, žádný příkaz neselhal");
+        else if (run.kind == UnattendedRun::Result::Kind::Interrupted)
+            detail = QStringLiteral("přerušeno signálem %1 po dokončení rozpracovaného příkazu")
+                         .arg(QLatin1String(signalName(run.signal)));
+        result = outcome(phase, stateOf(run.kind), run.exitCode, detail);
     } catch (const std::exception& error) {
         result = outcome(phase, State::Failed, RunOutcome::ErrorEscaped,
                          QString::fromUtf8(error.what()));
