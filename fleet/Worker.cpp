@@ -42,7 +42,7 @@ int runWorker(std::FILE* in, std::FILE* out, std::FILE* err) {
                      qPrintable(order->hotelDir));
         return 2;
     }
-    for (const Fleet::Phase phase : Fleet::phasesOf(order->command)) {
+    for (const Fleet::Phase phase : phasesToRun(*order)) {
         if (const int code = stoppedBySignal())
             return code;
         send(out, phaseBeganLine(phase));

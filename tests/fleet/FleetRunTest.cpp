@@ -441,6 +441,67 @@ TEST_F(FleetRun, InterruptedFleetResumesWithoutDoingAnyHotelTwice) {
     }
 }
 
+// Rows of step 3 held by another attachment, made once the pre-flight has
+// ended (it would see it): the update sends steps 1 and 2 and waits there,
+// and the signal comes; the held statement gives up after its lock wait and
+// nothing more is sent. The hotel is half updated.
+TEST_F(FleetRun, AllInterruptedInTheUpdateGoesOnFromTheUpdate) {
+    const QString file = hotel("half");
+    const QString ini = inventory("half", {{"half", on(now_, file)}});
+    const QString out = dir_->filePath("half-out");
+
+    QProcess* first = startFleet({ini, "all", "--out", out});
+    QByteArray progress;
+    while (!progress.contains("preflight") && first->waitForReadyRead(240000))
+        progress += first->readAllStandardOutput();
+    ASSERT_TRUE(progress.contains("preflight  ok")) << progress.toStdString();
+    Database holder({on(now_, file), QStringLiteral("SYSDBA"), now_.password()});
+    holder.open();
+    fb::Transaction held = holder.startStatementTransaction();
+    fb::Statement(holder.attachment(), held.get(),
+                  QStringLiteral("update cissluz set dph = dph where dph = 14"))
+        .execute();
+    const QString logFile = QDir(out).filePath("half/VLHDPH2013.log");
+    for (int i = 0; i < 24000 && logMessages(logFile).filter("update cissluz").isEmpty(); ++i)
+        QThread::msleep(10);
+    ::kill(static_cast<pid_t>(first->processId()), SIGINT);
+    const Fleet interrupted = finish(first);
+    held.rollbackQuietly();
+    holder.close();
+    EXPECT_EQ(interrupted.exitCode, 130) << interrupted.out.toStdString();
+    EXPECT_EQ(phaseStates(hotelIn(report(out), "half")),
+              (QStringList{"preflight=ok", "backup=ok", "update=interrupted"}));
+    EXPECT_EQ(serverValue(now_, file, "select count(*) from pos_taxes where percentage = 14"), "0");
+    EXPECT_NE(serverValue(now_, file, "select count(*) from cissluz where dph = 14"), "0");
+    QFile backupReport(QDir(out).filePath("half/backup.json"));
+    ASSERT_TRUE(backupReport.open(QIODevice::ReadOnly));
+    const QByteArray backupBefore = backupReport.readAll();
+    backupReport.close();
+
+    const Fleet resumed = fleet({ini, "all", "--out", out});
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.out.toStdString();
+    const QJsonObject h = hotelIn(report(out), "half");
+    EXPECT_EQ(h["state"].toString(), "ok");
+    EXPECT_EQ(phaseStates(h),
+              (QStringList{"preflight=ok", "backup=ok", "update=ok", "stock=ok", "verify=ok"}));
+    QStringList earlier;
+    for (const QJsonValue& p : h["phases"].toArray())
+        if (p.toObject()["earlier_run"].toBool())
+            earlier << p.toObject()["phase"].toString();
+    EXPECT_EQ(earlier, (QStringList{"preflight", "backup"}));
+    expectSameRows(updatedAndStock_, snapshot(now_, file), "half");
+    EXPECT_EQ(logLines(out, "half").filter("SPUSTENI AKT.").size(), 2);
+    ASSERT_TRUE(backupReport.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backupReport.readAll(), backupBefore) << "the backup was made again";
+    EXPECT_EQ(QDir(dir_->path()).entryList({"half-*.fbk"}).size(), 1);
+
+    // --again starts over, with the pre-flight.
+    const Fleet again = fleet({ini, "all", "--again", "--out", out});
+    EXPECT_EQ(again.exitCode, 0) << again.out.toStdString();
+    EXPECT_EQ(hotelIn(report(out), "half")["phases"].toArray()[0].toObject()["earlier_run"],
+              QJsonValue(false));
+}
+
 // A hotel that hands out no SYSDBA password: a user of its own, an
 // administrator of the hotel database only through the role RDB$ADMIN that
 // [defaults] gives. The same user without the role is what the pre-flight
