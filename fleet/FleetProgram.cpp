@@ -80,20 +80,37 @@ class BothObservers : public FleetObserver {
     FleetObserver& b_;
 };
 
-// The hotels that ended this command well in the last run with this folder
-// (same database), which a new run leaves alone unless --again.
-QMap<QString, HotelResult> doneBefore(const QString& dir, Fleet::Command command) {
-    QMap<QString, HotelResult> done;
+// The hotels of the last run of this command with this folder, by name.
+QMap<QString, HotelResult> previousRun(const QString& dir, Fleet::Command command) {
+    QMap<QString, HotelResult> hotels;
     QFile file(QDir(dir).filePath(QStringLiteral("report.json")));
     if (!file.open(QIODevice::ReadOnly))
-        return done;
+        return hotels;
     const std::optional<FleetResult> previous = readReportJson(file.readAll());
     if (!previous || previous->command != command)
-        return done;
+        return hotels;
     for (const HotelResult& hotel : previous->hotels)
-        if (hotel.state == State::Ok)
-            done.insert(hotel.name.toLower(), hotel);
-    return done;
+        hotels.insert(hotel.name.toLower(), hotel);
+    return hotels;
+}
+
+// The phases of the hotel's last run that ended well before the first that
+// did not, in the command's order: a new run goes on from there, so that a
+// hotel interrupted in its update is not backed up again half updated (the
+// pre-flight finds nothing wrong with such a hotel, and the backup would
+// replace the one taken before the update). A hotel that ended well keeps
+// them all.
+QList<PhaseOutcome> endedWellBefore(const HotelResult& previous, Fleet::Command command) {
+    const QList<Fleet::Phase> phases = Fleet::phasesOf(command);
+    QList<PhaseOutcome> kept;
+    for (const PhaseOutcome& phase : previous.phases) {
+        if (kept.size() == phases.size() || phase.phase != phases[kept.size()] ||
+            phase.state != State::Ok)
+            break;
+        kept << phase;
+        kept.last().earlierRun = true;
+    }
+    return kept;
 }
 
 QString summary(const FleetResult& result, int signal) {
@@ -160,16 +177,20 @@ int runFleetProgram(const QStringList& arguments, const QString& workerProgram,
     FleetResult result;
     result.command = line.command;
     result.started = QDateTime::currentDateTime();
-    const QMap<QString, HotelResult> done =
-        line.again ? QMap<QString, HotelResult>() : doneBefore(dir, line.command);
+    const QMap<QString, HotelResult> previous =
+        line.again ? QMap<QString, HotelResult>() : previousRun(dir, line.command);
     QList<int> toRun;
     for (qsizetype i = 0; i < hotels.size(); ++i) {
         HotelResult hotel;
         hotel.name = hotels[i].name;
         hotel.database = hotels[i].database;
-        const auto before = done.constFind(hotel.name.toLower());
-        if (before != done.constEnd() && before->database == hotel.database) {
-            hotel = *before;
+        const auto before = previous.constFind(hotel.name.toLower());
+        if (before != previous.constEnd() && before->database == hotel.database)
+            hotel.phases = endedWellBefore(*before, line.command);
+        if (hotel.phases.size() == Fleet::phasesOf(line.command).size()) {
+            hotel.state = State::Ok;
+            hotel.log = before->log;
+            hotel.reports = before->reports;
             hotel.detail = QStringLiteral("dokončeno dobře v předchozím běhu, znovu nespuštěno "
                                           "(--again jej spustí)");
         } else {

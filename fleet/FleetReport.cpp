@@ -19,6 +19,7 @@ QJsonObject phaseJson(const PhaseOutcome& phase) {
         {QStringLiteral("seconds"), qRound(phase.seconds * 10.0) / 10.0},
         {QStringLiteral("exit_code"), phase.exitCode},
         {QStringLiteral("detail"), phase.detail},
+        {QStringLiteral("earlier_run"), phase.earlierRun},
     };
 }
 
@@ -151,7 +152,8 @@ std::optional<FleetResult> readReportJson(const QByteArray& bytes) {
                 return std::nullopt;
             hotel.phases.append({*phase, *phaseState, po.value(QLatin1String("exit_code")).toInt(),
                                  po.value(QLatin1String("seconds")).toDouble(),
-                                 po.value(QLatin1String("detail")).toString()});
+                                 po.value(QLatin1String("detail")).toString(),
+                                 po.value(QLatin1String("earlier_run")).toBool()});
         }
         result.hotels.append(hotel);
     }
@@ -196,9 +198,10 @@ QByteArray reportHtml(const FleetResult& result) {
                 page += QStringLiteral("<td><span class=\"state none\">–</span></td>");
                 continue;
             }
-            page += QStringLiteral("<td>%1<br><small>%2 s</small></td>")
+            page += QStringLiteral("<td>%1<br><small>%2 s%3</small></td>")
                         .arg(stateBadge(found->state))
-                        .arg(QString::number(found->seconds, 'f', 1));
+                        .arg(QString::number(found->seconds, 'f', 1))
+                        .arg(found->earlierRun ? QStringLiteral(", dříve") : QString());
             // What went well is in the JSON reports; the page tells what did not.
             if (found->state != State::Ok && !found->detail.isEmpty())
                 details << html(Fleet::phaseCaption(phase) + QStringLiteral(": ") + found->detail);

@@ -123,13 +123,15 @@ void FleetScheduler::start(int index) {
         signalGroup(worker->pid, SIGKILL);
     });
 
+    worker->phasesBefore = (*results_)[index].phases.size();
     WorkerOrder order{hotel.name,
                       hotel.database,
                       hotel.user,
                       hotel.password,
                       hotel.role,
                       options_.command,
-                      QDir(options_.outDir).filePath(hotel.name)};
+                      QDir(options_.outDir).filePath(hotel.name),
+                      nextPhase(worker->phasesBefore)};
     process->start();
     worker->pid = process->processId();
     if (worker->pid > 0) {
@@ -178,10 +180,18 @@ void FleetScheduler::finish(Worker* worker, int exitCode, QProcess::ExitStatus s
     worker->errors += worker->process->readAllStandardError();
     HotelResult& hotel = (*results_)[worker->index];
 
-    // A phase that began and never said how it ended.
-    if (worker->current || hotel.phases.isEmpty()) {
+    // A phase that began and never said how it ended, or the next one when
+    // the worker ended between two (a signal came): the hotel has not ended
+    // the command well, and a new run goes on from there.
+    std::optional<Fleet::Phase> unfinished = worker->current;
+    if (!unfinished && hotel.phases.size() == worker->phasesBefore)
+        unfinished =
+            nextPhase(worker->phasesBefore).value_or(Fleet::phasesOf(options_.command).first());
+    else if (!unfinished && hotel.phases.last().state == State::Ok)
+        unfinished = nextPhase(hotel.phases.size());
+    if (unfinished) {
         PhaseOutcome cut;
-        cut.phase = worker->current.value_or(Fleet::phasesOf(options_.command).first());
+        cut.phase = *unfinished;
         cut.exitCode = status == QProcess::NormalExit ? exitCode : 128 + SIGKILL;
         if (worker->timedOut) {
             cut.state = State::TimedOut;
@@ -215,6 +225,13 @@ void FleetScheduler::finish(Worker* worker, int exitCode, QProcess::ExitStatus s
     worker->process->deleteLater();
     delete worker;
     startMore();
+}
+
+std::optional<Fleet::Phase> FleetScheduler::nextPhase(qsizetype phasesDone) const {
+    const QList<Fleet::Phase> phases = Fleet::phasesOf(options_.command);
+    if (phasesDone <= 0 || phasesDone >= phases.size())
+        return std::nullopt;
+    return phases[phasesDone];
 }
 
 void FleetScheduler::endHotel(HotelResult& hotel) {

@@ -41,7 +41,9 @@ class FleetScheduler : public QObject {
 
     // Runs the hotels given by index into results (and hotels, which has the
     // same order), the canary stage first; the results of the hotels not run
-    // say why. Returns when every hotel has ended or was given up.
+    // say why. Returns when every hotel has ended or was given up. A hotel
+    // whose result already holds phases (ended well in an earlier run) goes
+    // on with the command's next phase.
     void run(const QList<InventoryHotel>& hotels, QList<HotelResult>& results,
              const QList<int>& toRun);
 
@@ -60,6 +62,7 @@ class FleetScheduler : public QObject {
         QByteArray output;
         QByteArray errors;
         std::optional<Fleet::Phase> current;
+        qsizetype phasesBefore = 0; // kept from an earlier run
         bool timedOut = false;
     };
 
@@ -70,6 +73,9 @@ class FleetScheduler : public QObject {
     void finish(Worker* worker, int exitCode, QProcess::ExitStatus status);
     void giveUp(const QList<int>& indices, const QString& detail);
     void endHotel(HotelResult& hotel);
+    // The command's phase after the first phasesDone, none after the last
+    // or when none is done (the worker then starts at the first).
+    std::optional<Fleet::Phase> nextPhase(qsizetype phasesDone) const;
 
     SchedulerOptions options_;
     FleetObserver& observer_;

@@ -12,7 +12,7 @@
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
-#include "UnattendedView.h"
+#include "UnattendedRun.h"
 #include "UpdateSession.h"
 #include "Verify.h"
 
@@ -38,8 +38,7 @@ std::atomic<bool> checkPhaseRunning{false};
 std::atomic<const RunLog*> updateLog{nullptr};
 
 // The order's values by the rules of DPH.ini: a value not given takes the
-// build's default, an empty one is left out. The connection settings carry
-// no role yet: the inventory's role reaches the order and stops here.
+// build's default (none for the role), an empty one is left out.
 ConnectionSettings settingsOf(const WorkerOrder& order) {
     const ConnectionSettings defaults = defaultConnectionSettings();
     auto pick = [](const std::optional<QString>& given, const std::optional<QString>& fallback) {
@@ -47,7 +46,7 @@ ConnectionSettings settingsOf(const WorkerOrder& order) {
         return value && !value->isEmpty() ? value : std::nullopt;
     };
     return {order.database, pick(order.user, defaults.user),
-            pick(order.password, defaults.password)};
+            pick(order.password, defaults.password), pick(order.role, defaults.role)};
 }
 
 QString hotelFile(const WorkerOrder& order, const QString& name) {
@@ -162,36 +161,40 @@ std::optional<PhaseOutcome> stockNotYet(const WorkerOrder& order) {
     }
 }
 
+State stateOf(UnattendedRun::Result::Kind kind) {
+    using Kind = UnattendedRun::Result::Kind;
+    switch (kind) {
+    case Kind::Completed:
+        return State::Ok;
+    case Kind::Interrupted:
+        return State::Interrupted;
+    case Kind::Held:
+        return State::Held;
+    case Kind::StatementsFailed:
+    case Kind::NeverConnected:
+    case Kind::ErrorEscaped:
+        break;
+    }
+    return State::Failed;
+}
+
 // An update or stock phase: the update session's run, ended as the update
-// program ends an unattended run (RunOutcome).
-template <typename Run>
-PhaseOutcome runUpdate(const WorkerOrder& order, Phase phase, RunInterrupt& interrupt, Run&& run) {
+// program ends an unattended run.
+PhaseOutcome runUpdate(const WorkerOrder& order, Phase phase, RunInterrupt& interrupt,
+                       const UnattendedRun::Work& work) {
     const RunLog log(hotelFile(order, QLatin1String(RunLog::FileName)));
     updateLog = &log;
     PhaseOutcome result;
     try {
         UpdateSession session(settingsOf(order), order.database, log, &interrupt);
-        UnattendedView view;
-        try {
-            interrupt.throwIfRequested();
-            session.connect();
-            run(session, view);
-            const int failed = session.failedStatements();
-            result = failed > 0 ? outcome(phase, State::Failed, RunOutcome::StatementsFailed,
-                                          RunOutcome::failedStatementsMessage(failed))
-                                : outcome(phase, State::Ok, RunOutcome::Completed,
-                                          QStringLiteral("doběhla, žádný příkaz neselhal"));
-        } catch (const RunInterrupted& interrupted) {
-            log.write(RunOutcome::interruptedLogLine(interrupted.signal(),
-                                                     InterruptPoint::BetweenStatements));
-            result = outcome(phase, State::Interrupted, exitCodeForSignal(interrupted.signal()),
-                             QStringLiteral("přerušeno signálem %1 po dokončení rozpracovaného "
-                                            "příkazu")
-                                 .arg(QLatin1String(signalName(interrupted.signal()))));
-        } catch (const DatabaseHeldElsewhere& held) {
-            result = outcome(phase, State::Held, RunOutcome::HeldElsewhere,
-                             QString::fromUtf8(held.what()));
-        }
+        const UnattendedRun::Result run = UnattendedRun::run(session, log, interrupt, work);
+        QString detail = run.message;
+        if (run.kind == UnattendedRun::Result::Kind::Completed)
+            detail = QStringLiteral("doběhla, žádný příkaz neselhal");
+        else if (run.kind == UnattendedRun::Result::Kind::Interrupted)
+            detail = QStringLiteral("přerušeno signálem %1 po dokončení rozpracovaného příkazu")
+                         .arg(QLatin1String(signalName(run.signal)));
+        result = outcome(phase, stateOf(run.kind), run.exitCode, detail);
     } catch (const std::exception& error) {
         result = outcome(phase, State::Failed, RunOutcome::ErrorEscaped,
                          QString::fromUtf8(error.what()));

@@ -33,6 +33,8 @@ QByteArray encodeOrder(const WorkerOrder& order) {
     putOptional(object, "user", order.user);
     putOptional(object, "password", order.password);
     putOptional(object, "role", order.role);
+    if (order.from)
+        object.insert(QStringLiteral("from"), Fleet::phaseName(*order.from));
     return line(object);
 }
 
@@ -53,7 +55,19 @@ std::optional<WorkerOrder> decodeOrder(const QByteArray& bytes) {
     order.user = getOptional(object, "user");
     order.password = getOptional(object, "password");
     order.role = getOptional(object, "role");
+    if (const std::optional<QString> from = getOptional(object, "from")) {
+        order.from = Fleet::phaseFromName(*from);
+        if (!order.from || !Fleet::phasesOf(order.command).contains(*order.from))
+            return std::nullopt;
+    }
     return order;
+}
+
+QList<Fleet::Phase> phasesToRun(const WorkerOrder& order) {
+    QList<Fleet::Phase> phases = Fleet::phasesOf(order.command);
+    if (order.from)
+        phases.remove(0, phases.indexOf(*order.from));
+    return phases;
 }
 
 QByteArray phaseBeganLine(Fleet::Phase phase) {

@@ -21,7 +21,13 @@ struct WorkerOrder {
     std::optional<QString> role;
     Fleet::Command command = Fleet::Command::Preflight;
     QString hotelDir; // the hotel's folder for its run log and reports
+    // The command's phases before this one ended well in an earlier run and
+    // are not run again; nullopt runs them all.
+    std::optional<Fleet::Phase> from;
 };
+
+// The command's phases the order runs, in order.
+QList<Fleet::Phase> phasesToRun(const WorkerOrder& order);
 
 QByteArray encodeOrder(const WorkerOrder& order);
 std::optional<WorkerOrder> decodeOrder(const QByteArray& bytes);
@@ -31,7 +37,8 @@ struct PhaseOutcome {
     Fleet::State state = Fleet::State::Failed;
     int exitCode = 0; // as the update or check program would have ended
     double seconds = 0;
-    QString detail; // Czech, for the report; never a password
+    QString detail;          // Czech, for the report; never a password
+    bool earlierRun = false; // kept from an earlier run of the command, not run again
 };
 
 struct WorkerEvent {

@@ -5,9 +5,8 @@
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunMode.h"
-#include "RunOutcome.h"
 #include "SessionStart.h"
-#include "UnattendedView.h"
+#include "UnattendedRun.h"
 #include "UpdateSession.h"
 
 #include <QApplication>
@@ -20,37 +19,24 @@ namespace {
 // scheduler how it went (RunOutcome).
 int runUnattended(UpdateSession& session, const RunLog& log, const RunInterrupt& interrupt,
                   Messages& messages) {
-    UnattendedView view;
-    try {
-        interrupt.throwIfRequested();
-        session.connect();
-        session.runFullUpdate(view);
-    } catch (const RunInterrupted& interrupted) {
-        log.write(RunOutcome::interruptedLogLine(interrupted.signal(),
-                                                 InterruptPoint::BetweenStatements));
-        return exitCodeForSignal(interrupted.signal());
-    } catch (const DatabaseHeldElsewhere& held) {
-        messages.showErrorBox(nullptr, QString::fromUtf8(held.what()));
-        return RunOutcome::HeldElsewhere;
-    } catch (const std::exception& error) {
-        messages.showErrorBox(nullptr, QString::fromUtf8(error.what()));
-        return RunOutcome::ErrorEscaped;
-    }
-    const int failed = session.failedStatements();
-    const Database& database = session.database();
-    // Every statement of a run that never attached failed for the one reason
-    // its first attach gave: that reason, not a count, tells what to do.
-    const QString message = database.generation() == 0
-                                ? RunOutcome::neverConnectedMessage(database.settings().alias,
-                                                                    database.connectionString(),
-                                                                    database.lastAttachError())
-                            : failed > 0 ? RunOutcome::failedStatementsMessage(failed)
-                                         : QString();
-    if (!message.isEmpty()) {
-        const QByteArray bytes = message.toUtf8() + '\n';
+    const UnattendedRun::Result result = UnattendedRun::run(
+        session, log, interrupt, [](UpdateSession& s, UpdateView& view) { s.runFullUpdate(view); });
+    switch (result.kind) {
+    case UnattendedRun::Result::Kind::Held:
+    case UnattendedRun::Result::Kind::ErrorEscaped:
+        messages.showErrorBox(nullptr, result.message);
+        break;
+    case UnattendedRun::Result::Kind::StatementsFailed:
+    case UnattendedRun::Result::Kind::NeverConnected: {
+        const QByteArray bytes = result.message.toUtf8() + '\n';
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+        break;
     }
-    return RunOutcome::exitCodeAfterRun(failed);
+    case UnattendedRun::Result::Kind::Completed:
+    case UnattendedRun::Result::Kind::Interrupted:
+        break;
+    }
+    return result.exitCode;
 }
 
 } // namespace

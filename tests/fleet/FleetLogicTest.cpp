@@ -87,8 +87,8 @@ TEST(FleetLine, ValuesAndDefaults) {
 }
 
 TEST(WorkerProtocol, OrderAndEventsReadBack) {
-    const WorkerOrder order{"praha", "srv/3050:hotel",    "IT",        std::nullopt,
-                            "R",     Fleet::Command::All, "/out/praha"};
+    const WorkerOrder order{"praha", "srv/3050:hotel",    "IT",         std::nullopt,
+                            "R",     Fleet::Command::All, "/out/praha", std::nullopt};
     const std::optional<WorkerOrder> back = decodeOrder(encodeOrder(order));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->hotel, "praha");
@@ -97,6 +97,15 @@ TEST(WorkerProtocol, OrderAndEventsReadBack) {
     EXPECT_FALSE(back->password);
     EXPECT_EQ(back->role, "R");
     EXPECT_EQ(back->command, Fleet::Command::All);
+    EXPECT_FALSE(back->from);
+    EXPECT_EQ(phasesToRun(*back), Fleet::phasesOf(Fleet::Command::All));
+    WorkerOrder resumed = order;
+    resumed.from = Phase::Update;
+    EXPECT_EQ(phasesToRun(*decodeOrder(encodeOrder(resumed))),
+              (QList<Phase>{Phase::Update, Phase::Stock, Phase::Verify}));
+    // A phase the command does not run is no order.
+    resumed.command = Fleet::Command::Backup;
+    EXPECT_FALSE(decodeOrder(encodeOrder(resumed)));
     EXPECT_FALSE(decodeOrder("{\"command\":\"all\"}"));
     EXPECT_FALSE(decodeOrder("garbage"));
 
@@ -121,7 +130,7 @@ FleetResult sampleResult() {
     HotelResult good{
         "praha", "srv1:hotel", State::Ok, {}, {}, "praha/VLHDPH2013.log", {"praha/preflight.json"}};
     for (const Phase phase : Fleet::phasesOf(Fleet::Command::All))
-        good.phases.append({phase, State::Ok, 0, 1.25, "v pořádku"});
+        good.phases.append({phase, State::Ok, 0, 1.25, "v pořádku", phase == Phase::Preflight});
     HotelResult bad{"brno<script>", "srv2:hotel", State::Findings, {}, {}, {}, {}};
     bad.phases.append({Phase::Preflight, State::Findings, 1, 0.5, "Chybí tabulka <X> & Y"});
     result.hotels = {good, bad};
@@ -140,13 +149,15 @@ TEST(FleetReport, JsonHasTheKeysAndReadsBack) {
     for (const char* key : {"name", "database", "state", "phases", "log"})
         EXPECT_TRUE(first.contains(key)) << key;
     const QJsonObject phase = first["phases"].toArray()[0].toObject();
-    for (const char* key : {"state", "seconds", "exit_code", "detail"})
+    for (const char* key : {"state", "seconds", "exit_code", "detail", "earlier_run"})
         EXPECT_TRUE(phase.contains(key)) << key;
 
     const std::optional<FleetResult> back = readReportJson(reportJson(result));
     ASSERT_TRUE(back);
     ASSERT_EQ(back->hotels.size(), 2);
     EXPECT_EQ(back->hotels[0].phases.size(), 5);
+    EXPECT_TRUE(back->hotels[0].phases[0].earlierRun);
+    EXPECT_FALSE(back->hotels[0].phases[1].earlierRun);
     EXPECT_EQ(back->hotels[1].state, State::Findings);
     EXPECT_EQ(back->hotels[1].phases[0].detail, "Chybí tabulka <X> & Y");
     EXPECT_FALSE(readReportJson("{\"command\":\"nope\"}"));

@@ -133,13 +133,32 @@ class FleetRun : public ::testing::Test {
         return runner.selectValue(sql).value_or(RefusedValue);
     }
 
-    // [name] database=... lines; the password in [defaults], mode 0600.
+    // As SYSDBA, on the server's attachment to the file; empty, or the
+    // server's refusal.
+    static QString serverExec(PrivateServer& server, const QString& file, const QString& sql) {
+        try {
+            Database database({on(server, file), QStringLiteral("SYSDBA"), server.password()});
+            database.open();
+            fb::Transaction t = database.startStatementTransaction();
+            fb::Statement(database.attachment(), t.get(), sql).execute();
+            t.commit();
+            return {};
+        } catch (const EngineError& error) {
+            return error.message();
+        }
+    }
+
+    // [name] database=... lines; the password in [defaults] (SYSDBA's unless
+    // the defaults' lines are given), mode 0600.
     static QString inventory(const QString& name, const QList<QStringList>& hotels,
-                             QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner) {
+                             QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner,
+                             const QByteArray& defaults = {}) {
         const QString file = dir_->filePath(name + ".ini");
         QFile ini(file);
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[defaults]\nuser = SYSDBA\npassword = " + now_.password().toUtf8() + "\n");
+        ini.write("[defaults]\n" + (defaults.isEmpty() ? "user = SYSDBA\npassword = " +
+                                                             now_.password().toUtf8() + "\n"
+                                                       : defaults));
         for (const QStringList& h : hotels) {
             ini.write("\n[" + h[0].toUtf8() + "]\ndatabase = " + h[1].toUtf8() + "\n");
             for (const QString& extra : h.mid(2))
@@ -420,6 +439,117 @@ TEST_F(FleetRun, InterruptedFleetResumesWithoutDoingAnyHotelTwice) {
             << name.toStdString();
         expectSameRows(updated_, snapshot(now_, path(name)), name);
     }
+}
+
+// Rows of step 3 held by another attachment, made once the pre-flight has
+// ended (it would see it): the update sends steps 1 and 2 and waits there,
+// and the signal comes; the held statement gives up after its lock wait and
+// nothing more is sent. The hotel is half updated.
+TEST_F(FleetRun, AllInterruptedInTheUpdateGoesOnFromTheUpdate) {
+    const QString file = hotel("half");
+    const QString ini = inventory("half", {{"half", on(now_, file)}});
+    const QString out = dir_->filePath("half-out");
+
+    QProcess* first = startFleet({ini, "all", "--out", out});
+    QByteArray progress;
+    while (!progress.contains("preflight") && first->waitForReadyRead(240000))
+        progress += first->readAllStandardOutput();
+    ASSERT_TRUE(progress.contains("preflight  ok")) << progress.toStdString();
+    Database holder({on(now_, file), QStringLiteral("SYSDBA"), now_.password()});
+    holder.open();
+    fb::Transaction held = holder.startStatementTransaction();
+    fb::Statement(holder.attachment(), held.get(),
+                  QStringLiteral("update cissluz set dph = dph where dph = 14"))
+        .execute();
+    const QString logFile = QDir(out).filePath("half/VLHDPH2013.log");
+    for (int i = 0; i < 24000 && logMessages(logFile).filter("update cissluz").isEmpty(); ++i)
+        QThread::msleep(10);
+    ::kill(static_cast<pid_t>(first->processId()), SIGINT);
+    const Fleet interrupted = finish(first);
+    held.rollbackQuietly();
+    holder.close();
+    EXPECT_EQ(interrupted.exitCode, 130) << interrupted.out.toStdString();
+    EXPECT_EQ(phaseStates(hotelIn(report(out), "half")),
+              (QStringList{"preflight=ok", "backup=ok", "update=interrupted"}));
+    EXPECT_EQ(serverValue(now_, file, "select count(*) from pos_taxes where percentage = 14"), "0");
+    EXPECT_NE(serverValue(now_, file, "select count(*) from cissluz where dph = 14"), "0");
+    QFile backupReport(QDir(out).filePath("half/backup.json"));
+    ASSERT_TRUE(backupReport.open(QIODevice::ReadOnly));
+    const QByteArray backupBefore = backupReport.readAll();
+    backupReport.close();
+
+    const Fleet resumed = fleet({ini, "all", "--out", out});
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.out.toStdString();
+    const QJsonObject h = hotelIn(report(out), "half");
+    EXPECT_EQ(h["state"].toString(), "ok");
+    EXPECT_EQ(phaseStates(h),
+              (QStringList{"preflight=ok", "backup=ok", "update=ok", "stock=ok", "verify=ok"}));
+    QStringList earlier;
+    for (const QJsonValue& p : h["phases"].toArray())
+        if (p.toObject()["earlier_run"].toBool())
+            earlier << p.toObject()["phase"].toString();
+    EXPECT_EQ(earlier, (QStringList{"preflight", "backup"}));
+    expectSameRows(updatedAndStock_, snapshot(now_, file), "half");
+    EXPECT_EQ(logLines(out, "half").filter("SPUSTENI AKT.").size(), 2);
+    ASSERT_TRUE(backupReport.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backupReport.readAll(), backupBefore) << "the backup was made again";
+    EXPECT_EQ(QDir(dir_->path()).entryList({"half-*.fbk"}).size(), 1);
+
+    // --again starts over, with the pre-flight.
+    const Fleet again = fleet({ini, "all", "--again", "--out", out});
+    EXPECT_EQ(again.exitCode, 0) << again.out.toStdString();
+    EXPECT_EQ(hotelIn(report(out), "half")["phases"].toArray()[0].toObject()["earlier_run"],
+              QJsonValue(false));
+}
+
+// A hotel that hands out no SYSDBA password: a user of its own, an
+// administrator of the hotel database only through the role RDB$ADMIN that
+// [defaults] gives. The same user without the role is what the pre-flight
+// stops.
+TEST_F(FleetRun, TheInventorysRoleIsSentInEveryPhase) {
+    const QString user = QStringLiteral("SPRAVCE_FLOTILY");
+    const QString password = QStringLiteral("heslo-spravce");
+    ASSERT_EQ(serverExec(now_, path("template"),
+                         QStringLiteral("create or alter user %1 password '%2' using plugin Srp")
+                             .arg(user, password)),
+              QString());
+    // For the restore that checks the backup.
+    ASSERT_EQ(serverExec(now_, path("template"), "grant create database to user " + user),
+              QString());
+    for (const QString& name : {QStringLiteral("with-role"), QStringLiteral("role-left-out")}) {
+        hotel(name);
+        ASSERT_EQ(serverExec(now_, path(name), "grant RDB$ADMIN to " + user), QString());
+    }
+    const TableSnapshot before = snapshot(now_, path("role-left-out"));
+    const QString ini = inventory("roles",
+                                  {{"with-role", on(now_, path("with-role"))},
+                                   {"role-left-out", on(now_, path("role-left-out")), "role ="}},
+                                  QFile::ReadOwner | QFile::WriteOwner,
+                                  "user = " + user.toUtf8() + "\npassword = " + password.toUtf8() +
+                                      "\nrole = RDB$ADMIN\n");
+    const QString out = dir_->filePath("roles-out");
+
+    const Fleet run = fleet({ini, "all", "--out", out});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject r = report(out);
+    const QJsonObject withRole = hotelIn(r, "with-role");
+    EXPECT_EQ(phaseStates(withRole),
+              (QStringList{"preflight=ok", "backup=ok", "update=ok", "stock=ok", "verify=ok"}))
+        << QJsonDocument(withRole).toJson().toStdString();
+    EXPECT_EQ(logLines(out, "with-role").filter("ENGINE ERROR"), QStringList());
+    expectSameRows(updatedAndStock_, snapshot(now_, path("with-role")), "with-role");
+    // The update ran as the user, not as SYSDBA.
+    EXPECT_EQ(
+        serverValue(now_, path("with-role"),
+                    "select count(*) from rdb$procedures where rdb$owner_name = '" + user + "'"),
+        "4");
+
+    const QJsonObject leftOut = hotelIn(r, "role-left-out");
+    EXPECT_EQ(phaseStates(leftOut), QStringList{"preflight=findings"});
+    const QString finding = leftOut["phases"].toArray()[0].toObject()["detail"].toString();
+    EXPECT_TRUE(finding.contains(user + " (bez role)")) << finding.toStdString();
+    expectSameRows(before, snapshot(now_, path("role-left-out")), "role-left-out");
+    expectNoPasswordIn(out, {password});
 }
 
 TEST_F(FleetRun, InventoryWithAPasswordOthersMayReadIsRefusedAndNothingIsDone) {
