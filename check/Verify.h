@@ -3,6 +3,7 @@
 #include "Counts.h"
 #include "Finding.h"
 #include "ScriptObjects.h"
+#include "StockAndBanquetsUpdate.h"
 
 #include <QList>
 #include <QPair>
@@ -17,10 +18,6 @@ struct LeftAtOldRate {
     Count rows;         // empty when the server could not count
     bool stock = false; // a statement of the stock update, not of the full run
 };
-
-// The caption of the main window's button that runs the stock update.
-inline const QString StockUpdateCaption =
-    QStringLiteral("Aktualizace DPH u skladových položek a rautů po 1.1.2013");
 
 struct VerifyReport {
     QString connection;

@@ -4,6 +4,7 @@
 #include "NoticeDialog.h"
 #include "NoticeTexts.h"
 #include "OtherAttachmentsBox.h"
+#include "StockAndBanquetsUpdate.h"
 #include "UiFont.h"
 #include "UpdateSession.h"
 
@@ -129,10 +130,8 @@ void MainWindow::buildControls() {
         addButton(QStringLiteral("stepSevenButton"),
                   QStringLiteral("Spusť pouze krok 7 (lze kdykoli  předem)"),
                   QRect(52, 408, 481, 41), 16, false);
-    GlowButton* const stock =
-        addButton(QStringLiteral("stockButton"),
-                  QStringLiteral("Aktualizace DPH u skladových položek a rautů po 1.1.2013"),
-                  QRect(52, 453, 481, 41), 16, true);
+    GlowButton* const stock = addButton(QStringLiteral("stockButton"), StockUpdateCaption,
+                                        QRect(52, 453, 481, 41), 16, true);
 
     progressBar_ = new SmoothProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
