@@ -37,11 +37,8 @@ QString table() {
 
 } // namespace
 
-UpdateLock::UpdateLock(const Database& runConnection, int waitSeconds)
-    : runConnection_(runConnection), waitSeconds_(waitSeconds) {
-    database_.setLockTimeoutSeconds(waitSeconds);
-    database_.shareAttachBackoff(runConnection);
-}
+UpdateLock::UpdateLock(Database& connection, int waitSeconds)
+    : connection_(connection), waitSeconds_(waitSeconds) {}
 
 UpdateLock::~UpdateLock() {
     release();
@@ -49,8 +46,8 @@ UpdateLock::~UpdateLock() {
 
 void UpdateLock::exec(const QString& sql, bool ignoreErrors) {
     try {
-        fb::Transaction transaction = database_.startStatementTransaction();
-        fb::Statement(database_.attachment(), transaction.get(), sql).execute();
+        fb::Transaction transaction = connection_.startStatementTransaction(waitSeconds_);
+        fb::Statement(connection_.attachment(), transaction.get(), sql).execute();
         transaction.commit();
     } catch (const EngineError& error) {
         // Two runs making the table at the same moment: one of them is
@@ -61,8 +58,8 @@ void UpdateLock::exec(const QString& sql, bool ignoreErrors) {
 }
 
 QStringList UpdateLock::row(const QString& sql) {
-    fb::Transaction transaction = database_.startReadTransaction();
-    fb::Statement statement(database_.attachment(), transaction.get(), sql);
+    fb::Transaction transaction = connection_.startReadTransaction();
+    fb::Statement statement(connection_.attachment(), transaction.get(), sql);
     return fetchRowsAsText(statement, 1).value(0);
 }
 
@@ -71,7 +68,7 @@ bool UpdateLock::tableExists() {
                    .arg(table())) != QStringList{QStringLiteral("0")};
 }
 
-void UpdateLock::ensureTable() {
+void UpdateLock::makeTable() {
     if (!tableExists()) {
         try {
             exec(QStringLiteral("create table %1 (ID integer not null primary key, "
@@ -98,25 +95,63 @@ void UpdateLock::ensureTable() {
              true);
 }
 
+// One statement both updates the lock row in the hold's transaction and, in
+// an autonomous transaction that commits at once, records the holder: each
+// statement and transaction is a round trip to the server, and a run's start
+// waits for all of them.
+QString UpdateLock::holdStatement() const {
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QStringLiteral(
+               "execute block returns (HELD integer) as begin "
+               "update %1 set OD = OD where ID = %2; "
+               "HELD = ROW_COUNT; "
+               "if (HELD = 1) then in autonomous transaction do "
+               "update %1 set UZIVATEL = CURRENT_USER, "
+               "POCITAC = %3 || coalesce(' (' || (select MON$REMOTE_ADDRESS from "
+               "MON$ATTACHMENTS where MON$ATTACHMENT_ID = CURRENT_CONNECTION) || ')', ''), "
+               "PROGRAM = %4, PID = %5, OD = CURRENT_TIMESTAMP where ID = %6; "
+               "suspend; end")
+        .arg(table())
+        .arg(LockRow)
+        .arg(sqlText(QSysInfo::machineHostName().left(200)), sqlText(program.right(255)))
+        .arg(::getpid())
+        .arg(HolderRow);
+}
+
+bool UpdateLock::lockRow(fb::Transaction& hold) {
+    try {
+        fb::Statement statement(connection_.attachment(), hold.get(), holdStatement());
+        const InterruptibleWait waiting;
+        return fetchRowsAsText(statement, 1).value(0).value(0) == QLatin1String("1");
+    } catch (const EngineError& error) {
+        if (error.mentions(isc_dsql_relation_err))
+            return false;
+        throw;
+    }
+}
+
 void UpdateLock::take() {
     if (held())
         return;
-    database_.setSettings(runConnection_.settings(), runConnection_.connectionString());
-    database_.setConnectTimeoutSeconds(runConnection_.connectTimeoutSeconds());
-    database_.setOnlyDialectOne(runConnection_.onlyDialectOne());
     try {
-        openWaitingForAnotherProgram();
-        ensureTable();
-        fb::Transaction lock = database_.startStatementTransaction();
-        {
-            const InterruptibleWait waiting;
-            fb::Statement(
-                database_.attachment(), lock.get(),
-                QStringLiteral("update %1 set OD = OD where ID = %2").arg(table()).arg(LockRow))
-                .execute();
-        }
-        lockTransaction_ = std::move(lock);
-        recordHolder();
+        if (!connection_.connected())
+            attachWaitingForAnotherProgram();
+        connection_.forgetIfLost([&] {
+            // Most runs find the table and its rows there: one statement
+            // takes the hold. The first run on a database makes them.
+            fb::Transaction hold = connection_.startStatementTransaction(waitSeconds_);
+            if (!lockRow(hold)) {
+                hold.rollbackQuietly();
+                makeTable();
+                hold = connection_.startStatementTransaction(waitSeconds_);
+                if (!lockRow(hold))
+                    throw EngineError(0, 0,
+                                      QStringLiteral("row %1 of %2 is missing and cannot be made")
+                                          .arg(LockRow)
+                                          .arg(table()));
+            }
+            connection_.keepOpen(std::move(hold));
+        });
     } catch (const EngineError& error) {
         if (isLockConflict(error)) {
             UpdateLockHolder holder = readHolder();
@@ -128,36 +163,23 @@ void UpdateLock::take() {
     }
 }
 
-void UpdateLock::recordHolder() {
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    exec(
-        QStringLiteral("update %1 set UZIVATEL = CURRENT_USER, "
-                       "POCITAC = %2 || coalesce(' (' || (select MON$REMOTE_ADDRESS from "
-                       "MON$ATTACHMENTS where MON$ATTACHMENT_ID = CURRENT_CONNECTION) || ')', ''), "
-                       "PROGRAM = %3, PID = %4, OD = CURRENT_TIMESTAMP where ID = %5")
-            .arg(table(), sqlText(QSysInfo::machineHostName().left(200)),
-                 sqlText(program.right(255)))
-            .arg(::getpid())
-            .arg(HolderRow));
-}
-
 // A database file opened by the embedded engine (a plain path in
 // aliases.conf) is kept by the engine for the one program that opened it: a
 // second run on this computer cannot attach at all, and cannot read the lock
-// row either. It waits as long as for the lock row, then names the program
-// that has the file open.
-void UpdateLock::openWaitingForAnotherProgram() {
+// row either. Its attach waits as long as for the lock row, then names the
+// program that has the file open.
+void UpdateLock::attachWaitingForAnotherProgram() {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
-            database_.open();
+            connection_.open();
             return;
         } catch (const EngineError& error) {
             if (!error.mentions(isc_already_opened))
                 throw;
             if (waited.elapsed() >= qint64(waitSeconds_) * 1000)
-                throw UpdateLockedElsewhere(holderOfFile(database_.connectionString()));
+                throw UpdateLockedElsewhere(holderOfFile(connection_.connectionString()));
         }
         const InterruptibleWait waiting;
         QThread::msleep(200);
@@ -185,23 +207,8 @@ UpdateLockHolder UpdateLock::readHolder() {
     return holder;
 }
 
-void UpdateLock::ensure(bool verify) {
-    if (held() && verify) {
-        try {
-            fb::guarded([&] {
-                fb::Status status;
-                database_.attachment()->ping(&status);
-            });
-        } catch (const EngineError&) {
-            release();
-        }
-    }
-    take();
-}
-
 void UpdateLock::release() noexcept {
     // On an attachment the server has dropped, the rollback only reports an
     // error: the server has undone the transaction already.
-    lockTransaction_.rollbackQuietly();
-    database_.close();
+    connection_.rollBackKept();
 }

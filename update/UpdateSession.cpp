@@ -1,10 +1,13 @@
 #include "UpdateSession.h"
 
+#include "EngineError.h"
+#include "FieldText.h"
 #include "FullUpdateRun.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
 #include "StayingGuestStatements.h"
+#include "Statement.h"
 #include "StayingGuests.h"
 #include "StockAndBanquetsUpdate.h"
 #include "UpdateContext.h"
@@ -48,6 +51,22 @@ bool UpdateSession::connect() {
         return true;
     } catch (...) {
         return false;
+    }
+}
+
+std::optional<qint64> UpdateSession::attachmentId() {
+    if (!database_.connected())
+        return std::nullopt;
+    try {
+        return database_.forgetIfLost([&] {
+            fb::Transaction transaction = database_.startReadTransaction();
+            fb::Statement statement(database_.attachment(), transaction.get(),
+                                    QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
+            return std::optional<qint64>(
+                fetchRowsAsText(statement, 1).value(0).value(0).toLongLong());
+        });
+    } catch (const EngineError&) {
+        return std::nullopt;
     }
 }
 

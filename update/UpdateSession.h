@@ -8,6 +8,8 @@
 
 #include "UpdateView.h"
 
+#include <optional>
+
 class RunLog;
 
 // One operator's session with the hotel database: the connection, the
@@ -45,6 +47,11 @@ class UpdateSession {
     void runStepSeven(UpdateView& view);
     // The stock items and banquets.
     void runStockUpdate(UpdateView& view);
+
+    // The server's number of the session's attachment (CURRENT_CONNECTION),
+    // the one attachment to the database that is this program's own; none
+    // while not attached.
+    std::optional<qint64> attachmentId();
 
     Database& database() { return database_; }
     const Database& database() const { return database_; }
