@@ -56,13 +56,13 @@ int runUnattended(UpdateSession& session) {
 
 } // namespace
 
-int runProgram(QApplication& app, int argc, const char* const* argv) {
+int runProgram(QApplication* app) {
     const std::unique_ptr<UpdateSession> session = startSession(programDir(), programRunLog());
-    if (isAutomaticCommandLine(argc, argv))
+    if (!app)
         return runUnattended(*session);
 
     MainWindow window(*session);
     showConnected(window, *session);
-    app.exec();
+    app->exec();
     return 0;
 }

@@ -32,17 +32,22 @@ int main(int argc, char** argv) {
 
     keepSessionNotesOffStandardError();
     const bool display = displayAvailable();
+    Messages::setHeadless(!display);
+    if (automatic) {
+        // No window system and no fonts unless a box is shown.
+        Messages::makeApplicationWhenShown(argc, argv);
+        return runProgram(nullptr);
+    }
+
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Messages::setHeadless(!display);
-
-    if (!display && !automatic) {
+    if (!display) {
         std::fputs(
             "vlhdph2013: no display. The window needs one; any argument starts the unattended "
             "update instead.\n",
             stderr);
         return 1;
     }
-    return runProgram(app, argc, argv);
+    return runProgram(&app);
 }

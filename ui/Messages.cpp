@@ -1,13 +1,24 @@
 #include "Messages.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include <cstdio>
+#include <memory>
 
 namespace Messages {
 namespace {
 
 bool noDisplay = false;
+int* lateArgc = nullptr;
+char** lateArgv = nullptr;
+
+void makeApplicationIfMissing() {
+    static std::unique_ptr<QApplication> late;
+    if (!QApplication::instance() && lateArgc)
+        late = std::make_unique<QApplication>(*lateArgc, lateArgv);
+}
+
 Sink& sink() {
     static Sink s;
     return s;
@@ -26,6 +37,7 @@ void show(Kind kind, QWidget* parent, const QString& text) {
         std::fflush(stderr);
         return;
     }
+    makeApplicationIfMissing();
     if (kind == Kind::Error)
         QMessageBox::critical(parent, QStringLiteral("Error"), text, QMessageBox::Ok);
     else
@@ -45,6 +57,10 @@ bool headless() {
 }
 void setHeadless(bool value) {
     noDisplay = value;
+}
+void makeApplicationWhenShown(int& argc, char** argv) {
+    lateArgc = &argc;
+    lateArgv = argv;
 }
 void setSinkForTesting(Sink s) {
     sink() = std::move(s);

@@ -99,7 +99,9 @@ checker="$build/vlhdph2013-check"
 bench="$build/tools/bench/vlh_bench"
 startup="$build/tools/bench/vlh_startup"
 first_line="$build/tools/bench/vlh_first_line"
-for f in "$tool" "$checker" "$bench" "$startup" "$first_line"; do [[ -x "$f" ]] || { echo "missing $f (build first)" >&2; exit 1; }; done
+needed=("$tool" "$first_line")
+[[ $units -eq 1 ]] && needed+=("$checker" "$bench" "$startup")
+for f in "${needed[@]}"; do [[ -x "$f" ]] || { echo "missing $f (build first)" >&2; exit 1; }; done
 
 # The log's time stamps and the statements in it are plain UTF-8 whatever the
 # caller's locale; the tool runs without a display, as in a scheduled job.
