@@ -95,7 +95,7 @@ TEST(RunOutcome, AForgedHolderRowAddsNoLineToTheLogAndStaysBounded) {
     const QString line = RunOutcome::heldLogLine(forged, false);
     for (const QChar c : line)
         EXPECT_FALSE(c.category() == QChar::Other_Control || c == QChar(0x2028))
-            << "control character " << c.unicode();
+            << "control character " << int(c.unicode());
     EXPECT_TRUE(line.contains(QStringLiteral("uzivatel SYSDBA 31.12.2012 23:00:00 | KONEC")));
     EXPECT_LT(line.size(), 1000);
     EXPECT_TRUE(line.contains(QString(200, QLatin1Char('x')) + QStringLiteral("...")));
