@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -34,8 +35,11 @@ int main(int argc, char** argv) {
     const bool display = displayAvailable();
     Messages::setHeadless(!display);
     if (automatic) {
-        // No window system and no fonts unless a box is shown.
-        Messages::makeApplicationWhenShown(argc, argv);
+        // No window system and no fonts unless a box is shown. The
+        // application object, if a box made one, ends with main, before the
+        // program's static objects do.
+        std::optional<QApplication> shownBoxes;
+        Messages::makeApplicationWhenShown([&] { shownBoxes.emplace(argc, argv); });
         return runProgram(nullptr);
     }
 

@@ -4,20 +4,12 @@
 #include <QMessageBox>
 
 #include <cstdio>
-#include <memory>
 
 namespace Messages {
 namespace {
 
 bool noDisplay = false;
-int* lateArgc = nullptr;
-char** lateArgv = nullptr;
-
-void makeApplicationIfMissing() {
-    static std::unique_ptr<QApplication> late;
-    if (!QApplication::instance() && lateArgc)
-        late = std::make_unique<QApplication>(*lateArgc, lateArgv);
-}
+std::function<void()> makeApplication;
 
 Sink& sink() {
     static Sink s;
@@ -37,7 +29,8 @@ void show(Kind kind, QWidget* parent, const QString& text) {
         std::fflush(stderr);
         return;
     }
-    makeApplicationIfMissing();
+    if (!QApplication::instance() && makeApplication)
+        makeApplication();
     if (kind == Kind::Error)
         QMessageBox::critical(parent, QStringLiteral("Error"), text, QMessageBox::Ok);
     else
@@ -58,9 +51,8 @@ bool headless() {
 void setHeadless(bool value) {
     noDisplay = value;
 }
-void makeApplicationWhenShown(int& argc, char** argv) {
-    lateArgc = &argc;
-    lateArgv = argv;
+void makeApplicationWhenShown(std::function<void()> make) {
+    makeApplication = std::move(make);
 }
 void setSinkForTesting(Sink s) {
     sink() = std::move(s);

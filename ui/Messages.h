@@ -23,9 +23,9 @@ bool headless();
 void setHeadless(bool headless);
 
 // The unattended run has no application object, so that it loads no window
-// system and no fonts; the first box to be shown with a display makes one
-// from these arguments (which must outlive it).
-void makeApplicationWhenShown(int& argc, char** argv);
+// system and no fonts; the first box to be shown with a display calls make,
+// which makes one.
+void makeApplicationWhenShown(std::function<void()> make);
 
 // Tests: receive every box instead of showing it; an empty function restores.
 using Sink = std::function<void(Kind kind, const QString& text)>;

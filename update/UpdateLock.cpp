@@ -44,10 +44,11 @@ UpdateLock::~UpdateLock() {
     release();
 }
 
-void UpdateLock::exec(const QString& sql, bool ignoreErrors) {
+void UpdateLock::exec(const QStringList& statements, bool ignoreErrors) {
     try {
         fb::Transaction transaction = connection_.startStatementTransaction(waitSeconds_);
-        fb::Statement(connection_.attachment(), transaction.get(), sql).execute();
+        for (const QString& sql : statements)
+            fb::Statement(connection_.attachment(), transaction.get(), sql).execute();
         transaction.commit();
     } catch (const EngineError& error) {
         // Two runs making the table at the same moment: one of them is
@@ -68,49 +69,53 @@ bool UpdateLock::tableExists() {
                    .arg(table())) != QStringList{QStringLiteral("0")};
 }
 
+// The first run on every hotel makes the table: the table with its grant in
+// one transaction and both rows in one statement, since with forced writes
+// each commit waits for the disk.
 void UpdateLock::makeTable() {
-    if (!tableExists()) {
-        try {
-            exec(QStringLiteral("create table %1 (ID integer not null primary key, "
-                                "UZIVATEL varchar(63) character set UTF8, "
-                                "POCITAC varchar(255) character set UTF8, "
-                                "PROGRAM varchar(255) character set UTF8, "
-                                "PID integer, OD date)")
-                     .arg(table()));
-        } catch (const EngineError& error) {
-            // Refused because another run made it at the same moment: the
-            // table is there all the same. Refused for any other reason (a
-            // user who may not create tables): that reason is the one to
-            // log, not the missing table the next statement would meet.
-            if (error.connectionLost() || !tableExists())
-                throw;
-        }
-        exec(QStringLiteral("grant all on %1 to public").arg(table()), true);
+    try {
+        exec({QStringLiteral("create table %1 (ID integer not null primary key, "
+                             "UZIVATEL varchar(63) character set UTF8, "
+                             "POCITAC varchar(255) character set UTF8, "
+                             "PROGRAM varchar(255) character set UTF8, "
+                             "PID integer, OD date)")
+                  .arg(table()),
+              QStringLiteral("grant all on %1 to public").arg(table())});
+    } catch (const EngineError& error) {
+        // Refused because another run made it at the same moment, or because
+        // only its rows were missing: the table is there all the same.
+        // Refused for any other reason (a user who may not create tables):
+        // that reason is the one to log, not the missing table the next
+        // statement would meet.
+        if (error.connectionLost() || !tableExists())
+            throw;
     }
-    for (int id : {LockRow, HolderRow})
-        exec(QStringLiteral("insert into %1 (ID) select %2 from RDB$DATABASE where not exists "
-                            "(select * from %1 where ID = %2)")
-                 .arg(table())
-                 .arg(id),
-             true);
+    exec({QStringLiteral("insert into %1 (ID) select N.ID from (select %2 as ID from RDB$DATABASE "
+                         "union all select %3 from RDB$DATABASE) N where not exists "
+                         "(select * from %1 Z where Z.ID = N.ID)")
+              .arg(table())
+              .arg(LockRow)
+              .arg(HolderRow)},
+         true);
 }
 
 // One statement both updates the lock row in the hold's transaction and, in
 // an autonomous transaction that commits at once, records the holder: each
 // statement and transaction is a round trip to the server, and a run's start
-// waits for all of them.
+// waits for all of them. The workstation's address comes from the
+// attachment's context: reading MON$ATTACHMENTS would make the server gather
+// a snapshot of every attachment to the database first.
 QString UpdateLock::holdStatement() const {
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QStringLiteral(
-               "execute block returns (HELD integer) as begin "
-               "update %1 set OD = OD where ID = %2; "
-               "HELD = ROW_COUNT; "
-               "if (HELD = 1) then in autonomous transaction do "
-               "update %1 set UZIVATEL = CURRENT_USER, "
-               "POCITAC = %3 || coalesce(' (' || (select MON$REMOTE_ADDRESS from "
-               "MON$ATTACHMENTS where MON$ATTACHMENT_ID = CURRENT_CONNECTION) || ')', ''), "
-               "PROGRAM = %4, PID = %5, OD = CURRENT_TIMESTAMP where ID = %6; "
-               "suspend; end")
+    return QStringLiteral("execute block returns (HELD integer) as begin "
+                          "update %1 set OD = OD where ID = %2; "
+                          "HELD = ROW_COUNT; "
+                          "if (HELD = 1) then in autonomous transaction do "
+                          "update %1 set UZIVATEL = CURRENT_USER, "
+                          "POCITAC = %3 || coalesce(' (' || rdb$get_context('SYSTEM', "
+                          "'CLIENT_ADDRESS') || ')', ''), "
+                          "PROGRAM = %4, PID = %5, OD = CURRENT_TIMESTAMP where ID = %6; "
+                          "suspend; end")
         .arg(table())
         .arg(LockRow)
         .arg(sqlText(QSysInfo::machineHostName().left(200)), sqlText(program.right(255)))

@@ -66,7 +66,8 @@ class UpdateLock {
     bool lockRow(fb::Transaction& hold);
     void makeTable();
     bool tableExists();
-    void exec(const QString& sql, bool ignoreErrors = false);
+    // Runs the statements in one transaction and commits it.
+    void exec(const QStringList& statements, bool ignoreErrors = false);
     // The first row of a query, every column as text; empty for no row.
     QStringList row(const QString& sql);
     UpdateLockHolder readHolder();
