@@ -4,6 +4,7 @@
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "EngineError.h"
+#include "IniFile.h"
 #include "OneLine.h"
 #include "UpdateLockHolder.h"
 
@@ -21,10 +22,22 @@ QString heldFileMessage(const QString& file) {
         .arg(file, holder.user, holder.program, holder.pid);
 }
 
-QString settingsSource(const QString& settingsDir) {
+// Where the value of a key of DPH.ini came from: the file, or the default
+// because the file or the key is not there.
+QString settingSource(const QString& settingsDir, const QString& key) {
     const QString path = settingsDir + QLatin1String(SettingsFileName);
-    return QFileInfo(path).isFile() ? QStringLiteral("z %1").arg(path)
-                                    : QStringLiteral("výchozí, %1 nenalezen").arg(path);
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("výchozí, %1 nenalezen").arg(path);
+    // As the settings are read: the first section of the name counts.
+    for (const IniFile::Section& section : IniFile::load(path).sections()) {
+        if (section.name.compare(QLatin1String("Params"), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const IniFile::Entry& entry : section.entries)
+            if (entry.key.compare(key, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("z %1").arg(path);
+        break;
+    }
+    return QStringLiteral("výchozí, v %1 chybí").arg(path);
 }
 
 QString targetSource(const Database& database, const QString& settingsDir) {
@@ -45,11 +58,14 @@ QString connectFailureMessage(const Database& database, const QString& settingsD
         return heldFileMessage(database.connectionString());
 
     const ConnectionSettings& settings = database.settings();
-    const QString source = settingsSource(settingsDir);
-    QString out = QStringLiteral("Nelze se připojit k databázi. Alias %1 (%2), %3; uživatel %4")
-                      .arg(settings.alias, source, targetSource(database, settingsDir),
-                           settings.user.value_or(QStringLiteral("(žádný)")));
+    QString out =
+        QStringLiteral("Nelze se připojit k databázi. Alias %1 (%2), %3; uživatel %4 (%5)")
+            .arg(settings.alias, settingSource(settingsDir, QStringLiteral("Alias")),
+                 targetSource(database, settingsDir),
+                 settings.user.value_or(QStringLiteral("(žádný)")),
+                 settingSource(settingsDir, QStringLiteral("User")));
+    // A role has no default: it can only come from DPH.ini.
     if (settings.role)
         out += QStringLiteral(", role %1").arg(*settings.role);
-    return out + QStringLiteral(" (%1). Firebird: ").arg(source) + oneLine(error.message());
+    return out + QStringLiteral(". Firebird: ") + oneLine(error.message(), 1000);
 }

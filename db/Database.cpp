@@ -48,6 +48,11 @@ void Database::open() {
     if (onlyDialectOne_) {
         try {
             requireDialectOne(attachment_.get());
+        } catch (const EngineError& error) {
+            // Refused as if the attach had failed: no statement reaches it.
+            lastAttachError_ = error.message();
+            close();
+            throw;
         } catch (...) {
             close();
             throw;

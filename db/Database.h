@@ -54,7 +54,8 @@ class Database {
     // True when the last open() gave up because the server did not answer
     // within the connect time-out; its error then says so.
     bool lastAttachTimedOut() const { return lastAttachTimedOut_; }
-    // Firebird's message of the last attach that failed; empty before one.
+    // Firebird's message of the last attach that failed, or why an attached
+    // database was refused (its dialect); empty before either.
     const QString& lastAttachError() const { return lastAttachError_; }
     bool connected() const { return bool(attachment_); }
     // Detaches; errors are ignored. A kept transaction is rolled back first:

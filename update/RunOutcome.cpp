@@ -1,5 +1,6 @@
 #include "RunOutcome.h"
 
+#include "OneLine.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "UpdateLock.h"
@@ -31,7 +32,8 @@ QString neverConnectedMessage(const QString& alias, const QString& connectionStr
                                : alias + QStringLiteral(" (") + connectionString + QLatin1Char(')');
     return QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi %1, žádný příkaz "
                           "nebyl proveden: %2; podrobnosti jsou v souboru %3.")
-        .arg(target, reason.trimmed().isEmpty() ? QStringLiteral("(bez hlášení)") : reason,
+        .arg(target,
+             reason.trimmed().isEmpty() ? QStringLiteral("(bez hlášení)") : oneLine(reason, 1000),
              QLatin1String(RunLog::FileName));
 }
 

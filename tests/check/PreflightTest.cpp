@@ -8,6 +8,8 @@
 
 #include "Database.h"
 #include "OtherAttachments.h"
+#include "Preflight.h"
+#include "ReportText.h"
 #include "UpdateLock.h"
 
 #include <gtest/gtest.h>
@@ -136,12 +138,16 @@ TEST_F(Preflight, JsonHasExactlyTheAgreedKeys) {
         check({QStringLiteral("preflight"), QStringLiteral("--json")}).json();
     EXPECT_EQ(report.keys(),
               QStringList({"already_updated", "changes", "dialect", "findings", "missing",
-                           "other_attachments", "ready", "server_version"}));
+                           "other_attachments", "ready", "rights", "server_version"}));
     EXPECT_EQ(report.value(QStringLiteral("changes")).toObject().keys(),
               QStringList({"cissluz", "fbs_vat_insert_15", "fbs_vat_insert_21", "open_accounts",
                            "pos_taxes", "rec_mm_rezdet", "staying_groups", "stock_documents",
                            "stock_items", "vlh_konfig"}));
     EXPECT_TRUE(report.value(QStringLiteral("ready")).isBool());
+    const QJsonObject rights = report.value(QStringLiteral("rights")).toObject();
+    EXPECT_EQ(rights.keys(), QStringList({"administrator", "enough", "missing", "role", "user"}));
+    EXPECT_TRUE(rights.value(QStringLiteral("administrator")).toBool());
+    EXPECT_TRUE(rights.value(QStringLiteral("enough")).toBool());
     EXPECT_EQ(report.value(QStringLiteral("dialect")).toInt(), 1);
     EXPECT_TRUE(report.value(QStringLiteral("server_version")).toString().startsWith('3'));
 }
@@ -156,7 +162,8 @@ TEST_F(Preflight, ASecondConnectionHeldOpenIsAFinding) {
     const QJsonArray others = report.value(QStringLiteral("other_attachments")).toArray();
     ASSERT_EQ(others.size(), 1) << run.out.toStdString();
     const QJsonObject attachment = others.first().toObject();
-    EXPECT_EQ(attachment.keys(), QStringList({"address", "process", "since", "user"}));
+    EXPECT_EQ(attachment.keys(), QStringList({"address", "own_tool", "process", "since", "user"}));
+    EXPECT_FALSE(attachment.value(QStringLiteral("own_tool")).toBool(true));
     EXPECT_EQ(attachment.value(QStringLiteral("user")).toString(), QStringLiteral("SYSDBA"));
     EXPECT_TRUE(attachment.value(QStringLiteral("since")).toString().contains('T'));
 
@@ -301,6 +308,7 @@ TEST_F(Preflight, AFileHeldByAnotherProgramNamesThatProgram) {
     holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"),
                                              QStringLiteral("SYSDBA"), dbPath()});
     ASSERT_TRUE(holder.waitForStarted());
+    const qint64 pid = holder.processId(); // 0 once it has ended
     holder.write("select 'otevreno' from rdb$database;\n");
     QByteArray said;
     while (!said.contains("otevreno") && holder.waitForReadyRead(60000))
@@ -317,7 +325,7 @@ TEST_F(Preflight, AFileHeldByAnotherProgramNamesThatProgram) {
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("isql-fb (PID %1). Ukončete ho a spusťte kontrolu "
                                                 "znovu.")
-                                     .arg(holder.processId())))
+                                     .arg(pid)))
         << run.err.toStdString();
 }
 
@@ -352,6 +360,44 @@ TEST(OtherAttachmentText, MarksThisToolsProgramsOnly) {
                                  QStringLiteral("/a\r\nb"), QStringLiteral("2012-12-31T18:05:00")};
     EXPECT_FALSE(attachmentText(forged).contains(QLatin1Char('\n')));
     EXPECT_FALSE(attachmentText(forged).contains(QLatin1Char('\r')));
+}
+
+// The report's heading of the attachments tells the operator what to close:
+// the hotel application when any attachment is not this tool's, another run
+// or window of this tool when all are.
+TEST(OtherAttachmentText, TheHeadingNamesTheHotelApplicationOnlyWhenItIsAttached) {
+    const OtherAttachment own{QStringLiteral("SYSDBA"), QStringLiteral("10.0.0.7"),
+                              QStringLiteral("/opt/vlh/vlhdph2013"),
+                              QStringLiteral("2012-12-31T18:05:00")};
+    const OtherAttachment hotel{QStringLiteral("RECEPCE"), QStringLiteral("10.0.0.8"),
+                                QStringLiteral("C:\\Velmora\\Velmora.exe"),
+                                QStringLiteral("2012-12-31T18:06:00")};
+    const QString closeHotel = QStringLiteral("hotelovou aplikaci je třeba ukončit");
+    const QString ownRun = QStringLiteral("jiný běh nebo otevřené okno vlhdph2013");
+    struct Case {
+        QList<OtherAttachment> attachments;
+        QString heading;
+        QString notInHeading;
+        int marked; // lines that say "vlhdph2013 (tento nástroj)"
+    };
+    const Case cases[] = {
+        {{own}, ownRun, closeHotel, 1},
+        {{own, hotel}, closeHotel, ownRun, 1},
+        {{hotel}, closeHotel, ownRun, 0},
+    };
+    for (const Case& c : cases) {
+        PreflightReport report;
+        report.otherAttachments = c.attachments;
+        const QString text = preflightText(report);
+        const qsizetype start = text.indexOf(QStringLiteral("Další připojení k databázi: "));
+        ASSERT_GE(start, 0) << text.toStdString();
+        const QString heading = text.mid(start, text.indexOf(QLatin1Char('\n'), start) - start);
+        SCOPED_TRACE(heading.toStdString());
+        EXPECT_TRUE(heading.contains(QStringLiteral("%1 (NÁLEZ: ").arg(c.attachments.size())));
+        EXPECT_TRUE(heading.contains(c.heading));
+        EXPECT_FALSE(heading.contains(c.notInHeading));
+        EXPECT_EQ(text.count(QStringLiteral("vlhdph2013 (tento nástroj)")), c.marked);
+    }
 }
 
 } // namespace

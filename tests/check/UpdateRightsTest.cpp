@@ -35,18 +35,22 @@ class UpdateRightsOnServer : public OnSuiteServer<CheckTest, UpdateRightsOnServe
     }
 
     // DPH.ini of the check program's folder (the test's) or of a workstation.
-    static QByteArray settings(const QString& user, const QString& role) {
+    static QByteArray settings(const QString& user, const QString& role,
+                               const QString& password = UserPassword) {
         QByteArray ini =
-            "[Params]\r\nUser=" + user.toUtf8() + "\r\nPassword=" + UserPassword.toUtf8() + "\r\n";
+            "[Params]\r\nUser=" + user.toUtf8() + "\r\nPassword=" + password.toUtf8() + "\r\n";
         if (!role.isNull())
             ini += "Role=" + role.toUtf8() + "\r\n";
         return ini;
     }
-    CheckRun preflightAs(const QString& user, const QString& role = QString()) {
+    void writeSettings(const QString& user, const QString& role,
+                       const QString& password = UserPassword) {
         QFile ini(dir_.filePath(QStringLiteral("DPH.ini")));
-        EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(settings(user, role));
-        ini.close();
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(settings(user, role, password));
+    }
+    CheckRun preflightAs(const QString& user, const QString& role = QString()) {
+        writeSettings(user, role);
         return check({QStringLiteral("preflight"), QStringLiteral("--json")});
     }
 };
@@ -150,6 +154,54 @@ TEST_F(UpdateRightsOnServer, TheUpdateRunsCleanlyAsAnAdministratorWithTheRole) {
     EXPECT_EQ(serverValue(QStringLiteral("select trim(RDB$OWNER_NAME) from RDB$RELATIONS "
                                          "where RDB$RELATION_NAME = 'VLH_DPH_ZAMEK'")),
               AdminUser);
+}
+
+// The backup goes through the service manager, whose attachment must carry
+// the role too: without it the user may not read the hotel's tables.
+TEST_F(UpdateRightsOnServer, TheBackupUsesTheRoleOfTheSettings) {
+    struct Case {
+        const char* role;
+        int exitCode;
+    };
+    for (const Case& c : {Case{nullptr, 2}, Case{"RDB$ADMIN", 0}}) {
+        SCOPED_TRACE(c.role ? c.role : "no role");
+        writeSettings(AdminUser, c.role ? QString::fromLatin1(c.role) : QString());
+        const QString file =
+            dir_.filePath(QStringLiteral("zaloha-%1.fbk").arg(c.role ? "role" : "bez"));
+        const CheckRun run = check({QStringLiteral("backup"), file, QStringLiteral("--json")});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.json().value(QStringLiteral("ok")).toBool(), c.exitCode == 0)
+            << run.out.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(QFile::exists(file));
+        }
+    }
+}
+
+// A refused login names what was used and where each part comes from, then
+// Firebird's reason, on one line.
+TEST_F(UpdateRightsOnServer, ARefusedLoginNamesTheAliasTheConnectionAndTheUser) {
+    writeSettings(AdminUser, QStringLiteral("RDB$ADMIN"), QStringLiteral("spatne"));
+    const QString ini = settingsDir() + QStringLiteral("/DPH.ini");
+    const QString aliases = settingsDir() + QStringLiteral("/aliases.conf");
+    const CheckRun run = check({QStringLiteral("verify")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, QString());
+    for (const QString& part :
+         {QStringLiteral("Nelze se připojit k databázi. Alias VLH (výchozí, v %1 chybí), ")
+              .arg(ini),
+          QStringLiteral("připojovací řetězec %1 (z %2); ")
+              .arg(server().connectionString(dbPath()), aliases),
+          QStringLiteral("uživatel SPRAVCE (z %1), role RDB$ADMIN. ").arg(ini),
+          QStringLiteral("Firebird: Your user name and password are not defined")})
+        EXPECT_TRUE(run.err.contains(part)) << part.toStdString() << "\n" << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+
+    const CheckRun json = check({QStringLiteral("verify"), QStringLiteral("--json")});
+    EXPECT_EQ(json.exitCode, 2);
+    EXPECT_EQ(QStringLiteral("vlhdph2013-check: ") +
+                  json.json().value(QStringLiteral("error")).toString() + QLatin1Char('\n'),
+              run.err);
 }
 
 } // namespace

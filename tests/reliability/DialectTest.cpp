@@ -63,6 +63,8 @@ TEST_F(DialectThree, ConnectionIsRefusedWithAMessageNamingTheDialect) {
         EXPECT_TRUE(e.message().contains("dialect 3")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("dialect 1")) << e.message().toStdString();
         EXPECT_FALSE(e.connectionLost());
+        // What an unattended run that never got further says it failed on.
+        EXPECT_EQ(db_.lastAttachError(), e.message());
     }
     EXPECT_FALSE(db_.connected());
 

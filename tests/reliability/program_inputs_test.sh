@@ -102,10 +102,10 @@ rm -f "$log"
 mkdir "$log"
 timeout 120 "$work/tool/vlhdph2013" x > "$work/out.txt" 2> "$work/err.txt"
 rc=$?
-# Standard error gets the count of failed statements (the database is
-# missing), and nothing of the lost lines.
+# Standard error says that the database (which is missing) could not be
+# reached, and nothing of the lost lines.
 [ $rc -eq 2 ] || fail "log is a directory: exit code $rc"
-grep -qv 'aktualizace doběhla, ale' "$work/err.txt" &&
+grep -qv 'nepodařilo se připojit k databázi' "$work/err.txt" &&
   fail "log is a directory: the lost lines were reported: $(head -c 300 "$work/err.txt")"
 rmdir "$log"
 
@@ -116,7 +116,7 @@ if chattr +i "$log" 2>/dev/null; then
   chattr -i "$log"
   [ $rc -eq 2 ] || fail "immutable log: exit code $rc"
   [ -s "$log" ] && fail "immutable log: written all the same"
-  grep -qv 'aktualizace doběhla, ale' "$work/err.txt" &&
+  grep -qv 'nepodařilo se připojit k databázi' "$work/err.txt" &&
     fail "immutable log: the lost lines were reported: $(head -c 300 "$work/err.txt")"
   # Writable again: the next run logs as usual.
   timeout 120 "$work/tool/vlhdph2013" x > /dev/null 2>&1

@@ -14,13 +14,18 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 cd /   # the log and the settings must not follow the working directory
 
 # Unreachable database: all eight steps, an engine error per statement, exit
-# 2 with the count of failed statements on standard error.
+# 2; standard error has one line, the program's own, that names the database
+# it could not reach and why, and no count of failed statements. A scheduled
+# task has no login session: no runtime folder, and no note of Qt's about it.
 echo "VLH = $work/missing.fdb" > "$work/aliases.conf"
-timeout 120 "$work/vlhdph2013" x > "$work/out.txt" 2>&1
+env -u XDG_RUNTIME_DIR timeout 120 "$work/vlhdph2013" x > "$work/out.txt" 2> "$work/err.txt"
 rc=$?
 [ $rc -eq 2 ] || fail "unreachable database: exit code $rc, expected 2"
-grep -q 'aktualizace doběhla, ale [0-9]* příkazů selhalo' "$work/out.txt" ||
-  fail "no count of failed statements on standard error: $(cat "$work/out.txt")"
+[ "$(wc -l < "$work/err.txt")" -eq 1 ] ||
+  fail "standard error is not the one line of the program: $(cat "$work/err.txt")"
+grep -q "^vlhdph2013: nepodařilo se připojit k databázi VLH ($work/missing.fdb), žádný příkaz nebyl proveden: .*missing.fdb.*; podrobnosti jsou v souboru VLHDPH2013.log.$" "$work/err.txt" ||
+  fail "no never-connected line on standard error: $(cat "$work/err.txt")"
+grep -q 'selhal' "$work/err.txt" && fail "a count of failed statements: $(cat "$work/err.txt")"
 log="$work/VLHDPH2013.log"
 grep -q '| SPUSTENI AKT.  | $' <(tr -d '\r' < "$log") || fail "no start line"
 grep -q '|                | Automaticky mod$' <(tr -d '\r' < "$log") || fail "no automatic-mode line"
