@@ -8,7 +8,9 @@
 #     isql run, the order alternating; tool / isql is the ratio of their
 #     median wall times, with forced writes on and again with them off;
 #   - an unattended run's start to its first log line on the sample hotel
-#     (vlh_first_line), with each forced-writes setting;
+#     (vlh_first_line), on a fresh copy (the run makes the lock table) and
+#     on a copy with the table made by an earlier run, with each forced-writes
+#     setting;
 #   - step 7 with option c over every staying group (vlh_bench step7), per
 #     group: wall time, server and client processor time, page fetches;
 #   - REC_DPH_UZAVRENIVSECHUCTU over every open account (vlh_bench closeall),
@@ -269,18 +271,32 @@ for fw in $forced_settings; do
   done
 
   # An unattended run on the sample hotel through the server, from the
-  # program's start to its first log line (after the attach and the hold).
-  echo "start to the first log line on the sample hotel, forced writes $fw (15 x) ..."
+  # program's start to its first log line (after the attach and the hold):
+  # on a fresh copy, where the run first makes the lock table, and on a copy
+  # that an earlier run has left the table in, as every run after a hotel's
+  # first finds it.
   dir="$work/run/first-line"
-  : > "$work/run/first-line-$fw.txt"
-  for rep in $(seq 1 15); do
-    prepare_tool_dir "$dir" "$dir/hotel.fdb"
-    fresh_copy "$work/db/sample.fdb" "$dir/hotel.fdb"
-    code=0
-    "$first_line" "$dir" >> "$work/run/first-line-$fw.txt" 2> "$dir/err.txt" || code=$?
-    [[ $code -eq 0 || $code -eq 2 ]] || fail "the run on the sample hotel failed: $(cat "$dir/err.txt")"
+  prepare_tool_dir "$dir" "$dir/hotel.fdb"
+  fresh_copy "$work/db/sample.fdb" "$dir/hotel.fdb"
+  (cd / && "$dir/vlhdph2013" x > /dev/null 2>&1) || true
+  cp "$dir/hotel.fdb" "$work/run/sample-with-lock-table.fdb"
+  for source in sample table; do
+    echo "start to the first log line on the sample hotel ($source), forced writes $fw (15 x) ..."
+    : > "$work/run/first-line-$source-$fw.txt"
+    for rep in $(seq 1 15); do
+      prepare_tool_dir "$dir" "$dir/hotel.fdb"
+      if [[ $source == sample ]]; then
+        fresh_copy "$work/db/sample.fdb" "$dir/hotel.fdb"
+      else
+        fresh_copy "$work/run/sample-with-lock-table.fdb" "$dir/hotel.fdb"
+      fi
+      code=0
+      "$first_line" "$dir" >> "$work/run/first-line-$source-$fw.txt" 2> "$dir/err.txt" || code=$?
+      [[ $code -eq 0 || $code -eq 2 ]] || fail "the run on the sample hotel failed: $(cat "$dir/err.txt")"
+    done
+    first_line_ms[$source,$fw]=$(field first_line_ms < "$work/run/first-line-$source-$fw.txt" | median)
   done
-  first_line_ms[$fw]=$(field first_line_ms < "$work/run/first-line-$fw.txt" | median)
+  rm -f "$work/run/sample-with-lock-table.fdb"
 done
 set_forced_writes "$forced"
 
@@ -401,9 +417,12 @@ report="$work/report.md"
   printf '| Tool peak memory, full run (MB) |'; for s in $sizes; do printf ' %s |' "$(mb "${tool_kb[$s]}")"; done
   echo ' under 100 MB |'
   for fw in $forced_settings; do
-    printf '| Unattended run, start to the first log line, sample hotel (ms, median of 15), forced writes %s |' "$fw"
-    for s in $sizes; do printf ' |'; done
-    echo " ${first_line_ms[$fw]} (spread $(field first_line_ms < "$work/run/first-line-$fw.txt" | spread)): under 40 ms |"
+    for source in sample table; do
+      printf '| Unattended run, start to the first log line, sample hotel%s (ms, median of 15), forced writes %s |' \
+        "$([[ $source == table ]] && echo ' with the lock table made by an earlier run' || echo ', fresh copy')" "$fw"
+      for s in $sizes; do printf ' |'; done
+      echo " ${first_line_ms[$source,$fw]} (spread $(field first_line_ms < "$work/run/first-line-$source-$fw.txt" | spread)): under 40 ms |"
+    done
   done
   if [[ $units -eq 1 ]]; then
   printf '| Step 7 option c, ms per group (median of %d) |' "$unit_repeat"
