@@ -88,6 +88,7 @@ void Database::attach(QElapsedTimer& attaching) {
 }
 
 void Database::close() noexcept {
+    kept_.rollbackQuietly();
     if (!attachment_)
         return;
     try {
@@ -114,16 +115,24 @@ void Database::dropBroken() noexcept {
 }
 
 fb::Transaction Database::startStatementTransaction() {
-    return startTransaction(TransactionKind::Statement);
+    return startTransaction(TransactionKind::Statement, lockTimeout_);
+}
+fb::Transaction Database::startStatementTransaction(int lockTimeoutSeconds) {
+    return startTransaction(TransactionKind::Statement, lockTimeoutSeconds);
 }
 fb::Transaction Database::startReadTransaction() {
-    return startTransaction(TransactionKind::Read);
+    return startTransaction(TransactionKind::Read, lockTimeout_);
 }
 fb::Transaction Database::startSnapshotTransaction() {
-    return startTransaction(TransactionKind::Snapshot);
+    return startTransaction(TransactionKind::Snapshot, lockTimeout_);
 }
 
-fb::Transaction Database::startTransaction(TransactionKind kind) {
+void Database::keepOpen(fb::Transaction transaction) {
+    kept_.rollbackQuietly();
+    kept_ = std::move(transaction);
+}
+
+fb::Transaction Database::startTransaction(TransactionKind kind, int lockTimeoutSeconds) {
     const bool readOnly = kind != TransactionKind::Statement;
     return fb::guarded([&] {
         fb::Status status;
@@ -140,7 +149,7 @@ fb::Transaction Database::startTransaction(TransactionKind kind) {
             tpb->insertTag(&status, isc_tpb_nowait);
         } else {
             tpb->insertTag(&status, isc_tpb_wait);
-            tpb->insertInt(&status, isc_tpb_lock_timeout, lockTimeout_);
+            tpb->insertInt(&status, isc_tpb_lock_timeout, lockTimeoutSeconds);
         }
         return fb::Transaction(attachment_->startTransaction(&status, tpb->getBufferLength(&status),
                                                              tpb->getBuffer(&status)));

@@ -16,7 +16,9 @@ class RunInterrupt;
 // The one connection to the hotel database. Every attachment speaks SQL
 // dialect 1 with the UTF8 connection character set and never prompts for a
 // login. Statements run in short transactions of their own (see
-// startStatementTransaction); the connection itself holds no transaction.
+// startStatementTransaction); the connection itself keeps at most one
+// transaction open for as long as the attachment lasts (keepOpen), a run's
+// hold on the database.
 class Database {
   public:
     static constexpr int SqlDialect = 1;
@@ -62,8 +64,22 @@ class Database {
     // database was refused (its dialect); empty before either.
     const QString& lastAttachError() const { return lastAttachError_; }
     bool connected() const { return bool(attachment_); }
-    // Detaches; errors are ignored.
+    // Detaches; errors are ignored. A kept transaction is rolled back first:
+    // Firebird refuses to detach an attachment with a transaction open, and
+    // the attachment would stay on the server, and the hold with it, until
+    // the program ends.
     void close() noexcept;
+    // Keeps a transaction of this attachment open until rollBackKept(), or
+    // until the attachment ends (close(), or lost: the server has undone the
+    // transaction with it). One at a time; a second replaces the first,
+    // which is rolled back.
+    void keepOpen(fb::Transaction transaction);
+    // True while a kept transaction is open on the current attachment.
+    bool keepsOpen() const { return bool(kept_); }
+    // Rolls the kept transaction back; never throws.
+    void rollBackKept() noexcept { kept_.rollbackQuietly(); }
+    // The kept transaction; null when none is open.
+    Firebird::ITransaction* keptTransaction() const { return kept_.get(); }
     // Deletes the attached database on its server and detaches (a scratch
     // database, such as a restored backup under test); throws EngineError.
     void drop();
@@ -101,6 +117,9 @@ class Database {
     }
     // Read-committed, read-write, waiting at most the lock time-out.
     fb::Transaction startStatementTransaction();
+    // The same, waiting at most the given seconds for a row held by another
+    // transaction.
+    fb::Transaction startStatementTransaction(int lockTimeoutSeconds);
     // Read-committed, read-only: for a cursor held open across statements.
     fb::Transaction startReadTransaction();
     // Snapshot, read-only: every query in it sees the database as it was when
@@ -111,13 +130,14 @@ class Database {
     void attach(QElapsedTimer& attaching);
     bool attachTimedOut(const EngineError& error, const QElapsedTimer& attaching) const;
     enum class TransactionKind { Statement, Read, Snapshot };
-    fb::Transaction startTransaction(TransactionKind kind);
+    fb::Transaction startTransaction(TransactionKind kind, int lockTimeoutSeconds);
     // Forgets an attachment that the server no longer serves.
     void dropBroken() noexcept;
 
     ConnectionSettings settings_;
     QString connectionString_;
     fb::Ref<Firebird::IAttachment> attachment_;
+    fb::Transaction kept_;
     int lockTimeout_ = 10;
     int connectTimeout_ = 15;
     std::uint64_t generation_ = 0;

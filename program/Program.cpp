@@ -4,7 +4,6 @@
 #include "Messages.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
-#include "RunMode.h"
 #include "SessionStart.h"
 #include "UnattendedRun.h"
 #include "UpdateSession.h"
@@ -41,15 +40,15 @@ int runUnattended(UpdateSession& session, const RunLog& log, const RunInterrupt&
 
 } // namespace
 
-int runProgram(QApplication& app, int argc, const char* const* argv, const QString& programDir,
-               const RunLog& log, RunInterrupt& interrupt, Messages& messages) {
+int runProgram(QApplication* app, const QString& programDir, const RunLog& log,
+               RunInterrupt& interrupt, Messages& messages) {
     const std::unique_ptr<UpdateSession> session =
         startSession(programDir, log, &interrupt, messages);
-    if (isAutomaticCommandLine(argc, argv))
+    if (!app)
         return runUnattended(*session, log, interrupt, messages);
 
     MainWindow window(*session, messages);
     showConnected(window, *session);
-    app.exec();
+    app->exec();
     return 0;
 }

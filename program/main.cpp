@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -41,17 +42,26 @@ int main(int argc, char** argv) {
 
     keepSessionNotesOffStandardError();
     const bool display = displayAvailable();
+    if (automatic) {
+        // No window system and no fonts unless a box is shown. The
+        // application object, if a box made one, ends with main, before the
+        // program's static objects do.
+        std::optional<QApplication> shownBoxes;
+        const std::unique_ptr<Messages> messages =
+            messagesFor(display, [&] { shownBoxes.emplace(argc, argv); });
+        return runProgram(nullptr, programFolder, log, interrupt, *messages);
+    }
+
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::unique_ptr<Messages> messages = messagesFor(display);
-
-    if (!display && !automatic) {
+    if (!display) {
         std::fputs(
             "vlhdph2013: no display. The window needs one; any argument starts the unattended "
             "update instead.\n",
             stderr);
         return 1;
     }
-    return runProgram(app, argc, argv, programFolder, log, interrupt, *messages);
+    const std::unique_ptr<Messages> messages = messagesFor(display);
+    return runProgram(&app, programFolder, log, interrupt, *messages);
 }

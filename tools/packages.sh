@@ -17,6 +17,8 @@ packages=(
   mandoc
   # faketime: the fleet test's second server runs with its clock in 2012.
   faketime
+  # xvfb, xdotool: a display for the test of a box in an unattended run.
+  xvfb xdotool
   "$@"
 )
 

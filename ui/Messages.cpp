@@ -1,10 +1,13 @@
 #include "Messages.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <cstdio>
 
 void MessageBoxes::show(Kind kind, QWidget* parent, const QString& text) {
+    if (!QCoreApplication::instance() && makeApplication_)
+        makeApplication_();
     if (kind == Kind::Error)
         QMessageBox::critical(parent, QStringLiteral("Error"), text, QMessageBox::Ok);
     else
@@ -19,8 +22,8 @@ void MessagesOnStandardError::show(Kind kind, QWidget*, const QString& text) {
     std::fflush(stderr);
 }
 
-std::unique_ptr<Messages> messagesFor(bool display) {
+std::unique_ptr<Messages> messagesFor(bool display, std::function<void()> makeApplication) {
     if (display)
-        return std::make_unique<MessageBoxes>();
+        return std::make_unique<MessageBoxes>(std::move(makeApplication));
     return std::make_unique<MessagesOnStandardError>();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -26,10 +27,19 @@ class Messages {
     virtual void show(Kind kind, QWidget* parent, const QString& text) = 0;
 };
 
-// Boxes on the display.
+// Boxes on the display. An unattended run has no application object, so
+// that it loads no window system and no fonts; it gives a function that makes
+// one, called before the first box.
 class MessageBoxes final : public Messages {
   public:
+    MessageBoxes() = default;
+    explicit MessageBoxes(std::function<void()> makeApplication)
+        : makeApplication_(std::move(makeApplication)) {}
+
     void show(Kind kind, QWidget* parent, const QString& text) override;
+
+  private:
+    std::function<void()> makeApplication_;
 };
 
 // Each box's text as lines on standard error, an error's after "Error: ".
@@ -38,5 +48,6 @@ class MessagesOnStandardError final : public Messages {
     void show(Kind kind, QWidget* parent, const QString& text) override;
 };
 
-// Boxes when there is a display, else standard error.
-std::unique_ptr<Messages> messagesFor(bool display);
+// Boxes when there is a display, else standard error; makeApplication as
+// for MessageBoxes.
+std::unique_ptr<Messages> messagesFor(bool display, std::function<void()> makeApplication = {});

@@ -3,7 +3,7 @@
 #include "Database.h"
 #include "EngineError.h"
 
-RunHold::RunHold(const Database& runConnection) : lock_(runConnection) {}
+RunHold::RunHold(Database& runConnection) : lock_(runConnection) {}
 
 void RunHold::begin() {
     running_ = true;
@@ -22,11 +22,9 @@ void RunHold::end() noexcept {
     lock_.release();
 }
 
-void RunHold::beforeSending(const Database& database) {
+void RunHold::beforeSending(const Database&) {
     if (!running_)
         return;
-    // A run connection that is not attached was lost (or never made): a
-    // restarted server has ended the hold together with it.
-    lock_.ensure(!database.connected());
+    lock_.take();
     heldThisRun_ = true;
 }

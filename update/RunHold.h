@@ -5,15 +5,16 @@
 
 class Database;
 
-// A run's hold on the database (UpdateLock), put in front of everything the
-// run sends: no statement goes out, and the group query is not opened,
-// without it. When the hold cannot be taken at the start (the server is
-// unreachable), each statement tries again before it is sent; after the run's
-// connection was lost, the hold is checked and, if the server ended it, taken
-// anew. Outside a run the gate lets everything through.
+// A run's hold on the database (UpdateLock), on the run's own connection, put
+// in front of everything the run sends: no statement goes out, and the group
+// query is not opened, without it. When the hold cannot be taken at the start
+// (the server is unreachable), each statement tries again before it is sent;
+// a connection found lost took the hold along, and the next statement takes
+// it anew on the new attachment. Outside a run the gate lets everything
+// through.
 class RunHold : public StatementGate {
   public:
-    explicit RunHold(const Database& runConnection);
+    explicit RunHold(Database& runConnection);
 
     // Starts a run and tries to take the hold. Throws UpdateLockedElsewhere
     // when another run keeps the database; a database that cannot be reached
@@ -26,8 +27,6 @@ class RunHold : public StatementGate {
     bool heldThisRun() const { return heldThisRun_; }
 
     void beforeSending(const Database& database) override;
-    // The server's number of the attachment that keeps the hold, if any.
-    std::optional<qint64> attachmentId() { return lock_.attachmentId(); }
 
   private:
     UpdateLock lock_;

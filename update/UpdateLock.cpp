@@ -37,20 +37,18 @@ QString table() {
 
 } // namespace
 
-UpdateLock::UpdateLock(const Database& runConnection, int waitSeconds)
-    : runConnection_(runConnection), waitSeconds_(waitSeconds) {
-    database_.setLockTimeoutSeconds(waitSeconds);
-    database_.shareAttachBackoff(runConnection);
-}
+UpdateLock::UpdateLock(Database& connection, int waitSeconds)
+    : connection_(connection), waitSeconds_(waitSeconds) {}
 
 UpdateLock::~UpdateLock() {
     release();
 }
 
-void UpdateLock::exec(const QString& sql, bool ignoreErrors) {
+void UpdateLock::exec(const QStringList& statements, bool ignoreErrors) {
     try {
-        fb::Transaction transaction = database_.startStatementTransaction();
-        fb::Statement(database_.attachment(), transaction.get(), sql).execute();
+        fb::Transaction transaction = connection_.startStatementTransaction(waitSeconds_);
+        for (const QString& sql : statements)
+            fb::Statement(connection_.attachment(), transaction.get(), sql).execute();
         transaction.commit();
     } catch (const EngineError& error) {
         // Two runs making the table at the same moment: one of them is
@@ -61,8 +59,8 @@ void UpdateLock::exec(const QString& sql, bool ignoreErrors) {
 }
 
 QStringList UpdateLock::row(const QString& sql) {
-    fb::Transaction transaction = database_.startReadTransaction();
-    fb::Statement statement(database_.attachment(), transaction.get(), sql);
+    fb::Transaction transaction = connection_.startReadTransaction();
+    fb::Statement statement(connection_.attachment(), transaction.get(), sql);
     return fetchRowsAsText(statement, 1).value(0);
 }
 
@@ -71,53 +69,94 @@ bool UpdateLock::tableExists() {
                    .arg(table())) != QStringList{QStringLiteral("0")};
 }
 
-void UpdateLock::ensureTable() {
-    if (!tableExists()) {
-        try {
-            exec(QStringLiteral("create table %1 (ID integer not null primary key, "
-                                "UZIVATEL varchar(63) character set UTF8, "
-                                "POCITAC varchar(255) character set UTF8, "
-                                "PROGRAM varchar(255) character set UTF8, "
-                                "PID integer, OD date)")
-                     .arg(table()));
-        } catch (const EngineError& error) {
-            // Refused because another run made it at the same moment: the
-            // table is there all the same. Refused for any other reason (a
-            // user who may not create tables): that reason is the one to
-            // log, not the missing table the next statement would meet.
-            if (error.connectionLost() || !tableExists())
-                throw;
-        }
-        exec(QStringLiteral("grant all on %1 to public").arg(table()), true);
+// The first run on every hotel makes the table: the table with its grant in
+// one transaction and both rows in one statement, since with forced writes
+// each commit waits for the disk.
+void UpdateLock::makeTable() {
+    try {
+        exec({QStringLiteral("create table %1 (ID integer not null primary key, "
+                             "UZIVATEL varchar(63) character set UTF8, "
+                             "POCITAC varchar(255) character set UTF8, "
+                             "PROGRAM varchar(255) character set UTF8, "
+                             "PID integer, OD date)")
+                  .arg(table()),
+              QStringLiteral("grant all on %1 to public").arg(table())});
+    } catch (const EngineError& error) {
+        // Refused because another run made it at the same moment, or because
+        // only its rows were missing: the table is there all the same.
+        // Refused for any other reason (a user who may not create tables):
+        // that reason is the one to log, not the missing table the next
+        // statement would meet.
+        if (error.connectionLost() || !tableExists())
+            throw;
     }
-    for (int id : {LockRow, HolderRow})
-        exec(QStringLiteral("insert into %1 (ID) select %2 from RDB$DATABASE where not exists "
-                            "(select * from %1 where ID = %2)")
-                 .arg(table())
-                 .arg(id),
-             true);
+    exec({QStringLiteral("insert into %1 (ID) select N.ID from (select %2 as ID from RDB$DATABASE "
+                         "union all select %3 from RDB$DATABASE) N where not exists "
+                         "(select * from %1 Z where Z.ID = N.ID)")
+              .arg(table())
+              .arg(LockRow)
+              .arg(HolderRow)},
+         true);
+}
+
+// One statement both updates the lock row in the hold's transaction and, in
+// an autonomous transaction that commits at once, records the holder: each
+// statement and transaction is a round trip to the server, and a run's start
+// waits for all of them. The workstation's address comes from the
+// attachment's context: reading MON$ATTACHMENTS would make the server gather
+// a snapshot of every attachment to the database first.
+QString UpdateLock::holdStatement() const {
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QStringLiteral("execute block returns (HELD integer) as begin "
+                          "update %1 set OD = OD where ID = %2; "
+                          "HELD = ROW_COUNT; "
+                          "if (HELD = 1) then in autonomous transaction do "
+                          "update %1 set UZIVATEL = CURRENT_USER, "
+                          "POCITAC = %3 || coalesce(' (' || rdb$get_context('SYSTEM', "
+                          "'CLIENT_ADDRESS') || ')', ''), "
+                          "PROGRAM = %4, PID = %5, OD = CURRENT_TIMESTAMP where ID = %6; "
+                          "suspend; end")
+        .arg(table())
+        .arg(LockRow)
+        .arg(sqlText(QSysInfo::machineHostName().left(200)), sqlText(program.right(255)))
+        .arg(::getpid())
+        .arg(HolderRow);
+}
+
+bool UpdateLock::lockRow(fb::Transaction& hold) {
+    try {
+        fb::Statement statement(connection_.attachment(), hold.get(), holdStatement());
+        const InterruptibleWait waiting(connection_.runInterrupt());
+        return fetchRowsAsText(statement, 1).value(0).value(0) == QLatin1String("1");
+    } catch (const EngineError& error) {
+        if (error.mentions(isc_dsql_relation_err))
+            return false;
+        throw;
+    }
 }
 
 void UpdateLock::take() {
     if (held())
         return;
-    database_.setSettings(runConnection_.settings(), runConnection_.connectionString());
-    database_.setConnectTimeoutSeconds(runConnection_.connectTimeoutSeconds());
-    database_.setOnlyDialectOne(runConnection_.onlyDialectOne());
-    database_.setRunInterrupt(runConnection_.runInterrupt());
     try {
-        openWaitingForAnotherProgram();
-        ensureTable();
-        fb::Transaction lock = database_.startStatementTransaction();
-        {
-            const InterruptibleWait waiting(database_.runInterrupt());
-            fb::Statement(
-                database_.attachment(), lock.get(),
-                QStringLiteral("update %1 set OD = OD where ID = %2").arg(table()).arg(LockRow))
-                .execute();
-        }
-        lockTransaction_ = std::move(lock);
-        recordHolder();
+        if (!connection_.connected())
+            attachWaitingForAnotherProgram();
+        connection_.forgetIfLost([&] {
+            // Most runs find the table and its rows there: one statement
+            // takes the hold. The first run on a database makes them.
+            fb::Transaction hold = connection_.startStatementTransaction(waitSeconds_);
+            if (!lockRow(hold)) {
+                hold.rollbackQuietly();
+                makeTable();
+                hold = connection_.startStatementTransaction(waitSeconds_);
+                if (!lockRow(hold))
+                    throw EngineError(0, 0,
+                                      QStringLiteral("row %1 of %2 is missing and cannot be made")
+                                          .arg(LockRow)
+                                          .arg(table()));
+            }
+            connection_.keepOpen(std::move(hold));
+        });
     } catch (const EngineError& error) {
         if (isLockConflict(error)) {
             UpdateLockHolder holder = readHolder();
@@ -129,38 +168,25 @@ void UpdateLock::take() {
     }
 }
 
-void UpdateLock::recordHolder() {
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    exec(
-        QStringLiteral("update %1 set UZIVATEL = CURRENT_USER, "
-                       "POCITAC = %2 || coalesce(' (' || (select MON$REMOTE_ADDRESS from "
-                       "MON$ATTACHMENTS where MON$ATTACHMENT_ID = CURRENT_CONNECTION) || ')', ''), "
-                       "PROGRAM = %3, PID = %4, OD = CURRENT_TIMESTAMP where ID = %5")
-            .arg(table(), sqlText(QSysInfo::machineHostName().left(200)),
-                 sqlText(program.right(255)))
-            .arg(::getpid())
-            .arg(HolderRow));
-}
-
 // A database file opened by the embedded engine (a plain path in
 // aliases.conf) is kept by the engine for the one program that opened it: a
 // second run on this computer cannot attach at all, and cannot read the lock
-// row either. It waits as long as for the lock row, then names the program
-// that has the file open.
-void UpdateLock::openWaitingForAnotherProgram() {
+// row either. Its attach waits as long as for the lock row, then names the
+// program that has the file open.
+void UpdateLock::attachWaitingForAnotherProgram() {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
-            database_.open();
+            connection_.open();
             return;
         } catch (const EngineError& error) {
             if (!error.mentions(isc_already_opened))
                 throw;
             if (waited.elapsed() >= qint64(waitSeconds_) * 1000)
-                throw UpdateLockedElsewhere(holderOfFile(database_.connectionString()));
+                throw UpdateLockedElsewhere(holderOfFile(connection_.connectionString()));
         }
-        const InterruptibleWait waiting(database_.runInterrupt());
+        const InterruptibleWait waiting(connection_.runInterrupt());
         QThread::msleep(200);
     }
 }
@@ -186,23 +212,8 @@ UpdateLockHolder UpdateLock::readHolder() {
     return holder;
 }
 
-void UpdateLock::ensure(bool verify) {
-    if (held() && verify) {
-        try {
-            fb::guarded([&] {
-                fb::Status status;
-                database_.attachment()->ping(&status);
-            });
-        } catch (const EngineError&) {
-            release();
-        }
-    }
-    take();
-}
-
 void UpdateLock::release() noexcept {
     // On an attachment the server has dropped, the rollback only reports an
     // error: the server has undone the transaction already.
-    lockTransaction_.rollbackQuietly();
-    database_.close();
+    connection_.rollBackKept();
 }

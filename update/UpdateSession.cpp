@@ -5,6 +5,7 @@
 #include "RunInterrupt.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
+#include "Statement.h"
 #include "StayingGuestStatements.h"
 #include "StayingGuests.h"
 #include "StockAndBanquetsUpdate.h"
@@ -62,8 +63,6 @@ bool UpdateSession::connect() {
 QList<qint64> UpdateSession::ownAttachmentIds() {
     QList<qint64> ids;
     if (const std::optional<qint64> id = attachmentIdOf(database_))
-        ids << *id;
-    if (const std::optional<qint64> id = hold_.attachmentId())
         ids << *id;
     return ids;
 }

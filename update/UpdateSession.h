@@ -50,8 +50,8 @@ class UpdateSession {
     // The stock items and banquets.
     void runStockUpdate(UpdateView& view);
 
-    // The server's numbers of the session's attachments that are open: the
-    // statements' and the hold's.
+    // The server's numbers of the session's attachments that are open: its
+    // one attachment, which also keeps the run's hold.
     QList<qint64> ownAttachmentIds();
 
     Database& database() { return database_; }

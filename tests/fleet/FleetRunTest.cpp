@@ -4,6 +4,7 @@
 
 #include "EngineError.h"
 #include "FbApi.h"
+#include "FieldText.h"
 #include "LockHolder.h"
 #include "PrivateServer.h"
 #include "RunLog.h"
@@ -184,6 +185,20 @@ class FleetRun : public ::testing::Test {
         return result;
     }
     static Fleet fleet(const QStringList& arguments) { return finish(startFleet(arguments)); }
+    // The processes a process has started (each of its threads may have).
+    static QList<pid_t> childrenOf(pid_t parent) {
+        QList<pid_t> children;
+        QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(parent),
+                           QDir::Dirs | QDir::NoDotAndDotDot);
+        while (tasks.hasNext()) {
+            QFile list(tasks.next() + QStringLiteral("/children"));
+            if (list.open(QIODevice::ReadOnly))
+                for (const QByteArray& pid : list.readAll().split(' '))
+                    if (!pid.trimmed().isEmpty())
+                        children << static_cast<pid_t>(pid.trimmed().toInt());
+        }
+        return children;
+    }
 
     static QJsonObject report(const QString& out) {
         QFile file(QDir(out).filePath("report.json"));
@@ -455,12 +470,24 @@ TEST_F(FleetRun, AllInterruptedInTheUpdateGoesOnFromTheUpdate) {
     while (!progress.contains("preflight") && first->waitForReadyRead(240000))
         progress += first->readAllStandardOutput();
     ASSERT_TRUE(progress.contains("preflight  ok")) << progress.toStdString();
+    // The hotel's worker waits, stopped, in its backup while the rows are
+    // taken: an attach right after the pre-flight's detach can take the
+    // server longer than the backup and the update's first steps.
+    const QList<pid_t> workers = childrenOf(static_cast<pid_t>(first->processId()));
+    ASSERT_EQ(workers.size(), 1);
+    ASSERT_EQ(::kill(workers[0], SIGSTOP), 0);
     Database holder({on(now_, file), QStringLiteral("SYSDBA"), now_.password()});
     holder.open();
     fb::Transaction held = holder.startStatementTransaction();
     fb::Statement(holder.attachment(), held.get(),
                   QStringLiteral("update cissluz set dph = dph where dph = 14"))
         .execute();
+    fb::Statement step3Rows(
+        holder.attachment(), held.get(),
+        QStringLiteral("select count(*) from cissluz where dph = 14 and typsluzby <> 1"));
+    EXPECT_NE(fetchRowsAsText(step3Rows, 1).value(0).value(0), "0")
+        << "held before the update changed them";
+    ASSERT_EQ(::kill(workers[0], SIGCONT), 0);
     const QString logFile = QDir(out).filePath("half/VLHDPH2013.log");
     for (int i = 0; i < 24000 && logMessages(logFile).filter("update cissluz").isEmpty(); ++i)
         QThread::msleep(10);

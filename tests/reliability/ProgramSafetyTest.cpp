@@ -117,6 +117,44 @@ TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNo
               "0");
 }
 
+// What the program has mapped from files: libraries, plugins, font caches.
+QString mappedFiles(pid_t pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
+}
+
+// An unattended run waiting for another run's hold: it has attached once, and
+// the hold it waits for goes on that same attachment; it has loaded no window
+// system (no platform plugin) and no fonts (fontconfig maps its caches when it
+// loads them), and once the other run is gone it goes on to the end.
+TEST_F(ProgramSafety, UnattendedRunWaitsOnItsOneAttachmentWithNoWindowSystemLoaded) {
+    LockHolder holder(QStringLiteral(VLH_LOCK_HOLDER));
+    QString why;
+    ASSERT_TRUE(holder.start(server().connectionString(dbPath()), server().password(), &why))
+        << why.toStdString();
+    auto tool = workstation(QStringLiteral("tool"), server().connectionString(dbPath()));
+    ASSERT_TRUE(tool->start());
+    const QString attachmentsOfTool =
+        QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$REMOTE_PID = %1")
+            .arg(tool->pid());
+    ASSERT_TRUE(tool->waitFor([&] { return serverValue(attachmentsOfTool) != "0"; },
+                              std::chrono::milliseconds(50)))
+        << "the run attached while the other run held the database";
+    // Past the attach the run only waits for the other run's hold, at most 10 s.
+    EXPECT_EQ(serverValue(attachmentsOfTool), "1");
+    const QString mapped = mappedFiles(tool->pid());
+    ASSERT_TRUE(mapped.contains(QStringLiteral("libfbclient"))) << "the maps were read";
+    EXPECT_FALSE(mapped.contains(QStringLiteral("/platforms/libq"))) << mapped.toStdString();
+    EXPECT_FALSE(mapped.contains(QStringLiteral("XcbQpa"))) << mapped.toStdString();
+    EXPECT_FALSE(mapped.contains(QStringLiteral("fontconfig/"))) << mapped.toStdString();
+
+    ASSERT_TRUE(holder.killHard());
+    ASSERT_TRUE(tool->finish());
+    EXPECT_EQ(tool->exitCode(), 0) << tool->standardError().toStdString();
+    EXPECT_EQ(tool->log().last(), QStringLiteral("KONEC          | "));
+    EXPECT_EQ(tool->standardError(), QString()) << "not even Qt's note on XDG_RUNTIME_DIR";
+}
+
 TEST_F(ProgramSafety, RunsStartedCloseTogetherOnASlowNetworkLeaveOneRowPerRate) {
     // A hotel with the new 15 % rate but not yet the 21 % one: both runs'
     // step 2 counts no 21 % row, unless one waits for the other.

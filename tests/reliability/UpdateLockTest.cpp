@@ -1,13 +1,15 @@
 // One update at a time per database: the lock row of the tool's own table,
-// held on an attachment of its own, against the embedded engine and, across
-// processes, against a private Firebird server.
+// held in a transaction of its own on the run's attachment, against the
+// embedded engine and, across processes, against a private Firebird server.
 
 #include "LockHolder.h"
 #include "OnSuiteServer.h"
 #include "TestDatabase.h"
 
 #include "EngineError.h"
+#include "RecordingView.h"
 #include "UpdateLock.h"
+#include "UpdateSession.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +28,9 @@ class UpdateLockOnHotel : public DatabaseTest {
 };
 
 TEST_F(UpdateLockOnHotel, SecondHolderGivesUpNamingTheFirstAndGetsItOnceReleased) {
+    Database secondRun(db_.settings(), db_.connectionString());
     UpdateLock first(db_, 1);
-    UpdateLock second(db_, 1);
+    UpdateLock second(secondRun, 1);
     ASSERT_NO_THROW(first.take());
     EXPECT_TRUE(first.held());
     EXPECT_NO_THROW(first.take()) << "taking a held lock again does nothing";
@@ -66,11 +69,38 @@ TEST_F(UpdateLockOnHotel, TableIsMadeOnceWithItsTwoRowsAndTheRunConnectionStaysF
         ASSERT_NO_THROW(lock.take());
         EXPECT_EQ(valueOutside("select list(ID) from (select ID from VLH_DPH_ZAMEK order by ID)"),
                   "1,2");
-        // The lock lives on an attachment of its own: the run's statements
-        // are not held by it.
+        // The hold shares the run's attachment in a transaction of its own:
+        // the run's statements on that attachment never wait for it.
         EXPECT_TRUE(runner_->execute("update VLH_KONFIG set HodnotaCZ = HodnotaCZ"));
+        EXPECT_TRUE(runner_->execute("update VLH_DPH_ZAMEK set PID = PID where ID = 2"));
         EXPECT_EQ(runner_->failedStatements(), 0);
     }
+}
+
+// Firebird refuses to detach an attachment with a transaction open; a close
+// that left the hold's transaction open would leave the attachment, and the
+// hold, on the server until the program ended.
+TEST_F(UpdateLockOnHotel, ClosingTheConnectionRollsTheHoldBackAndDetaches) {
+    UpdateLock lock(db_, 1);
+    ASSERT_NO_THROW(lock.take());
+    ASSERT_TRUE(db_.keepsOpen());
+    db_.close();
+    EXPECT_FALSE(db_.connected());
+    EXPECT_FALSE(lock.held());
+    EXPECT_EQ(valueOutside("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> "
+                           "CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0"),
+              "0")
+        << "the attachment is gone from the server";
+    Database nextRun(db_.settings(), db_.connectionString());
+    UpdateLock next(nextRun, 1);
+    EXPECT_NO_THROW(next.take());
+
+    // The same for a run that ends on its own: the hold is rolled back, the
+    // connection stays for the next run.
+    next.release();
+    EXPECT_TRUE(nextRun.connected());
+    EXPECT_NO_THROW(lock.take());
+    EXPECT_TRUE(lock.held());
 }
 
 TEST_F(UpdateLockOnHotel, UnreachableDatabaseIsAnEngineErrorNotAHolder) {
@@ -84,6 +114,7 @@ TEST_F(UpdateLockOnHotel, UnreachableDatabaseIsAnEngineErrorNotAHolder) {
 // what the log must show is the server's refusal, not a "Table unknown" of
 // the statement after it.
 TEST_F(UpdateLockOnHotel, UserWhoMayNotMakeTheTableGetsTheServersRefusal) {
+    db_.close();
     db_.setSettings(
         ConnectionSettings{QStringLiteral("VLH"), QStringLiteral("RECEPCE"), QStringLiteral("x")},
         dbPath());
@@ -168,6 +199,7 @@ TEST_F(UpdateLockOnServer, KilledHolderLeavesTheLockFreeForTheNextRun) {
 }
 
 TEST_F(UpdateLockOnServer, LockTakenWhileTheServerWasDownIsTakenOnceItIsBack) {
+    db_.close();
     server().stop();
     UpdateLock lock(db_, 2);
     try {
@@ -179,15 +211,74 @@ TEST_F(UpdateLockOnServer, LockTakenWhileTheServerWasDownIsTakenOnceItIsBack) {
     QString why;
     ASSERT_TRUE(server().start(&why)) << why.toStdString();
     EXPECT_NO_THROW(lock.take());
+    EXPECT_TRUE(lock.held());
+}
 
-    // The server restarted under a holder: the hold went with its
-    // attachment, and the holder takes it again once told.
-    server().stop();
-    ASSERT_TRUE(server().start(&why)) << why.toStdString();
-    startHolder();
-    lock.release();
-    EXPECT_THROW(lock.take(), UpdateLockedElsewhere)
-        << "the restart ended the first hold; the other process holds it now";
+// The server restarted under a holder: the hold went with its attachment.
+// The run's next statement finds the attachment lost, and the hold is taken
+// again on the new one, unless another run took the database meanwhile.
+TEST_F(UpdateLockOnServer, HoldIsTakenAgainOnTheAttachmentAfterAReconnect) {
+    UpdateLock lock(db_, 2);
+    ASSERT_NO_THROW(lock.take());
+    for (const bool anotherRunComesFirst : {false, true}) {
+        SCOPED_TRACE(anotherRunComesFirst ? "another run took it" : "nobody took it");
+        QString why;
+        server().stop();
+        ASSERT_TRUE(server().start(&why)) << why.toStdString();
+        if (anotherRunComesFirst)
+            startHolder();
+
+        EXPECT_FALSE(runner_->execute("update VLH_KONFIG set HodnotaCZ = HodnotaCZ"))
+            << "the statement meets the lost attachment";
+        EXPECT_FALSE(lock.held()) << "the lost attachment took the hold along";
+        if (anotherRunComesFirst) {
+            EXPECT_THROW(lock.take(), UpdateLockedElsewhere);
+            continue;
+        }
+        ASSERT_NO_THROW(lock.take());
+        EXPECT_TRUE(lock.held());
+        EXPECT_TRUE(db_.connected());
+        // Held for real on the new attachment: another run gives up.
+        Database otherRun(serverSettings());
+        UpdateLock other(otherRun, 1);
+        EXPECT_THROW(other.take(), UpdateLockedElsewhere);
+    }
+}
+
+// A run of the session holds the database on its one attachment: the server
+// shows this process with no attachment besides the run's (and the one that
+// asks).
+TEST_F(UpdateLockOnServer, RunHoldsTheDatabaseOnItsOneAttachment) {
+    db_.close();
+    UpdateSession session(db_.settings(), db_.connectionString(), *runLog_);
+    ASSERT_TRUE(session.connect());
+    const QString countOfThisProcess =
+        QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$REMOTE_PID = %1 and "
+                       "MON$ATTACHMENT_ID <> CURRENT_CONNECTION")
+            .arg(::getpid());
+    const QList<qint64> own = session.ownAttachmentIds();
+    ASSERT_EQ(own.size(), 1);
+
+    RecordingView view;
+    QStringList seenDuringTheRun;
+    Database otherRun(serverSettings());
+    view.onEvents = [&] {
+        if (!seenDuringTheRun.isEmpty())
+            return;
+        seenDuringTheRun << serverValue(countOfThisProcess)
+                         << serverValue(
+                                QStringLiteral("select MON$ATTACHMENT_ID from "
+                                               "MON$ATTACHMENTS where MON$REMOTE_PID = %1 "
+                                               "and MON$ATTACHMENT_ID <> CURRENT_CONNECTION")
+                                    .arg(::getpid()));
+        UpdateLock other(otherRun, 1);
+        EXPECT_THROW(other.take(), UpdateLockedElsewhere) << "the run holds the database";
+    };
+    session.runFullUpdate(view);
+    ASSERT_EQ(seenDuringTheRun.size(), 2) << "the run let events through";
+    EXPECT_EQ(seenDuringTheRun[0], "1");
+    EXPECT_EQ(seenDuringTheRun[1], QString::number(own[0]));
+    EXPECT_EQ(session.ownAttachmentIds(), own) << "the same attachment all along";
 }
 
 } // namespace
