@@ -30,6 +30,10 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 # No XDG_RUNTIME_DIR, as under cron: Qt's note about it must not show.
 unset XDG_RUNTIME_DIR
+# Under AddressSanitizer, strict string checks take libxkbcommon-x11's
+# strndup of a counted, unterminated key name (the X display's keymap) for an
+# overflow; the program's own strings are checked by every other test.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 
 (cd / && exec "$work/vlhdph2013" x > "$work/out.txt" 2> "$work/err.txt") &
 run_pid=$!
