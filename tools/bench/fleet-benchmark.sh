@@ -7,8 +7,10 @@
 # each on fresh copies of the hotels. Writes WORK/fleet-report.md: the wall
 # times, each fleet's time over the loop's, the fleet's overhead per hotel
 # against a bare run (its time with --jobs 1 less the loop's, per hotel),
-# and the peak memory (VmHWM, sampled every 50 ms) of the fleet process, of
-# one hotel's worker and of one bare `vlhdph2013 x`.
+# and the peak memory of the fleet process and of one hotel's worker (VmHWM,
+# sampled every 50 ms, which may add up to 50 ms to a fleet's time) and of one
+# bare `vlhdph2013 x` (GNU time, so that the
+# loop's times carry no wait for a sample).
 # Target on a two-core machine: --jobs 4 takes at most 0.7 of the loop.
 #
 # Usage: tools/bench/fleet-benchmark.sh [--hotels 40] [--jobs "1 2 4 8"]
@@ -38,7 +40,7 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 
-"$root/tools/packages.sh"
+"$root/tools/packages.sh" time
 if [[ $do_build -eq 1 ]]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
   cmake --build "$build" -j"$(nproc)" --target vlhdph2013 vlhdph2013-fleet > /dev/null
@@ -84,10 +86,9 @@ bare_peak=0
 start=$(now)
 for i in $(seq 1 "$hotels"); do
   echo "VLH = $server:$work/db/hotel-$i.fdb" > "$work/loop/aliases.conf"
-  QT_QPA_PLATFORM=offscreen "$work/loop/vlhdph2013" x > /dev/null 2>&1 &
-  pid=$!
-  read -r own _ < <(peak_memory "$pid")
-  wait "$pid" || { echo "vlhdph2013 x failed on hotel-$i" >&2; exit 1; }
+  QT_QPA_PLATFORM=offscreen /usr/bin/time -f '%M' -o "$work/loop/memory.txt" \
+    "$work/loop/vlhdph2013" x > /dev/null 2>&1 || { echo "vlhdph2013 x failed on hotel-$i" >&2; exit 1; }
+  own=$(tail -n 1 "$work/loop/memory.txt")
   [[ $own -gt $bare_peak ]] && bare_peak=$own
 done
 loop_seconds=$(elapsed "$start" "$(now)")
