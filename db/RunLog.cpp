@@ -51,6 +51,13 @@ bool writeAll(int fd, const QByteArray& bytes) {
 } // namespace
 
 bool RunLog::write(const QString& message) const noexcept {
+    const bool written = writeLine(message);
+    if (!written)
+        lost_->store(true);
+    return written;
+}
+
+bool RunLog::writeLine(const QString& message) const noexcept {
     try {
         // Plain system calls rather than QFile: a log that is no regular
         // file (a pipe nobody reads, a device) must neither hold the run up

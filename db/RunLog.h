@@ -4,7 +4,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 // The append-only run log: one time-stamped line per call, opened and closed
 // every time so that a viewer may hold the file between lines. Writing never
@@ -21,6 +23,9 @@ class RunLog {
 
     // True when the line was written and the file closed again.
     bool write(const QString& message) const noexcept;
+    // True once a line of this log (or of a copy of it) could not be
+    // written: whoever points to the log for details must not promise them.
+    bool linesLost() const { return lost_->load(); }
 
     const QString& path() const { return path_; }
 
@@ -31,7 +36,10 @@ class RunLog {
     static QString longTimeFormat(const QLocale& locale);
 
   private:
+    bool writeLine(const QString& message) const noexcept;
+
     QString path_;
     Clock clock_;
     QLocale locale_;
+    std::shared_ptr<std::atomic<bool>> lost_ = std::make_shared<std::atomic<bool>>(false);
 };

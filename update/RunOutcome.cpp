@@ -20,21 +20,34 @@ QString failedStatementsCount(int failedStatements) {
     return QStringLiteral("%1 %2").arg(failedStatements).arg(what);
 }
 
-QString failedStatementsMessage(int failedStatements) {
-    return QStringLiteral("vlhdph2013: aktualizace doběhla, ale %1; podrobnosti jsou v souboru %2.")
-        .arg(failedStatementsCount(failedStatements), QLatin1String(RunLog::FileName));
+namespace {
+
+// The end of a message: where the details are, or that the log lost some.
+QString whereTheDetailsAre(LogLines log) {
+    return (log == LogLines::AllWritten
+                ? QStringLiteral("podrobnosti jsou v souboru %1.")
+                : QStringLiteral("do souboru %1 se nepodařilo zapsat všechny řádky, podrobnosti v "
+                                 "něm mohou chybět."))
+        .arg(QLatin1String(RunLog::FileName));
+}
+
+} // namespace
+
+QString failedStatementsMessage(int failedStatements, LogLines log) {
+    return QStringLiteral("vlhdph2013: aktualizace doběhla, ale %1; %2")
+        .arg(failedStatementsCount(failedStatements), whereTheDetailsAre(log));
 }
 
 QString neverConnectedMessage(const QString& alias, const QString& connectionString,
-                              const QString& reason) {
+                              const QString& reason, LogLines log) {
     const QString target = connectionString.isEmpty() || connectionString == alias
                                ? alias
                                : alias + QStringLiteral(" (") + connectionString + QLatin1Char(')');
     return QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi %1, žádný příkaz "
-                          "nebyl proveden: %2; podrobnosti jsou v souboru %3.")
+                          "nebyl proveden: %2; %3")
         .arg(target,
              reason.trimmed().isEmpty() ? QStringLiteral("(bez hlášení)") : oneLine(reason, 1000),
-             QLatin1String(RunLog::FileName));
+             whereTheDetailsAre(log));
 }
 
 QString interruptedLogLine(int signal, InterruptPoint where) {

@@ -34,13 +34,17 @@ int exitCodeAfterRun(int failedStatements);
 // with the Czech plural it takes.
 QString failedStatementsCount(int failedStatements);
 
+// Whether the run log holds every line of the run, so that a message may send
+// the reader there.
+enum class LogLines { AllWritten, SomeLost };
+
 // For standard error: how many statements failed and where to read why.
-QString failedStatementsMessage(int failedStatements);
+QString failedStatementsMessage(int failedStatements, LogLines log);
 // For standard error, instead of the count, when no attach of the whole run
 // succeeded: no statement reached the database. Names the alias, what it
 // resolved to (when that differs) and Firebird's reason.
 QString neverConnectedMessage(const QString& alias, const QString& connectionString,
-                              const QString& reason);
+                              const QString& reason, LogLines log);
 
 constexpr const char* InterruptedLabel = "PRERUSENO      | ";
 constexpr const char* HeldLabel = "ZAMCENO        | ";

@@ -13,18 +13,20 @@ namespace {
 // After a run that reached its end. Every statement of a run that never
 // attached failed for the one reason its first attach gave: that reason, not
 // a count, tells what to do.
-Result reachedTheEnd(const UpdateSession& session) {
+Result reachedTheEnd(const UpdateSession& session, const RunLog& log) {
     const int failed = session.failedStatements();
     const Database& database = session.database();
     const int exitCode = RunOutcome::exitCodeAfterRun(failed);
+    const RunOutcome::LogLines lines =
+        log.linesLost() ? RunOutcome::LogLines::SomeLost : RunOutcome::LogLines::AllWritten;
     if (database.generation() == 0)
         return {Result::Kind::NeverConnected, exitCode, 0,
                 RunOutcome::neverConnectedMessage(database.settings().alias,
                                                   database.connectionString(),
-                                                  database.lastAttachError())};
+                                                  database.lastAttachError(), lines)};
     if (failed > 0)
         return {Result::Kind::StatementsFailed, exitCode, 0,
-                RunOutcome::failedStatementsMessage(failed)};
+                RunOutcome::failedStatementsMessage(failed, lines)};
     return {Result::Kind::Completed, exitCode, 0, QString()};
 }
 
@@ -48,7 +50,7 @@ Result run(UpdateSession& session, const RunLog& log, const RunInterrupt& interr
         return {Result::Kind::ErrorEscaped, RunOutcome::ErrorEscaped, 0,
                 QString::fromUtf8(error.what())};
     }
-    return reachedTheEnd(session);
+    return reachedTheEnd(session, log);
 }
 
 } // namespace UnattendedRun

@@ -92,10 +92,16 @@ TEST(RunLog, UnwritableLogLosesTheLineSilentlyAndResumes) {
     // A directory standing where the log file should be: root cannot write it either.
     ASSERT_TRUE(QDir().mkdir(path));
     RunLog log(path, FixedClock{QDateTime(QDate(2013, 1, 1), QTime(1, 0))}, Czech);
+    const RunLog copy = log;
+    EXPECT_FALSE(log.linesLost());
     EXPECT_FALSE(log.write("lost"));
     ASSERT_TRUE(QDir().rmdir(path));
     EXPECT_TRUE(log.write("back"));
     EXPECT_EQ(readAll(path), QByteArray("01.01.13 1:00:00 | back\r\n"));
+    // The lost line is remembered, by every copy, after logging resumed.
+    EXPECT_TRUE(log.linesLost());
+    EXPECT_TRUE(copy.linesLost());
+    EXPECT_FALSE(RunLog(path).linesLost()) << "another log of the same file lost nothing";
 }
 
 // A symbolic link in the log's place is an unwritable log, wherever it

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -325,6 +326,22 @@ TEST_F(ProgramSafety, ExitCodeTwoWhenNoStatementReachedTheServerWithTheReasonOnS
     EXPECT_TRUE(message.endsWith(QStringLiteral("; podrobnosti jsou v souboru VLHDPH2013.log.")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("selhal"))) << message.toStdString();
+
+    // With a directory in the log's place the log holds nothing, and the
+    // line does not send the reader there.
+    auto unlogged = workstation(QStringLiteral("unlogged"), connection);
+    ASSERT_TRUE(QDir().mkdir(unlogged->logPath()));
+    ASSERT_TRUE(unlogged->start());
+    ASSERT_TRUE(unlogged->finish());
+    EXPECT_EQ(unlogged->exitCode(), 2);
+    const QString unloggedMessage = unlogged->standardError().trimmed();
+    EXPECT_TRUE(unloggedMessage.startsWith(
+        QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi VLH (")))
+        << unloggedMessage.toStdString();
+    EXPECT_TRUE(unloggedMessage.endsWith(
+        QStringLiteral("; do souboru VLHDPH2013.log se nepodařilo zapsat všechny řádky, "
+                       "podrobnosti v něm mohou chybět.")))
+        << unloggedMessage.toStdString();
 }
 
 TEST_F(ProgramSafety, SilentServerBoundsTheWholeRunWithALineSayingTheAttachTimedOut) {

@@ -27,24 +27,41 @@ TEST(RunOutcome, FailedStatementsMessageCountsInCzech) {
     for (const Case c :
          {Case{1, "1 příkaz selhal;"}, Case{2, "2 příkazy selhaly;"}, Case{4, "4 příkazy selhaly;"},
           Case{5, "5 příkazů selhalo;"}, Case{22, "22 příkazů selhalo;"}}) {
-        const QString message = RunOutcome::failedStatementsMessage(c.count);
+        const QString message =
+            RunOutcome::failedStatementsMessage(c.count, RunOutcome::LogLines::AllWritten);
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.text))) << message.toStdString();
         EXPECT_TRUE(message.contains("v souboru VLHDPH2013.log.")) << message.toStdString();
+    }
+}
+
+// A log that lost lines is not promised to hold the details.
+TEST(RunOutcome, MessagesSayWhenTheLogLostLines) {
+    const QString lost = QString::fromUtf8(
+        "; do souboru VLHDPH2013.log se nepodařilo zapsat všechny řádky, podrobnosti v něm "
+        "mohou chybět.");
+    for (const QString& message :
+         {RunOutcome::failedStatementsMessage(3, RunOutcome::LogLines::SomeLost),
+          RunOutcome::neverConnectedMessage(QStringLiteral("VLH"), QStringLiteral("srv:/h.fdb"),
+                                            QStringLiteral("I/O error"),
+                                            RunOutcome::LogLines::SomeLost)}) {
+        EXPECT_TRUE(message.endsWith(lost)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("podrobnosti jsou"))) << message.toStdString();
     }
 }
 
 TEST(RunOutcome, NeverConnectedMessageNamesWhereAndWhy) {
     EXPECT_EQ(RunOutcome::neverConnectedMessage(
                   QStringLiteral("VLH"), QStringLiteral("srv/3050:/data/hotel.fdb"),
-                  QStringLiteral("Unable to complete network request to host \"srv\"")),
+                  QStringLiteral("Unable to complete network request to host \"srv\""),
+                  RunOutcome::LogLines::AllWritten),
               QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi VLH "
                              "(srv/3050:/data/hotel.fdb), žádný příkaz nebyl proveden: Unable to "
                              "complete network request to host \"srv\"; podrobnosti jsou v "
                              "souboru VLHDPH2013.log."));
     // An alias that resolved to itself is named once.
-    EXPECT_TRUE(RunOutcome::neverConnectedMessage(QStringLiteral("/data/hotel.fdb"),
-                                                  QStringLiteral("/data/hotel.fdb"),
-                                                  QStringLiteral("I/O error"))
+    EXPECT_TRUE(RunOutcome::neverConnectedMessage(
+                    QStringLiteral("/data/hotel.fdb"), QStringLiteral("/data/hotel.fdb"),
+                    QStringLiteral("I/O error"), RunOutcome::LogLines::AllWritten)
                     .contains(QStringLiteral("databázi /data/hotel.fdb, žádný")));
 }
 
