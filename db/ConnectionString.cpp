@@ -13,6 +13,12 @@ const QRegularExpression UrlForm(QStringLiteral(R"(^([a-z0-9]+://[^/]*)/(.+)$)")
 
 } // namespace
 
+QString describeTarget(const QString& alias, const QString& connectionString) {
+    if (connectionString.isEmpty() || connectionString == alias)
+        return alias;
+    return alias + QStringLiteral(" (") + connectionString + QLatin1Char(')');
+}
+
 ConnectionTarget ConnectionTarget::parse(const QString& connectionString) {
     if (const auto url = UrlForm.match(connectionString); url.hasMatch())
         return {url.captured(1), QStringLiteral("/"), url.captured(2)};

@@ -19,3 +19,7 @@ struct ConnectionTarget {
         return local() ? name : server + separator + name;
     }
 };
+
+// The alias and, when it resolved to something else, that too:
+// "VLH (/srv/hotel.fdb)"; the alias alone for an empty connection string.
+QString describeTarget(const QString& alias, const QString& connectionString);

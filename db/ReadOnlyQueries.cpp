@@ -1,5 +1,6 @@
 #include "ReadOnlyQueries.h"
 
+#include "ConnectionString.h"
 #include "Database.h"
 #include "FieldText.h"
 #include "Statement.h"
@@ -36,8 +37,5 @@ std::int64_t ReadOnlyQueries::number(const QString& sql) {
 }
 
 QString describeTarget(const Database& database) {
-    const QString& alias = database.settings().alias;
-    if (database.connectionString() == alias)
-        return alias;
-    return alias + QStringLiteral(" (") + database.connectionString() + QLatin1Char(')');
+    return describeTarget(database.settings().alias, database.connectionString());
 }

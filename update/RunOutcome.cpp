@@ -1,5 +1,6 @@
 #include "RunOutcome.h"
 
+#include "ConnectionString.h"
 #include "OneLine.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
@@ -40,12 +41,9 @@ QString failedStatementsMessage(int failedStatements, LogLines log) {
 
 QString neverConnectedMessage(const QString& alias, const QString& connectionString,
                               const QString& reason, LogLines log) {
-    const QString target = connectionString.isEmpty() || connectionString == alias
-                               ? alias
-                               : alias + QStringLiteral(" (") + connectionString + QLatin1Char(')');
     return QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi %1, žádný příkaz "
                           "nebyl proveden: %2; %3")
-        .arg(target,
+        .arg(describeTarget(alias, connectionString),
              reason.trimmed().isEmpty() ? QStringLiteral("(bez hlášení)") : oneLine(reason, 1000),
              whereTheDetailsAre(log));
 }
