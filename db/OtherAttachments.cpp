@@ -1,26 +1,16 @@
 #include "OtherAttachments.h"
 
-#include "Database.h"
-#include "EngineError.h"
-#include "FieldText.h"
 #include "OneLine.h"
 #include "ReadOnlyQueries.h"
-#include "Statement.h"
 
 #include <QRegularExpression>
 
-QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries,
-                                            const QList<qint64>& ownAttachments) {
-    QString alsoOwn;
-    for (const qint64 id : ownAttachments)
-        alsoOwn += QStringLiteral(" and MON$ATTACHMENT_ID <> %1").arg(id);
+QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries) {
     QList<OtherAttachment> out;
-    const QList<QStringList> rows = queries.rows(
-        QStringLiteral("select trim(MON$USER), MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS, "
-                       "MON$TIMESTAMP from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> "
-                       "CURRENT_CONNECTION%1 and coalesce(MON$SYSTEM_FLAG, 0) = 0 "
-                       "order by MON$TIMESTAMP")
-            .arg(alsoOwn));
+    const QList<QStringList> rows = queries.rows(QStringLiteral(
+        "select trim(MON$USER), MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS, MON$TIMESTAMP "
+        "from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+        "and coalesce(MON$SYSTEM_FLAG, 0) = 0 order by MON$TIMESTAMP"));
     for (const QStringList& row : rows)
         out << OtherAttachment{row[0], row[1].isNull() ? QString() : row[1].trimmed(),
                                row[2].isNull() ? QString() : row[2].trimmed(), row[3]};
@@ -31,23 +21,6 @@ bool seesAllAttachments(ReadOnlyQueries& queries) {
     return queries.number(QStringLiteral(
                "select count(*) from MON$DATABASE where CURRENT_USER = 'SYSDBA' "
                "or CURRENT_ROLE = 'RDB$ADMIN' or CURRENT_USER = trim(MON$OWNER)")) > 0;
-}
-
-std::optional<qint64> attachmentIdOf(Database& database) {
-    if (!database.connected())
-        return std::nullopt;
-    try {
-        return database.forgetIfLost([&]() -> std::optional<qint64> {
-            fb::Transaction transaction = database.startReadTransaction();
-            fb::Statement statement(database.attachment(), transaction.get(),
-                                    QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
-            bool ok = false;
-            const qint64 id = fetchRowsAsText(statement, 1).value(0).value(0).toLongLong(&ok);
-            return ok ? std::optional<qint64>(id) : std::nullopt;
-        });
-    } catch (const EngineError&) {
-        return std::nullopt;
-    }
 }
 
 QString connectionUser(ReadOnlyQueries& queries) {

@@ -3,9 +3,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
-class Database;
 class ReadOnlyQueries;
 
 // Someone else attached to the same database: the hotel application on
@@ -26,10 +23,9 @@ struct OtherAttachment {
     bool ownTool() const;
 };
 
-// Every attachment but the engine's, the one the queries read on and those
-// given as this program's own (MON$ATTACHMENT_ID, CURRENT_CONNECTION on each).
-QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries,
-                                            const QList<qint64>& ownAttachments = {});
+// Every attachment but the engine's and the one the queries read on, which
+// is the reading program's only one.
+QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries);
 
 // "uživatel SYSDBA, adresa 10.0.0.7, proces ..., od ...": the one wording of
 // an attachment, in the findings and in the report's list alike; this tool's
@@ -48,10 +44,6 @@ QString attachmentsUnseenText(const QString& user);
 // database's owner and the RDB$ADMIN role; anyone else sees their own, so an
 // empty list from them says nothing about the hotel application.
 bool seesAllAttachments(ReadOnlyQueries& queries);
-
-// The server's number of the connection's attachment (CURRENT_CONNECTION);
-// none while it is not attached or the server does not answer.
-std::optional<qint64> attachmentIdOf(Database& database);
 
 // The user this connection reads as, for the report.
 QString connectionUser(ReadOnlyQueries& queries);

@@ -5,8 +5,6 @@
 #include "EngineError.h"
 #include "ReadOnlyQueries.h"
 
-#include <utility>
-
 using Choice = UpdateView::OthersAttachedChoice;
 
 const QString OtherAttachmentsCheck::CancelledLogLine = QStringLiteral(
@@ -16,10 +14,8 @@ const QString OtherAttachmentsCheck::CancelledUnseenLogLine = QStringLiteral(
     "ZRUSENO        | Obsluha zrusila beh, dalsi pripojeni k databazi nelze overit, nic nebylo "
     "odeslano.");
 
-OtherAttachmentsCheck::OtherAttachmentsCheck(Database& database,
-                                             std::function<QList<qint64>()> ownAttachments,
-                                             UpdateView& view)
-    : database_(database), ownAttachments_(std::move(ownAttachments)), view_(view) {}
+OtherAttachmentsCheck::OtherAttachmentsCheck(Database& database, UpdateView& view)
+    : database_(database), view_(view) {}
 
 void OtherAttachmentsCheck::beforeFirstStatement() {
     if (looked_ || view_.unattended())
@@ -72,7 +68,7 @@ OtherAttachmentsCheck::Look OtherAttachmentsCheck::lookOnce() {
             user_ = connectionUser(queries);
             return Look::Unseen;
         }
-        others_ = readOtherAttachments(queries, ownAttachments_());
+        others_ = readOtherAttachments(queries);
         return others_.isEmpty() ? Look::Clear : Look::Others;
     });
 }

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <stdexcept>
 
 class Database;
@@ -33,10 +32,8 @@ class OtherAttachmentsCheck {
     static const QString CancelledLogLine;       // others were attached
     static const QString CancelledUnseenLogLine; // they could not be seen
 
-    // ownAttachments: the attachments of this program, left out of the list;
-    // asked at every look.
-    OtherAttachmentsCheck(Database& database, std::function<QList<qint64>()> ownAttachments,
-                          UpdateView& view);
+    // Looks on the session's one attachment, which the list leaves out.
+    OtherAttachmentsCheck(Database& database, UpdateView& view);
 
     // Looks once per run; a later call does nothing. Throws RunCancelled
     // when the operator cancels.
@@ -51,7 +48,6 @@ class OtherAttachmentsCheck {
     Look lookOnce();
 
     Database& database_;
-    std::function<QList<qint64>()> ownAttachments_;
     UpdateView& view_;
     bool looked_ = false;
     QList<OtherAttachment> others_;

@@ -32,8 +32,7 @@ void UpdateSession::holdingTheDatabase(UpdateView& view, UpdateView::Run kind, W
     try {
         hold_.begin();
         started = true;
-        OtherAttachmentsCheck otherAttachments(
-            database_, [this] { return ownAttachmentIds(); }, view);
+        OtherAttachmentsCheck otherAttachments(database_, view);
         work(UpdateContext{runner_, log_, view, &otherAttachments});
     } catch (const RunCancelled& cancelled) {
         log_.write(cancelled.logLine());
@@ -58,13 +57,6 @@ bool UpdateSession::connect() {
     } catch (...) {
         return false;
     }
-}
-
-QList<qint64> UpdateSession::ownAttachmentIds() {
-    QList<qint64> ids;
-    if (const std::optional<qint64> id = attachmentIdOf(database_))
-        ids << *id;
-    return ids;
 }
 
 void UpdateSession::runFullUpdate(UpdateView& view) {

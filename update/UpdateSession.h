@@ -50,10 +50,6 @@ class UpdateSession {
     // The stock items and banquets.
     void runStockUpdate(UpdateView& view);
 
-    // The server's numbers of the session's attachments that are open: its
-    // one attachment, which also keeps the run's hold.
-    QList<qint64> ownAttachmentIds();
-
     Database& database() { return database_; }
     const Database& database() const { return database_; }
     // Statements of all runs so far that the engine refused or that could

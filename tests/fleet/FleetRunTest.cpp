@@ -8,6 +8,7 @@
 #include "LockHolder.h"
 #include "PrivateServer.h"
 #include "RunLog.h"
+#include "ServerQueries.h"
 #include "SilentListener.h"
 #include "Statement.h"
 #include "TableSnapshot.h"
@@ -128,25 +129,14 @@ class FleetRun : public ::testing::Test {
                           << c.describe(actual.value(c.table)).toStdString();
     }
     static QString serverValue(PrivateServer& server, const QString& file, const QString& sql) {
-        Database database({on(server, file), QStringLiteral("SYSDBA"), server.password()});
-        const RunLog quiet(dir_->filePath("outside.log"));
-        StatementRunner runner(database, quiet);
-        return runner.selectValue(sql).value_or(RefusedValue);
+        return valueThrough({on(server, file), QStringLiteral("SYSDBA"), server.password()},
+                            dir_->filePath("outside.log"), sql);
     }
 
     // As SYSDBA, on the server's attachment to the file; empty, or the
     // server's refusal.
     static QString serverExec(PrivateServer& server, const QString& file, const QString& sql) {
-        try {
-            Database database({on(server, file), QStringLiteral("SYSDBA"), server.password()});
-            database.open();
-            fb::Transaction t = database.startStatementTransaction();
-            fb::Statement(database.attachment(), t.get(), sql).execute();
-            t.commit();
-            return {};
-        } catch (const EngineError& error) {
-            return error.message();
-        }
+        return execThrough({on(server, file), QStringLiteral("SYSDBA"), server.password()}, sql);
     }
 
     // [name] database=... lines; the password in [defaults] (SYSDBA's unless

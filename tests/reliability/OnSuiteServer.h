@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrivateServer.h"
+#include "ServerQueries.h"
 
 #include "ConnectionSettings.h"
 #include "Database.h"
@@ -52,25 +53,14 @@ template <typename Base, typename Fixture> class OnSuiteServer : public Base {
     // A value read through a connection of its own on the server (never the
     // embedded engine: it must not open a file that a server has open).
     QString serverValue(const QString& path, const QString& sql) const {
-        Database other(serverSettings(path));
-        RunLog quiet(QDir(this->dir_.path()).filePath(QStringLiteral("outside.log")));
-        StatementRunner runner(other, quiet);
-        return runner.selectValue(sql).value_or(RefusedValue);
+        return valueThrough(serverSettings(path),
+                            QDir(this->dir_.path()).filePath(QStringLiteral("outside.log")), sql);
     }
     QString serverValue(const QString& sql) const { return serverValue(this->dbPath(), sql); }
 
     // Runs one statement as SYSDBA through a connection of its own on the
     // server and commits it: the engine's message when it fails, else empty.
     static QString serverExec(const QString& path, const QString& sql) {
-        try {
-            Database other(serverSettings(path));
-            other.open();
-            fb::Transaction t = other.startStatementTransaction();
-            fb::Statement(other.attachment(), t.get(), sql).execute();
-            t.commit();
-            return {};
-        } catch (const EngineError& e) {
-            return e.message();
-        }
+        return execThrough(serverSettings(path), sql);
     }
 };

@@ -4,6 +4,7 @@
 
 #include "OnSuiteServer.h"
 #include "RecordingView.h"
+#include "ServerQueries.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
 
@@ -81,12 +82,12 @@ TEST_P(OtherAttachmentsOnServer, CancelSendsNothingAndLogsOneLine) {
 
     ASSERT_NO_THROW(start(c.run));
 
-    // Only the other client is listed: neither the statements' attachment
-    // nor the hold's, which is this program's too.
+    // Only the other client is listed, not the session's one attachment,
+    // which carries the statements and the hold (same user, same process).
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0].user, "SYSDBA");
     EXPECT_EQ(listed[0].process, QFileInfo("/proc/self/exe").canonicalFilePath());
-    EXPECT_FALSE(session_->ownAttachmentIds().contains(otherId_));
+    EXPECT_NE(attachmentIdOf(session_->database()), std::optional<qint64>(otherId_));
 
     EXPECT_EQ(view_.events.count("others attached: 1"), 1);
     EXPECT_EQ(view_.events.last(), QString("end %1: cancelled, 0 failed").arg(view_.name(c.run)));

@@ -8,6 +8,7 @@
 
 #include "EngineError.h"
 #include "RecordingView.h"
+#include "ServerQueries.h"
 #include "UpdateLock.h"
 #include "UpdateSession.h"
 
@@ -256,8 +257,8 @@ TEST_F(UpdateLockOnServer, RunHoldsTheDatabaseOnItsOneAttachment) {
         QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$REMOTE_PID = %1 and "
                        "MON$ATTACHMENT_ID <> CURRENT_CONNECTION")
             .arg(::getpid());
-    const QList<qint64> own = session.ownAttachmentIds();
-    ASSERT_EQ(own.size(), 1);
+    const std::optional<qint64> own = attachmentIdOf(session.database());
+    ASSERT_TRUE(own.has_value());
 
     RecordingView view;
     QStringList seenDuringTheRun;
@@ -277,8 +278,8 @@ TEST_F(UpdateLockOnServer, RunHoldsTheDatabaseOnItsOneAttachment) {
     session.runFullUpdate(view);
     ASSERT_EQ(seenDuringTheRun.size(), 2) << "the run let events through";
     EXPECT_EQ(seenDuringTheRun[0], "1");
-    EXPECT_EQ(seenDuringTheRun[1], QString::number(own[0]));
-    EXPECT_EQ(session.ownAttachmentIds(), own) << "the same attachment all along";
+    EXPECT_EQ(seenDuringTheRun[1], QString::number(*own));
+    EXPECT_EQ(attachmentIdOf(session.database()), own) << "the same attachment all along";
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#include "ServerQueries.h"
+
+#include "Database.h"
+#include "EngineError.h"
+#include "FbApi.h"
+#include "FieldText.h"
+#include "RunLog.h"
+#include "Statement.h"
+#include "StatementRunner.h"
+#include "TestDatabase.h"
+
+QString valueThrough(const ConnectionSettings& settings, const QString& logPath,
+                     const QString& sql) {
+    Database database(settings);
+    const RunLog quiet(logPath);
+    StatementRunner runner(database, quiet);
+    return runner.selectValue(sql).value_or(RefusedValue);
+}
+
+QString execThrough(const ConnectionSettings& settings, const QString& sql) {
+    try {
+        Database database(settings);
+        database.open();
+        fb::Transaction t = database.startStatementTransaction();
+        fb::Statement(database.attachment(), t.get(), sql).execute();
+        t.commit();
+        return {};
+    } catch (const EngineError& error) {
+        return error.message();
+    }
+}
+
+std::optional<qint64> attachmentIdOf(Database& database) {
+    if (!database.connected())
+        return std::nullopt;
+    try {
+        return database.forgetIfLost([&]() -> std::optional<qint64> {
+            fb::Transaction transaction = database.startReadTransaction();
+            fb::Statement statement(database.attachment(), transaction.get(),
+                                    QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
+            bool ok = false;
+            const qint64 id = fetchRowsAsText(statement, 1).value(0).value(0).toLongLong(&ok);
+            return ok ? std::optional<qint64>(id) : std::nullopt;
+        });
+    } catch (const EngineError&) {
+        return std::nullopt;
+    }
+}
