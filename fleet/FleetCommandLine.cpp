@@ -45,6 +45,10 @@ FleetCommandLine FleetCommandLine::parse(const QStringList& arguments) {
         } else if (argument == QLatin1String("--jobs")) {
             if (!takeValue() || !readNumber(value, 1, 256, &line.jobs))
                 bad(QStringLiteral("--jobs chce počet souběžných hotelů od 1 do 256."));
+        } else if (argument == QLatin1String("--jobs-per-server")) {
+            if (!takeValue() || !readNumber(value, 1, 256, &line.jobsPerServer))
+                bad(QStringLiteral("--jobs-per-server chce počet hotelů jednoho serveru najednou "
+                                   "od 1 do 256."));
         } else if (argument == QLatin1String("--canary")) {
             if (!takeValue() || !readNumber(value, 0, 100000, &line.canary))
                 bad(QStringLiteral("--canary chce počet hotelů (0 a víc)."));
@@ -112,15 +116,24 @@ QString fleetHelpText() {
         "Příkazy:\n"
         "  preflight   kontrola před aktualizací (vlhdph2013-check preflight)\n"
         "  backup      záloha na serveru s kontrolou obnovou (backup --check)\n"
-        "  update      celá aktualizace jako vlhdph2013 v automatickém režimu\n"
+        "  update      celá aktualizace jako vlhdph2013 v automatickém režimu; hotel bez\n"
+        "              zkontrolované zálohy v této složce se nejdřív zálohuje\n"
         "  stock       aktualizace skladových položek a rautů; jen když server hotelu\n"
         "              má datum 1.1.2013 nebo pozdější, jinak hotel čeká (pending)\n"
         "  verify      kontrola po aktualizaci (vlhdph2013-check verify)\n"
         "  all         u každého hotelu postupně všech pět; hotel se zastaví\n"
         "              u první části, která neskončí dobře\n"
         "\n"
+        "V jedné složce výsledků se část, která u hotelu jednou skončila dobře, znovu\n"
+        "nespustí, ať ji spustil kterýkoli příkaz (kontrola před a po se na vyžádání\n"
+        "jménem spustí znovu); zálohu a aktualizaci tak hotel dostane jednou a záloha\n"
+        "vždy předchází aktualizaci. --again začne znovu od začátku.\n"
+        "\n"
         "Volby:\n"
         "  --jobs N                 nejvýš N hotelů najednou (výchozí 4)\n"
+        "  --jobs-per-server N      nejvýš N hotelů jednoho serveru najednou (výchozí 2;\n"
+        "                           server podle připojovacího řetězce: počítač a port,\n"
+        "                           databáze bez serveru = tento počítač)\n"
         "  --canary N               nejdřív jen prvních N hotelů inventáře; neskončí-li\n"
         "                           některý z nich dobře, ostatních se nic nedotkne\n"
         "  --hotel JMÉNO            jen tento hotel (lze opakovat)\n"
@@ -128,10 +141,8 @@ QString fleetHelpText() {
         "                           pojmenovaná po něm, hotels.ini -> hotels/)\n"
         "  --timeout-per-hotel S    hotel, který běží déle než S sekund, se ukončí\n"
         "                           (výchozí 3600)\n"
-        "  --again                  spustit i hotely, které tento příkaz v předchozím\n"
-        "                           běhu se stejnou složkou dokončily dobře, a každý\n"
-        "                           hotel od první fáze; jinak hotel, který skončil\n"
-        "                           uprostřed, pokračuje fází, jež neskončila dobře\n"
+        "  --again                  spustit všechny části příkazu znovu, i ty, které\n"
+        "                           v této složce už skončily dobře (nová záloha!)\n"
         "  --json                   na konci vypsat report.json místo shrnutí\n"
         "\n"
         "Výsledky: SLOŽKA/report.json, SLOŽKA/report.html a za každý hotel\n"
@@ -144,9 +155,13 @@ QString fleetHelpText() {
         "SIGINT, SIGTERM a SIGHUP se jednou předají běžícím hotelům (dokončí\n"
         "rozpracovaný příkaz), žádný další hotel nezačne; druhý signál ukončí vše hned.\n"
         "\n"
+        "Složku výsledků smí používat jen jeden běh najednou; fleet odmítne složku, která\n"
+        "je symbolický odkaz, patří jinému uživateli nebo do ní smějí psát jiní.\n"
+        "\n"
         "Návratový kód:\n"
-        "  0        všechny vybrané hotely skončily dobře\n"
-        "  1        alespoň jeden ne (shrnutí je vypíše)\n"
-        "  2        chybný inventář nebo použití; nic nebylo provedeno\n"
+        "  0        všechny vybrané hotely skončily dobře nebo čekají na 1.1.2013\n"
+        "  1        alespoň jeden ne (shrnutí je vypíše i s tím, co udělat)\n"
+        "  2        chybný inventář, složka výsledků nebo použití; nic nebylo provedeno\n"
+        "  3        složku výsledků právě používá jiný běh (hlášení uvede jeho proces)\n"
         "  128 + n  ukončeno signálem n\n");
 }

@@ -5,10 +5,17 @@
 #include <QString>
 #include <QStringList>
 
-// vlhdph2013-fleet INVENTORY COMMAND [--jobs N] [--canary N] [--hotel NAME]...
+// vlhdph2013-fleet INVENTORY COMMAND [--jobs N] [--jobs-per-server N] [--canary N] [--hotel
+// NAME]...
 //     [--out DIR] [--timeout-per-hotel SECONDS] [--again] [--json]
 struct FleetCommandLine {
     static constexpr int DefaultJobs = 4;
+    // Two: a hotel's server is a small machine with one disk, where a backup
+    // with its check restore or an update reads and writes the whole
+    // database; a second hotel at once uses the time the first waits for the
+    // disk, more only lengthen each one's window (and the run's, should that
+    // server slow down or stop answering).
+    static constexpr int DefaultJobsPerServer = 2;
     // An hour: a large hotel's backup with its restore check takes minutes,
     // a server that answers nothing for an hour is frozen.
     static constexpr int DefaultTimeoutSeconds = 3600;
@@ -17,6 +24,7 @@ struct FleetCommandLine {
     QString inventory;
     Fleet::Command command = Fleet::Command::Preflight;
     int jobs = DefaultJobs;
+    int jobsPerServer = DefaultJobsPerServer;
     int canary = 0;
     QStringList hotels;
     QString outDir; // empty: beside the inventory (defaultOutDir)

@@ -4,14 +4,18 @@
 #include "FleetProgress.h"
 #include "FleetReport.h"
 #include "FleetScheduler.h"
+#include "GuardedFiles.h"
 #include "Inventory.h"
+#include "OneLine.h"
+#include "PhaseHistory.h"
+#include "ReportFolder.h"
 #include "SignalWatcher.h"
 #include "Worker.h"
 
 #include <QDir>
-#include <QFile>
 #include <QMetaObject>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <memory>
 
@@ -32,31 +36,64 @@ int usageError(std::FILE* err, const QString& message) {
     return 2;
 }
 
-void saveFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-        file.commit();
-    }
-}
-
-// Rewrites report.json and report.html as each hotel ends, so that the
-// reports of a fleet that is killed outright still say what was done.
+// Keeps the report folder up to date as the run goes: each hotel's phase
+// history as each phase begins and ends, report.json and report.html after
+// each hotel's phase, so that a fleet killed outright leaves the report of
+// what was done and the next run knows which phases not to run again.
 class ReportWriter : public FleetObserver {
   public:
-    ReportWriter(FleetResult& result, QString dir) : result_(result), dir_(std::move(dir)) {}
-    void phaseBegan(const QString&, Fleet::Phase) override {}
-    void phaseEnded(const QString&, const PhaseOutcome&) override {}
+    ReportWriter(FleetResult& result, QMap<QString, PhaseHistory>& histories, QString dir,
+                 std::FILE* err)
+        : result_(result), histories_(histories), dir_(std::move(dir)), err_(err) {}
+    void phaseBegan(const QString& hotel, Fleet::Phase phase) override {
+        if (phase == Fleet::Phase::Update || phase == Fleet::Phase::Stock) {
+            histories_[hotel].noteBegan(phase);
+            saveHistory(hotel);
+        }
+        save();
+    }
+    void phaseEnded(const QString& hotel, const PhaseOutcome& outcome) override {
+        histories_[hotel].noteEnded(outcome);
+        saveHistory(hotel);
+        save();
+    }
     void hotelEnded(const HotelResult&) override { save(); }
     void save() {
         result_.finished = QDateTime::currentDateTime();
-        saveFile(QDir(dir_).filePath(QStringLiteral("report.json")), reportJson(result_));
-        saveFile(QDir(dir_).filePath(QStringLiteral("report.html")), reportHtml(result_));
+        FleetResult shown = result_;
+        for (HotelResult& hotel : shown.hotels)
+            if (!hotel.running && hotel.state == State::Skipped && hotel.detail.isEmpty())
+                hotel.detail = QStringLiteral("zatím nespuštěno");
+            else if (hotel.running) {
+                hotel.state = State::Interrupted;
+                hotel.detail = QStringLiteral("běží (report zapsán za běhu; skončil-li fleet "
+                                              "předčasně, hotel nedoběhl)");
+            }
+        saveFile(QStringLiteral("report.json"), reportJson(shown));
+        saveFile(QStringLiteral("report.html"), reportHtml(shown));
     }
 
   private:
+    void saveHistory(const QString& hotel) {
+        saveFile(hotel + QLatin1Char('/') + QLatin1String(PhaseHistory::FileName),
+                 histories_[hotel].toJson());
+    }
+    void saveFile(const QString& relative, const QByteArray& bytes) {
+        const QString dir = QDir(dir_).filePath(relative.section(QLatin1Char('/'), 0, -2));
+        QString error;
+        if (!GuardedFiles::replace(relative.contains(QLatin1Char('/')) ? dir : dir_,
+                                   relative.section(QLatin1Char('/'), -1), bytes, &error) &&
+            !warned_.contains(relative)) {
+            warned_.insert(relative);
+            write(err_, ProgramName + QStringLiteral(": ") + error + QLatin1Char('\n'));
+        }
+    }
+
     FleetResult& result_;
+    QMap<QString, PhaseHistory>& histories_;
     QString dir_;
+    std::FILE* err_;
+    QSet<QString> warned_;
 };
 
 class BothObservers : public FleetObserver {
@@ -74,46 +111,44 @@ class BothObservers : public FleetObserver {
         a_.hotelEnded(h);
         b_.hotelEnded(h);
     }
+    void fleetSignalled(int signal) override {
+        a_.fleetSignalled(signal);
+        b_.fleetSignalled(signal);
+    }
 
   private:
     FleetObserver& a_;
     FleetObserver& b_;
 };
 
-// The hotels of the last run of this command with this folder, by name.
-QMap<QString, HotelResult> previousRun(const QString& dir, Fleet::Command command) {
-    QMap<QString, HotelResult> hotels;
-    QFile file(QDir(dir).filePath(QStringLiteral("report.json")));
-    if (!file.open(QIODevice::ReadOnly))
-        return hotels;
-    const std::optional<FleetResult> previous = readReportJson(file.readAll());
-    if (!previous || previous->command != command)
-        return hotels;
-    for (const HotelResult& hotel : previous->hotels)
-        hotels.insert(hotel.name.toLower(), hotel);
-    return hotels;
-}
-
-// The phases of the hotel's last run that ended well before the first that
-// did not, in the command's order: a new run goes on from there, so that a
-// hotel interrupted in its update is not backed up again half updated (the
-// pre-flight finds nothing wrong with such a hotel, and the backup would
-// replace the one taken before the update). A hotel that ended well keeps
-// them all.
-QList<PhaseOutcome> endedWellBefore(const HotelResult& previous, Fleet::Command command) {
-    const QList<Fleet::Phase> phases = Fleet::phasesOf(command);
-    QList<PhaseOutcome> kept;
-    for (const PhaseOutcome& phase : previous.phases) {
-        if (kept.size() == phases.size() || phase.phase != phases[kept.size()] ||
-            phase.state != State::Ok)
-            break;
-        kept << phase;
-        kept.last().earlierRun = true;
+// The hotel's history in the folder; an empty one for a new hotel, or when
+// the folder's history is about another database.
+PhaseHistory historyOf(const QString& dir, const InventoryHotel& hotel) {
+    const std::optional<QByteArray> bytes =
+        GuardedFiles::read(QDir(dir).filePath(hotel.name), QLatin1String(PhaseHistory::FileName));
+    std::optional<PhaseHistory> history = bytes ? PhaseHistory::fromJson(*bytes) : std::nullopt;
+    if (!history || history->database != hotel.database) {
+        history = PhaseHistory();
+        history->database = hotel.database;
     }
-    return kept;
+    return *history;
 }
 
-QString summary(const FleetResult& result, int signal) {
+QString names(const QList<const HotelResult*>& hotels) {
+    QStringList list;
+    for (const HotelResult* hotel : hotels)
+        list << hotel->name;
+    constexpr qsizetype Shown = 20;
+    QString text = list.mid(0, Shown).join(QStringLiteral(", "));
+    if (list.size() > Shown)
+        text += QStringLiteral(" a %1 dalších (report.html)").arg(list.size() - Shown);
+    return text;
+}
+
+// What a person must do first: the hotels that need someone, each with what
+// to do, then those that wait for 1.1.2013 and the command for after
+// midnight, then those done.
+QString summary(const FleetResult& result, int signal, const QString& resumeCommand) {
     QString text;
     QStringList counts;
     const QMap<State, int> perState = result.counts();
@@ -123,29 +158,59 @@ QString summary(const FleetResult& result, int signal) {
     text += QStringLiteral("Hotelů: %1 (%2)\n")
                 .arg(result.hotels.size())
                 .arg(counts.join(QStringLiteral(", ")));
-    bool pending = false;
-    QStringList notOk;
+    QStringList needSomeone;
+    QList<const HotelResult*> waiting, done;
     for (const HotelResult& hotel : result.hotels) {
-        if (hotel.state == State::Ok)
-            continue;
-        pending = pending || hotel.state == State::Pending;
-        QString why = hotel.detail;
-        if (why.isEmpty() && !hotel.phases.isEmpty())
-            why = Fleet::phaseCaption(hotel.phases.last().phase) + QStringLiteral(": ") +
-                  hotel.phases.last().detail;
-        notOk << QStringLiteral("  %1  %2  %3").arg(hotel.name, Fleet::stateName(hotel.state), why);
+        switch (Fleet::attentionOf(hotel.state)) {
+        case Fleet::Attention::Done:
+            done << &hotel;
+            break;
+        case Fleet::Attention::Waiting:
+            waiting << &hotel;
+            break;
+        case Fleet::Attention::NeedsSomeone: {
+            QString why = hotel.detail;
+            if (why.isEmpty())
+                for (const PhaseOutcome& phase : hotel.phases)
+                    if (phase.state == hotel.state) {
+                        why =
+                            Fleet::phaseCaption(phase.phase) + QStringLiteral(": ") + phase.detail;
+                        break;
+                    }
+            needSomeone << QStringLiteral("  %1  %2  %3")
+                               .arg(hotel.name, Fleet::stateName(hotel.state), why);
+            break;
+        }
+        }
     }
-    if (!notOk.isEmpty())
-        text += QStringLiteral("Neskončily dobře:\n") + notOk.join(QLatin1Char('\n')) +
-                QLatin1Char('\n');
-    if (pending)
-        text += QStringLiteral("Aktualizace skladu a rautů čeká na 1.1.2013 (datum serveru "
-                               "hotelu); spusťte pak příkaz stock znovu.\n");
+    if (!needSomeone.isEmpty())
+        text += QStringLiteral("Potřebují zásah (%1):\n").arg(needSomeone.size()) +
+                needSomeone.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (!waiting.isEmpty())
+        text += QStringLiteral("Čekají na 1.1.2013 (%1): %2\n"
+                               "  Aktualizace skladu a rautů čeká na 1.1.2013 podle hodin serveru "
+                               "hotelu. Po půlnoci spusťte:\n"
+                               "  %3\n"
+                               "  Každý hotel pokračuje aktualizací skladu a kontrolou po; "
+                               "zálohu ani aktualizaci znovu nespustí.\n")
+                    .arg(waiting.size())
+                    .arg(names(waiting), resumeCommand);
+    if (!done.isEmpty())
+        text += QStringLiteral("Hotovo (%1): %2\n").arg(done.size()).arg(names(done));
     if (signal != 0)
         text += QStringLiteral("Přerušeno signálem %1; stejný příkaz se stejnou složkou "
                                "pokračuje tam, kde běh skončil.\n")
                     .arg(signal);
     return text;
+}
+
+QString shellWord(const QString& word) {
+    static const QRegularExpression Plain(QStringLiteral("^[A-Za-z0-9_./:=@%+-]+$"));
+    if (Plain.match(word).hasMatch())
+        return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 } // namespace
@@ -165,34 +230,51 @@ int runFleetProgram(const QStringList& arguments, const QString& workerProgram,
         return usageError(err, parsed.error);
     QStringList unknown;
     const QList<InventoryHotel> hotels = parsed.inventory.select(line.hotels, &unknown);
-    if (!unknown.isEmpty())
+    if (!unknown.isEmpty()) {
+        for (QString& name : unknown)
+            name = oneLine(name, 80);
         return usageError(
             err,
             QStringLiteral("V inventáři není hotel %1.").arg(unknown.join(QStringLiteral(", "))));
+    }
     const QString dir =
         line.outDir.isEmpty() ? defaultOutDir(line.inventory) : QDir(line.outDir).absolutePath();
-    if (!QDir().mkpath(dir))
-        return usageError(err, QStringLiteral("Nelze vytvořit složku %1.").arg(dir));
+    // Held for the whole run: a second fleet on the folder ends here.
+    const ReportFolder::Opened folder = ReportFolder::open(dir);
+    if (!folder.folder) {
+        write(err, ProgramName + QStringLiteral(": ") + folder.error + QLatin1Char('\n'));
+        return folder.exitCode;
+    }
 
     FleetResult result;
     result.command = line.command;
     result.started = QDateTime::currentDateTime();
-    const QMap<QString, HotelResult> previous =
-        line.again ? QMap<QString, HotelResult>() : previousRun(dir, line.command);
+    QMap<QString, PhaseHistory> histories;
     QList<int> toRun;
     for (qsizetype i = 0; i < hotels.size(); ++i) {
         HotelResult hotel;
         hotel.name = hotels[i].name;
         hotel.database = hotels[i].database;
-        const auto before = previous.constFind(hotel.name.toLower());
-        if (before != previous.constEnd() && before->database == hotel.database)
-            hotel.phases = endedWellBefore(*before, line.command);
-        if (hotel.phases.size() == Fleet::phasesOf(line.command).size()) {
-            hotel.state = State::Ok;
-            hotel.log = before->log;
-            hotel.reports = before->reports;
+        PhaseHistory history = historyOf(dir, hotels[i]);
+        const HotelPlan plan = planHotel(line.command, line.again ? PhaseHistory() : history);
+        histories.insert(hotel.name, history);
+        hotel.phases = plan.earlier;
+        hotel.toRun = plan.toRun;
+        if (plan.toRun.isEmpty()) {
+            QList<State> states;
+            for (const PhaseOutcome& phase : hotel.phases)
+                states << phase.state;
+            hotel.state = Fleet::hotelState(states);
             hotel.detail = QStringLiteral("dokončeno dobře v předchozím běhu, znovu nespuštěno "
                                           "(--again jej spustí)");
+            const QString hotelDir = QDir(dir).filePath(hotel.name);
+            if (QFile::exists(QDir(hotelDir).filePath(QStringLiteral("VLHDPH2013.log"))))
+                hotel.log = hotel.name + QStringLiteral("/VLHDPH2013.log");
+            for (const PhaseOutcome& phase : hotel.phases)
+                if (QFile::exists(QDir(hotelDir).filePath(Fleet::phaseName(phase.phase) +
+                                                          QStringLiteral(".json"))))
+                    hotel.reports << hotel.name + QLatin1Char('/') + Fleet::phaseName(phase.phase) +
+                                         QStringLiteral(".json");
         } else {
             toRun << static_cast<int>(i);
         }
@@ -202,29 +284,30 @@ int runFleetProgram(const QStringList& arguments, const QString& workerProgram,
     std::FILE* progressOut = line.json ? err : out;
     FleetProgress progress(FleetProgress::styleFor(progressOut), progressOut,
                            static_cast<int>(toRun.size()));
-    ReportWriter reports(result, dir);
+    ReportWriter reports(result, histories, dir, err);
     BothObservers observers(progress, reports);
-    SchedulerOptions options{line.command,
-                             line.jobs,
-                             line.canary,
-                             line.timeoutSeconds,
-                             dir,
-                             workerProgram,
-                             {QLatin1String(WorkerArgument)}};
+    SchedulerOptions options{
+        line.command,        line.jobs, line.jobsPerServer, line.canary,
+        line.timeoutSeconds, dir,       workerProgram,      {QLatin1String(WorkerArgument)}};
     FleetScheduler scheduler(options, observers);
     watcher.start([&scheduler](int signal) {
         QMetaObject::invokeMethod(
             &scheduler, [&scheduler, signal] { scheduler.onSignal(signal); }, Qt::QueuedConnection);
     });
+    reports.save();
     scheduler.run(hotels, result.hotels, toRun);
     progress.finish();
     reports.save();
 
+    QStringList resume{ProgramName, line.inventory, QStringLiteral("all"), QStringLiteral("--out"),
+                       dir};
+    for (QString& word : resume)
+        word = shellWord(word);
     write(out, line.json ? QString::fromUtf8(reportJson(result))
-                         : summary(result, scheduler.stopSignal()) +
+                         : summary(result, scheduler.stopSignal(), resume.join(QLatin1Char(' '))) +
                                QStringLiteral("Výsledky: %1\n")
                                    .arg(QDir(dir).filePath(QStringLiteral("report.html"))));
     if (scheduler.stopSignal() != 0)
         return 128 + scheduler.stopSignal();
-    return result.allOk() ? 0 : 1;
+    return result.allEndedWell() ? 0 : 1;
 }

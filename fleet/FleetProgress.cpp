@@ -1,5 +1,7 @@
 #include "FleetProgress.h"
 
+#include "RunInterrupt.h"
+
 #include <unistd.h>
 
 FleetProgress::FleetProgress(Style style, std::FILE* out, int hotels)
@@ -41,10 +43,23 @@ void FleetProgress::phaseEnded(const QString& hotel, const PhaseOutcome& outcome
 void FleetProgress::hotelEnded(const HotelResult& hotel) {
     running_.remove(hotel.name);
     ++ended_;
-    if (hotel.state != Fleet::State::Ok)
+    if (!Fleet::endedWell(hotel.state))
         ++failed_;
     if (style_ == Style::Live)
         redraw();
+}
+
+void FleetProgress::fleetSignalled(int signal) {
+    signalNote_ = QStringLiteral("Signál %1: běžící hotely končí po rozpracovaném příkazu, další "
+                                 "nezačnou. Druhý signál (Ctrl+C) je ukončí okamžitě.")
+                      .arg(QLatin1String(signalName(signal)));
+    if (style_ == Style::Live) {
+        redraw();
+        return;
+    }
+    const QByteArray line = signalNote_.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), out_);
+    std::fflush(out_);
 }
 
 void FleetProgress::redraw() {
@@ -60,6 +75,10 @@ void FleetProgress::redraw() {
                 .arg(running_.size())
                 .arg(waiting);
     int lines = 1;
+    if (!signalNote_.isEmpty()) {
+        text += signalNote_ + QLatin1Char('\n');
+        ++lines;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     for (auto it = running_.begin(); it != running_.end(); ++it, ++lines)
         text += QStringLiteral("  %1  %2  %3 s\n")

@@ -21,6 +21,7 @@ class FleetProgress : public FleetObserver {
     void phaseBegan(const QString& hotel, Fleet::Phase phase) override;
     void phaseEnded(const QString& hotel, const PhaseOutcome& outcome) override;
     void hotelEnded(const HotelResult& hotel) override;
+    void fleetSignalled(int signal) override;
     // Clears the live view, so that the summary follows it.
     void finish();
 
@@ -42,5 +43,6 @@ class FleetProgress : public FleetObserver {
     int failed_ = 0;
     QMap<QString, Running> running_;
     int drawnLines_ = 0;
+    QString signalNote_; // after the first signal: what a second one does
     QTimer ticker_;
 };

@@ -1,5 +1,7 @@
 #include "FleetReport.h"
 
+#include "PhaseHistory.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,7 +15,7 @@ QString isoTime(const QDateTime& when) {
 }
 
 QJsonObject phaseJson(const PhaseOutcome& phase) {
-    return {
+    QJsonObject object{
         {QStringLiteral("phase"), Fleet::phaseName(phase.phase)},
         {QStringLiteral("state"), Fleet::stateName(phase.state)},
         {QStringLiteral("seconds"), qRound(phase.seconds * 10.0) / 10.0},
@@ -21,6 +23,9 @@ QJsonObject phaseJson(const PhaseOutcome& phase) {
         {QStringLiteral("detail"), phase.detail},
         {QStringLiteral("earlier_run"), phase.earlierRun},
     };
+    if (!phase.cause.isEmpty())
+        object.insert(QStringLiteral("cause"), phase.cause);
+    return object;
 }
 
 QJsonObject hotelJson(const HotelResult& hotel) {
@@ -31,6 +36,7 @@ QJsonObject hotelJson(const HotelResult& hotel) {
         {QStringLiteral("name"), hotel.name},
         {QStringLiteral("database"), hotel.database},
         {QStringLiteral("state"), Fleet::stateName(hotel.state)},
+        {QStringLiteral("attention"), Fleet::attentionName(Fleet::attentionOf(hotel.state))},
         {QStringLiteral("detail"), hotel.detail},
         {QStringLiteral("phases"), phases},
         {QStringLiteral("log"), hotel.log},
@@ -55,6 +61,7 @@ p.meta { color: #555; margin-top: 0; }
 table { border-collapse: collapse; width: 100%; }
 th, td { border: 1px solid #bbb; padding: 0.3em 0.5em; text-align: left; vertical-align: top; }
 th { background: #eee; }
+tr.group th { background: #d8d8d8; font-size: 1.05em; }
 td small.database { color: #555; word-break: break-all; }
 td.links { white-space: nowrap; font-size: 0.85em; }
 td.detail { font-size: 0.85em; color: #333; max-width: 30em; }
@@ -91,9 +98,9 @@ QMap<State, int> FleetResult::counts() const {
     return counts;
 }
 
-bool FleetResult::allOk() const {
+bool FleetResult::allEndedWell() const {
     for (const HotelResult& hotel : hotels)
-        if (hotel.state != State::Ok)
+        if (!Fleet::endedWell(hotel.state))
             return false;
     return true;
 }
@@ -161,7 +168,8 @@ std::optional<FleetResult> readReportJson(const QByteArray& bytes) {
 }
 
 QByteArray reportHtml(const FleetResult& result) {
-    const QList<Fleet::Phase> phases = Fleet::phasesOf(result.command);
+    QStringList headings;
+    const QList<Fleet::Phase> phases = phasesShown(result.command);
     QString page;
     page += QStringLiteral("<!DOCTYPE html>\n<html lang=\"cs\">\n<head>\n<meta charset=\"utf-8\">\n"
                            "<title>vlhdph2013-fleet: %1</title>\n<style>%2</style>\n</head>\n"
@@ -182,7 +190,38 @@ QByteArray reportHtml(const FleetResult& result) {
     for (const Fleet::Phase phase : phases)
         page += QStringLiteral("<th>%1</th>").arg(html(Fleet::phaseCaption(phase)));
     page += QStringLiteral("<th>Podrobnosti</th><th>Záznamy</th></tr></thead>\n<tbody>\n");
-    for (const HotelResult& hotel : result.hotels) {
+    // First the hotels that need someone, then those waiting for 1.1.2013,
+    // then those done; each group in the inventory's order.
+    QList<const HotelResult*> ordered;
+    for (const Fleet::Attention attention :
+         {Fleet::Attention::NeedsSomeone, Fleet::Attention::Waiting, Fleet::Attention::Done}) {
+        int inGroup = 0;
+        for (const HotelResult& hotel : result.hotels)
+            inGroup += Fleet::attentionOf(hotel.state) == attention ? 1 : 0;
+        if (inGroup == 0)
+            continue;
+        ordered << nullptr; // the group's heading
+        for (const HotelResult& hotel : result.hotels)
+            if (Fleet::attentionOf(hotel.state) == attention)
+                ordered << &hotel;
+        const QString heading = attention == Fleet::Attention::NeedsSomeone
+                                    ? QStringLiteral("Potřebují zásah")
+                                : attention == Fleet::Attention::Waiting
+                                    ? QStringLiteral("Čekají na 1.1.2013: po půlnoci spusťte "
+                                                     "příkaz all se stejnou složkou znovu")
+                                    : QStringLiteral("Hotovo");
+        headings.append(QStringLiteral("<tr class=\"group\"><th colspan=\"%1\">%2 (%3)</th></tr>\n")
+                            .arg(phases.size() + 4)
+                            .arg(html(heading))
+                            .arg(inGroup));
+    }
+    int heading = 0;
+    for (const HotelResult* row : ordered) {
+        if (!row) {
+            page += headings[heading++];
+            continue;
+        }
+        const HotelResult& hotel = *row;
         page += QStringLiteral(
                     "<tr><td><b>%1</b><br><small class=\"database\">%2</small></td><td>%3</td>")
                     .arg(html(hotel.name), html(hotel.database), stateBadge(hotel.state));

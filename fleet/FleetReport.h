@@ -21,6 +21,10 @@ struct HotelResult {
     QList<PhaseOutcome> phases;
     QString log;         // the run log, relative to the report's folder
     QStringList reports; // the phases' JSON reports, relative as well
+    // The phases this run gives the worker (not in the report); the phases
+    // above start with those kept from earlier runs.
+    QList<Fleet::Phase> toRun = {};
+    bool running = false; // its worker runs (the report says so if the fleet dies)
 };
 
 struct FleetResult {
@@ -30,8 +34,8 @@ struct FleetResult {
     QList<HotelResult> hotels;
 
     QMap<Fleet::State, int> counts() const;
-    // Every hotel ended well.
-    bool allOk() const;
+    // Every hotel ended well (ok, or waiting for 1.1.2013).
+    bool allEndedWell() const;
 };
 
 // report.json: command, started, finished, counts (per state, all states

@@ -1,5 +1,9 @@
 #include "FleetScheduler.h"
 
+#include "ConnectionSettings.h"
+#include "GuardedFiles.h"
+#include "OneLine.h"
+#include "ServerIdentity.h"
 #include "SignalWatcher.h"
 #include "Worker.h"
 #include "WorkerProtocol.h"
@@ -8,8 +12,11 @@
 #include <QFile>
 
 #include <csignal>
+#include <cstring>
 
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using Fleet::State;
@@ -33,7 +40,43 @@ void signalGroup(qint64 pid, int signal) {
 
 QString lastLine(const QByteArray& text) {
     const QList<QByteArray> lines = text.trimmed().split('\n');
-    return lines.isEmpty() ? QString() : QString::fromUtf8(lines.last()).trimmed();
+    return lines.isEmpty() ? QString() : oneLine(QString::fromUtf8(lines.last()));
+}
+
+// "SIGSEGV" for 11.
+QString nameOfSignal(int signal) {
+    const char* abbreviation = ::sigabbrev_np(signal);
+    return abbreviation ? QStringLiteral("SIG") + QLatin1String(abbreviation)
+                        : QStringLiteral("signál %1").arg(signal);
+}
+
+// In the worker between fork and exec. The worker ends with the fleet, even
+// a fleet killed outright (SIGTERM: an update phase then ends after the
+// statement in flight, a check at once, as the update and check programs
+// do); a fleet that died before the request took effect is checked for by
+// hand. No core file: a worker's memory holds the hotel's password.
+void prepareWorkerProcess(pid_t fleet) {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != fleet)
+        ::_exit(128 + SIGTERM);
+    const struct rlimit noCore { 0, 0 };
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    unblockInterruptSignals();
+}
+
+// Which user the server refused and where the inventory set it, so that
+// the person knows which line to mend.
+QString loginRefused(const InventoryHotel& hotel) {
+    const QString user =
+        hotel.user.value_or(defaultConnectionSettings().user.value_or(QStringLiteral("SYSDBA")));
+    auto where = [](const QString& section) {
+        return section.isEmpty() ? QStringLiteral("výchozí hodnota programu, inventář jej neuvádí")
+                                 : QStringLiteral("sekce %1 inventáře").arg(section);
+    };
+    return QStringLiteral("Server odmítl přihlášení uživatele %1 (uživatel: %2; heslo: %3); "
+                          "opravte user a password tam, nebo uživatele na serveru. ")
+        .arg(oneLine(user, 80), where(hotel.userFrom), where(hotel.passwordFrom));
 }
 
 } // namespace
@@ -60,7 +103,7 @@ void FleetScheduler::run(const QList<InventoryHotel>& hotels, QList<HotelResult>
     if (!canaryStage.isEmpty()) {
         runStage(canaryStage);
         for (qsizetype i = 0; i < canaries; ++i)
-            if (results[i].state != State::Ok && firstSignal_ == 0) {
+            if (!Fleet::endedWell(results[i].state) && firstSignal_ == 0) {
                 giveUp(rest, QStringLiteral("nespuštěno: kanárek %1 neskončil dobře (%2)")
                                  .arg(results[i].name, Fleet::stateName(results[i].state)));
                 return;
@@ -80,26 +123,63 @@ void FleetScheduler::runStage(const QList<int>& stage) {
         loop_.exec();
 }
 
+int FleetScheduler::runningOn(const QString& server) const {
+    int count = 0;
+    for (const Worker* worker : running_)
+        count += worker->server == server ? 1 : 0;
+    return count;
+}
+
 void FleetScheduler::startMore() {
-    while (firstSignal_ == 0 && !queue_.isEmpty() && running_.size() < std::max(options_.jobs, 1))
-        start(queue_.takeFirst());
+    const int perServer = std::max(options_.jobsPerServer, 1);
+    // The next hotel in the inventory's order whose server is below its
+    // limit; a hotel of a server that did not answer is skipped.
+    for (qsizetype i = 0;
+         firstSignal_ == 0 && i < queue_.size() && running_.size() < std::max(options_.jobs, 1);) {
+        const int index = queue_[i];
+        const QString server = serverOf((*hotels_)[index].database);
+        if (const auto down = serversDown_.constFind(server); down != serversDown_.constEnd()) {
+            queue_.removeAt(i);
+            giveUp({index}, *down);
+        } else if (runningOn(server) < perServer) {
+            queue_.removeAt(i);
+            start(index);
+        } else {
+            ++i;
+        }
+    }
     if (running_.isEmpty() && loop_.isRunning())
         loop_.quit();
 }
 
 void FleetScheduler::start(int index) {
     const InventoryHotel& hotel = (*hotels_)[index];
+    HotelResult& result = (*results_)[index];
+    // The hotel's folder: made here, never through a link, so that the
+    // worker writes where the fleet checked.
+    if (const QString why = GuardedFiles::prepareFolder(options_.outDir, hotel.name);
+        !why.isEmpty()) {
+        PhaseOutcome refused;
+        refused.phase = result.toRun.value(0, Fleet::phasesOf(options_.command).first());
+        refused.state = State::Failed;
+        refused.exitCode = 2;
+        refused.detail = QStringLiteral("nespuštěno: ") + why;
+        result.phases.append(refused);
+        observer_.phaseEnded(hotel.name, refused);
+        endHotel(result);
+        return;
+    }
     auto* worker = new Worker;
     worker->index = index;
+    worker->server = serverOf(hotel.database);
     worker->process = new QProcess(this);
     running_.append(worker);
+    result.running = true;
     QProcess* process = worker->process;
     process->setProgram(options_.workerProgram);
     process->setArguments(options_.workerArguments);
-    process->setChildProcessModifier([] {
-        ::setpgid(0, 0);
-        unblockInterruptSignals();
-    });
+    const pid_t fleet = ::getpid();
+    process->setChildProcessModifier([fleet] { prepareWorkerProcess(fleet); });
     connect(process, &QProcess::readyReadStandardOutput, this,
             [this, worker] { readOutput(*worker, false); });
     connect(process, &QProcess::readyReadStandardError, this,
@@ -123,7 +203,6 @@ void FleetScheduler::start(int index) {
         signalGroup(worker->pid, SIGKILL);
     });
 
-    worker->phasesBefore = (*results_)[index].phases.size();
     WorkerOrder order{hotel.name,
                       hotel.database,
                       hotel.user,
@@ -131,7 +210,8 @@ void FleetScheduler::start(int index) {
                       hotel.role,
                       options_.command,
                       QDir(options_.outDir).filePath(hotel.name),
-                      nextPhase(worker->phasesBefore)};
+                      result.toRun};
+    worker->phaseClock.start();
     process->start();
     worker->pid = process->processId();
     if (worker->pid > 0) {
@@ -162,13 +242,95 @@ void FleetScheduler::readOutput(Worker& worker, bool final) {
             continue;
         if (event->kind == WorkerEvent::Kind::Began) {
             worker.current = event->outcome.phase;
+            worker.phaseClock.start();
             observer_.phaseBegan(hotel.name, event->outcome.phase);
         } else {
             worker.current.reset();
-            hotel.phases.append(event->outcome);
-            observer_.phaseEnded(hotel.name, event->outcome);
+            ++worker.endedHere;
+            PhaseOutcome ended = event->outcome;
+            if (ended.cause == QLatin1String(CauseLogin))
+                ended.detail = loginRefused((*hotels_)[worker.index]) + ended.detail;
+            hotel.phases.append(ended);
+            if (event->outcome.cause == QLatin1String(CauseUnreachable) &&
+                !serversDown_.contains(worker.server))
+                serversDown_.insert(worker.server,
+                                    QStringLiteral("nespuštěno: server %1 neodpověděl při "
+                                                   "připojení hotelu %2; spusťte stejný příkaz "
+                                                   "znovu, až server poběží")
+                                        .arg(worker.server, hotel.name));
+            observer_.phaseEnded(hotel.name, ended);
+            worker.phaseClock.start();
         }
     }
+}
+
+std::optional<Fleet::Phase> FleetScheduler::unfinishedPhase(const Worker& worker) const {
+    if (worker.current)
+        return worker.current;
+    const HotelResult& hotel = (*results_)[worker.index];
+    if (worker.endedHere >= hotel.toRun.size())
+        return std::nullopt;
+    if (worker.endedHere > 0 && !Fleet::goesOn(hotel.phases.last().state))
+        return std::nullopt;
+    return hotel.toRun[worker.endedHere];
+}
+
+// Each way a worker can be cut off says what happened, and what it means for
+// the hotel: a check only read, a backup may have left its file begun on the
+// server, an update's statement in flight is undone by the server.
+PhaseOutcome FleetScheduler::cutOff(const Worker& worker, Fleet::Phase phase, int exitCode,
+                                    QProcess::ExitStatus status) const {
+    PhaseOutcome cut;
+    cut.phase = phase;
+    cut.seconds = static_cast<double>(worker.phaseClock.elapsed()) / 1000.0;
+    const bool bySignal = status == QProcess::CrashExit && exitCode > 0;
+    cut.exitCode = bySignal ? 128 + exitCode : exitCode;
+    QString consequence;
+    switch (phase) {
+    case Fleet::Phase::Preflight:
+    case Fleet::Phase::Verify:
+        consequence = QStringLiteral("kontrola jen četla, v databázi nic nezměnila");
+        break;
+    case Fleet::Phase::Backup:
+        consequence = QStringLiteral("zálohu nebo její kontrolní obnovu nedokončil; nedokončený "
+                                     "soubor zálohy nebo kontrolní databáze může zůstat na "
+                                     "serveru vedle databáze");
+        break;
+    case Fleet::Phase::Update:
+    case Fleet::Phase::Stock:
+        consequence = QStringLiteral("rozpracovaný příkaz server vrátí, až zjistí, že spojení "
+                                     "zaniklo; stejný příkaz pokračuje, kde běh skončil");
+        break;
+    }
+    if (worker.timedOut) {
+        cut.state = State::TimedOut;
+        cut.detail = QStringLiteral("běžel déle než %1 s (--timeout-per-hotel), pracovní proces "
+                                    "ukončen; %2")
+                         .arg(options_.timeoutSeconds)
+                         .arg(consequence);
+    } else if (firstSignal_ != 0) {
+        cut.state = State::Interrupted;
+        cut.detail = secondSignal_
+                         ? QStringLiteral("ukončeno okamžitě druhým signálem; %1").arg(consequence)
+                         : QStringLiteral("přerušeno signálem %1; %2")
+                               .arg(nameOfSignal(firstSignal_), consequence);
+    } else {
+        cut.state = State::Failed;
+        if (exitCode == -1 && status == QProcess::CrashExit)
+            cut.detail = QStringLiteral("pracovní proces hotelu nelze spustit: %1")
+                             .arg(worker.process->errorString());
+        else if (bySignal)
+            cut.detail = QStringLiteral("pracovní proces hotelu ukončen signálem %1; %2")
+                             .arg(nameOfSignal(exitCode), consequence);
+        else
+            cut.detail =
+                QStringLiteral("pracovní proces hotelu skončil s kódem %1 bez výsledku; %2")
+                    .arg(exitCode)
+                    .arg(consequence);
+        if (const QString why = lastLine(worker.errors); !why.isEmpty())
+            cut.detail += QStringLiteral(" (") + why + QLatin1Char(')');
+    }
+    return cut;
 }
 
 void FleetScheduler::finish(Worker* worker, int exitCode, QProcess::ExitStatus status) {
@@ -179,47 +341,19 @@ void FleetScheduler::finish(Worker* worker, int exitCode, QProcess::ExitStatus s
     readOutput(*worker, true);
     worker->errors += worker->process->readAllStandardError();
     HotelResult& hotel = (*results_)[worker->index];
+    hotel.running = false;
 
     // A phase that began and never said how it ended, or the next one when
     // the worker ended between two (a signal came): the hotel has not ended
     // the command well, and a new run goes on from there.
-    std::optional<Fleet::Phase> unfinished = worker->current;
-    if (!unfinished && hotel.phases.size() == worker->phasesBefore)
-        unfinished =
-            nextPhase(worker->phasesBefore).value_or(Fleet::phasesOf(options_.command).first());
-    else if (!unfinished && hotel.phases.last().state == State::Ok)
-        unfinished = nextPhase(hotel.phases.size());
-    if (unfinished) {
-        PhaseOutcome cut;
-        cut.phase = *unfinished;
-        cut.exitCode = status == QProcess::NormalExit ? exitCode : 128 + SIGKILL;
-        if (worker->timedOut) {
-            cut.state = State::TimedOut;
-            cut.detail = QStringLiteral("běžel déle než %1 s (--timeout-per-hotel); pracovní "
-                                        "proces ukončen, rozpracovaný příkaz server vrátil")
-                             .arg(options_.timeoutSeconds);
-        } else if (firstSignal_ != 0) {
-            cut.state = State::Interrupted;
-            cut.detail = secondSignal_ ? QStringLiteral("ukončeno okamžitě druhým signálem")
-                                       : QStringLiteral("přerušeno signálem %1").arg(firstSignal_);
-        } else {
-            cut.state = State::Failed;
-            cut.detail = status == QProcess::CrashExit
-                             ? QStringLiteral("pracovní proces hotelu havaroval")
-                             : QStringLiteral("pracovní proces hotelu skončil s kódem %1 bez "
-                                              "výsledku")
-                                   .arg(exitCode);
-            if (const QString why = lastLine(worker->errors); !why.isEmpty())
-                cut.detail += QStringLiteral(": ") + why;
-        }
+    if (const std::optional<Fleet::Phase> unfinished = unfinishedPhase(*worker)) {
+        const PhaseOutcome cut = cutOff(*worker, *unfinished, exitCode, status);
         hotel.phases.append(cut);
         observer_.phaseEnded(hotel.name, cut);
     }
-    if (!worker->errors.trimmed().isEmpty()) {
-        QFile file(QDir(options_.outDir).filePath(hotel.name + QStringLiteral("/worker.err")));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-            file.write(worker->errors);
-    }
+    if (!worker->errors.trimmed().isEmpty())
+        GuardedFiles::append(QDir(options_.outDir).filePath(hotel.name),
+                             QStringLiteral("worker.err"), worker->errors);
     endHotel(hotel);
     disconnect(worker->process, nullptr, this, nullptr);
     worker->process->deleteLater();
@@ -227,14 +361,10 @@ void FleetScheduler::finish(Worker* worker, int exitCode, QProcess::ExitStatus s
     startMore();
 }
 
-std::optional<Fleet::Phase> FleetScheduler::nextPhase(qsizetype phasesDone) const {
-    const QList<Fleet::Phase> phases = Fleet::phasesOf(options_.command);
-    if (phasesDone <= 0 || phasesDone >= phases.size())
-        return std::nullopt;
-    return phases[phasesDone];
-}
-
 void FleetScheduler::endHotel(HotelResult& hotel) {
+    std::stable_sort(
+        hotel.phases.begin(), hotel.phases.end(),
+        [](const PhaseOutcome& a, const PhaseOutcome& b) { return a.phase < b.phase; });
     QList<State> states;
     for (const PhaseOutcome& phase : hotel.phases)
         states << phase.state;
@@ -245,7 +375,7 @@ void FleetScheduler::endHotel(HotelResult& hotel) {
     hotel.reports.clear();
     for (const PhaseOutcome& phase : hotel.phases) {
         const QString report = Fleet::phaseName(phase.phase) + QStringLiteral(".json");
-        if (dir.exists(report))
+        if (dir.exists(report) && !hotel.reports.contains(hotel.name + QLatin1Char('/') + report))
             hotel.reports << hotel.name + QLatin1Char('/') + report;
     }
     observer_.hotelEnded(hotel);
@@ -263,6 +393,7 @@ void FleetScheduler::giveUp(const QList<int>& indices, const QString& detail) {
 void FleetScheduler::onSignal(int signal) {
     if (firstSignal_ == 0) {
         firstSignal_ = signal;
+        observer_.fleetSignalled(signal);
         giveUp(queue_, QStringLiteral("nespuštěno: fleet byl přerušen signálem"));
         queue_.clear();
         for (Worker* worker : running_)

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
@@ -16,6 +17,7 @@
 struct SchedulerOptions {
     Fleet::Command command = Fleet::Command::Preflight;
     int jobs = 4;
+    int jobsPerServer = 2; // at most this many hotels of one server at once
     int canary = 0;
     int timeoutSeconds = 3600;
     QString outDir;
@@ -24,8 +26,15 @@ struct SchedulerOptions {
 };
 
 // Runs the hotels, each in a worker process of its own in a process group of
-// its own, at most `jobs` at once: a hotel's crash, hang or fault never
-// touches another, and Ctrl+C at the terminal reaches the fleet alone.
+// its own, at most `jobs` at once and at most `jobsPerServer` of one server
+// (serverOf): a hotel's crash, hang or fault never touches another, Ctrl+C at
+// the terminal reaches the fleet alone, and a slow server holds back its own
+// hotels only. A worker ends when the fleet process dies.
+//
+// A hotel whose server did not answer its attach tells the fleet so; the
+// hotels of that server that have not started are then skipped with the same
+// reason: each would wait for the same server, up to the time per hotel when
+// it is frozen, and the next run of the command takes them up.
 //
 // A worker that runs longer than the time per hotel is killed with its whole
 // group at once (SIGKILL): a frozen server would not answer the statement
@@ -41,9 +50,9 @@ class FleetScheduler : public QObject {
 
     // Runs the hotels given by index into results (and hotels, which has the
     // same order), the canary stage first; the results of the hotels not run
-    // say why. Returns when every hotel has ended or was given up. A hotel
-    // whose result already holds phases (ended well in an earlier run) goes
-    // on with the command's next phase.
+    // say why. Returns when every hotel has ended or was given up. Each
+    // result's toRun says which phases its worker runs; the phases it already
+    // holds were kept from earlier runs.
     void run(const QList<InventoryHotel>& hotels, QList<HotelResult>& results,
              const QList<int>& toRun);
 
@@ -62,7 +71,9 @@ class FleetScheduler : public QObject {
         QByteArray output;
         QByteArray errors;
         std::optional<Fleet::Phase> current;
-        qsizetype phasesBefore = 0; // kept from an earlier run
+        QElapsedTimer phaseClock; // since the current phase began, or the worker started
+        qsizetype endedHere = 0;  // phases of toRun that ended
+        QString server;
         bool timedOut = false;
     };
 
@@ -73,9 +84,12 @@ class FleetScheduler : public QObject {
     void finish(Worker* worker, int exitCode, QProcess::ExitStatus status);
     void giveUp(const QList<int>& indices, const QString& detail);
     void endHotel(HotelResult& hotel);
-    // The command's phase after the first phasesDone, none after the last
-    // or when none is done (the worker then starts at the first).
-    std::optional<Fleet::Phase> nextPhase(qsizetype phasesDone) const;
+    // The hotel's phase that was cut off: the one in flight, else the next of
+    // its plan after those that ended, if the last of them went on.
+    std::optional<Fleet::Phase> unfinishedPhase(const Worker& worker) const;
+    PhaseOutcome cutOff(const Worker& worker, Fleet::Phase phase, int exitCode,
+                        QProcess::ExitStatus status) const;
+    int runningOn(const QString& server) const;
 
     SchedulerOptions options_;
     FleetObserver& observer_;
@@ -86,4 +100,6 @@ class FleetScheduler : public QObject {
     QEventLoop loop_;
     int firstSignal_ = 0;
     bool secondSignal_ = false;
+    // Servers that did not answer an attach: why, for their hotels not started.
+    QMap<QString, QString> serversDown_;
 };

@@ -143,6 +143,26 @@ QList<Phase> phasesOf(Command command) {
     return {};
 }
 
+Attention attentionOf(State state) {
+    if (state == State::Ok)
+        return Attention::Done;
+    if (state == State::Pending)
+        return Attention::Waiting;
+    return Attention::NeedsSomeone;
+}
+
+QString attentionName(Attention attention) {
+    switch (attention) {
+    case Attention::NeedsSomeone:
+        return QStringLiteral("needs_someone");
+    case Attention::Waiting:
+        return QStringLiteral("waiting");
+    case Attention::Done:
+        return QStringLiteral("done");
+    }
+    return {};
+}
+
 State hotelState(const QList<State>& phaseStates) {
     if (phaseStates.isEmpty())
         return State::Skipped;

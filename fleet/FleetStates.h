@@ -45,6 +45,24 @@ inline bool goesOn(State state) {
     return state == State::Ok;
 }
 
+// Whether a hotel in this state needs nobody tonight: it ended well, or its
+// every phase ended well up to the stock update, which waits for 1.1.2013 on
+// the hotel's server (the worker stops a hotel at its first phase that does
+// not go on, so a pending hotel has no phase that ended badly). For the
+// canaries and the exit code alike.
+inline bool endedWell(State state) {
+    return state == State::Ok || state == State::Pending;
+}
+
+// What a person must do about a hotel, in the order the reports list them.
+enum class Attention {
+    NeedsSomeone, // it did not end well: its detail says what to do
+    Waiting,      // its stock update waits for 1.1.2013
+    Done,
+};
+Attention attentionOf(State state);
+QString attentionName(Attention attention); // "needs_someone", "waiting", "done"
+
 // The hotel's state: that of its first phase that did not end well, else ok.
 // A hotel without phases (nothing ran) is skipped.
 State hotelState(const QList<State>& phaseStates);

@@ -1,7 +1,10 @@
 #include "Inventory.h"
 
 #include "IniFile.h"
+#include "OneLine.h"
 #include "SettingsFile.h"
+#include "SettingsText.h"
+#include "TextLines.h"
 
 #include <QFile>
 #include <QSet>
@@ -13,7 +16,42 @@ namespace {
 const QString DefaultsSection = QStringLiteral("defaults");
 
 QString lineError(const QString& fileName, int line, const QString& what) {
-    return QStringLiteral("%1, řádek %2: %3").arg(fileName).arg(line).arg(what);
+    return QStringLiteral("%1, řádek %2: %3").arg(oneLine(fileName, 400)).arg(line).arg(what);
+}
+
+// A name or value from the file as a message shows it: one line, no control
+// characters, not too long.
+QString shown(const QString& text) {
+    return oneLine(text, 80);
+}
+
+// What the INI reader passes over without a word but an inventory must not:
+// a key above the first section (it would belong to no hotel, and a
+// password there would be dropped), and a section header without its "]"
+// (its keys would go to the section before it).
+QString strayLines(const QByteArray& bytes, const QString& fileName) {
+    const QList<QByteArray> lines = splitLines(bytes);
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString text = decodeSettingsText(lines[i]).trimmed();
+        const int number = static_cast<int>(i + 1);
+        if (text.startsWith(QLatin1Char(';')) || text.startsWith(QLatin1Char('#')))
+            continue; // a comment
+        if (text.startsWith(QLatin1Char('['))) {
+            if (!text.contains(QLatin1Char(']')))
+                return lineError(
+                    fileName, number,
+                    QStringLiteral("hlavička sekce „%1“ nemá uzavírací „]“").arg(shown(text)));
+            inSection = true;
+        } else if (!inSection && text.contains(QLatin1Char('='))) {
+            return lineError(fileName, number,
+                             QStringLiteral("klíč „%1“ je nad první sekcí a nepatří k žádnému "
+                                            "hotelu; dejte ho do sekce [defaults] nebo do sekce "
+                                            "hotelu")
+                                 .arg(shown(text.section(QLatin1Char('='), 0, 0).trimmed())));
+        }
+    }
+    return {};
 }
 
 // The values one section gives; an unknown or repeated key is an error.
@@ -40,12 +78,12 @@ QString readSection(const IniFile::Section& section, const QString& fileName, bo
                                              : QStringLiteral("database, user, password, role");
             return lineError(fileName, entry.line,
                              QStringLiteral("neznámý klíč „%1“ v sekci [%2] (platné: %3)")
-                                 .arg(entry.key, section.name, known));
+                                 .arg(shown(entry.key), shown(section.name), known));
         }
         if (seen.contains(key))
-            return lineError(
-                fileName, entry.line,
-                QStringLiteral("klíč „%1“ je v sekci [%2] podruhé").arg(entry.key, section.name));
+            return lineError(fileName, entry.line,
+                             QStringLiteral("klíč „%1“ je v sekci [%2] podruhé")
+                                 .arg(shown(entry.key), shown(section.name)));
         seen.insert(key);
         *target = entry.value;
     }
@@ -89,6 +127,9 @@ QList<InventoryHotel> Inventory::select(const QStringList& names, QStringList* u
 
 InventoryParse parseInventory(const QByteArray& bytes, const QString& fileName) {
     InventoryParse result;
+    result.error = strayLines(bytes, fileName);
+    if (!result.error.isEmpty())
+        return result;
     const QList<IniFile::Section> sections = IniFile::fromBytes(bytes).sections();
 
     SectionValues defaults;
@@ -124,7 +165,7 @@ InventoryParse parseInventory(const QByteArray& bytes, const QString& fileName) 
             result.error = lineError(fileName, section.line,
                                      QStringLiteral("jméno hotelu „%1“ smí mít jen písmena "
                                                     "bez diakritiky, číslice, „-“ a „_“")
-                                         .arg(section.name));
+                                         .arg(shown(section.name)));
             return result;
         }
         if (names.contains(section.name.toLower())) {
@@ -152,6 +193,13 @@ InventoryParse parseInventory(const QByteArray& bytes, const QString& fileName) 
         hotel.password = values.password ? values.password : defaults.password;
         hotel.role = values.role ? values.role : defaults.role;
         hotel.line = section.line;
+        auto from = [&](const std::optional<QString>& own, const std::optional<QString>& common) {
+            return own      ? QStringLiteral("[%1]").arg(section.name)
+                   : common ? QStringLiteral("[defaults]")
+                            : QString();
+        };
+        hotel.userFrom = from(values.user, defaults.user);
+        hotel.passwordFrom = from(values.password, defaults.password);
         result.inventory.holdsPassword =
             result.inventory.holdsPassword || values.password.has_value();
         result.inventory.hotels.append(hotel);
@@ -169,16 +217,22 @@ InventoryParse loadInventory(const QString& path) {
         return result;
     }
     result = parseInventory(*bytes, path);
-    if (!result.error.isEmpty() || !result.inventory.holdsPassword)
+    if (!result.error.isEmpty())
         return result;
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return result;
-    if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+    const QString mode = QStringLiteral("%1").arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        result.error = QStringLiteral("Inventář %1 mohou měnit i jiní uživatelé (práva %2); kdo ho "
+                                      "změní, pošle hesla a aktualizaci na server podle sebe. "
+                                      "Opravte to: chmod go-w %1")
+                           .arg(oneLine(path, 400), mode);
+        result.inventory = {};
+    } else if (result.inventory.holdsPassword && (info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
         result.error = QStringLiteral("Inventář %1 obsahuje heslo a mohou ho číst i jiní "
                                       "uživatelé (práva %2). Opravte to: chmod go-rwx %1")
-                           .arg(path)
-                           .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+                           .arg(oneLine(path, 400), mode);
         result.inventory = {};
     }
     return result;

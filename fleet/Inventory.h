@@ -17,6 +17,10 @@ struct InventoryHotel {
     std::optional<QString> password;
     std::optional<QString> role;
     int line = 0; // of its section header
+    // Where user and password came from, for a message about a refused
+    // login: "[name]", "[defaults]", or empty for the default of DPH.ini.
+    QString userFrom = {};
+    QString passwordFrom = {};
 };
 
 // The list of hotels the fleet works through, in the order of the file. Read
@@ -41,8 +45,10 @@ struct InventoryParse {
 InventoryParse parseInventory(const QByteArray& bytes, const QString& fileName);
 
 // Reads and parses the file. A file that holds a password and that group or
-// others may read is refused, as ssh refuses such a private key; the message
-// says which chmod fixes it.
+// others may read is refused, as ssh refuses such a private key, and so is a
+// file that group or others may write (whoever changes it sends the
+// passwords and the update to a server of their choice); the message says
+// which chmod fixes it.
 InventoryParse loadInventory(const QString& path);
 
 // True for a name of letters, digits, "-" and "_" (ASCII), as hotel names

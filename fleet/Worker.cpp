@@ -43,7 +43,7 @@ int runWorker(RunInterrupt& interrupt, std::FILE* in, std::FILE* out, std::FILE*
                      qPrintable(order->hotelDir));
         return 2;
     }
-    for (const Fleet::Phase phase : phasesToRun(*order)) {
+    for (const Fleet::Phase phase : order->phases) {
         if (const int code = stoppedBySignal(interrupt))
             return code;
         send(out, phaseBeganLine(phase));

@@ -1,5 +1,6 @@
 #include "WorkerProtocol.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -33,8 +34,10 @@ QByteArray encodeOrder(const WorkerOrder& order) {
     putOptional(object, "user", order.user);
     putOptional(object, "password", order.password);
     putOptional(object, "role", order.role);
-    if (order.from)
-        object.insert(QStringLiteral("from"), Fleet::phaseName(*order.from));
+    QJsonArray phases;
+    for (const Fleet::Phase phase : order.phases)
+        phases.append(Fleet::phaseName(phase));
+    object.insert(QStringLiteral("phases"), phases);
     return line(object);
 }
 
@@ -55,19 +58,15 @@ std::optional<WorkerOrder> decodeOrder(const QByteArray& bytes) {
     order.user = getOptional(object, "user");
     order.password = getOptional(object, "password");
     order.role = getOptional(object, "role");
-    if (const std::optional<QString> from = getOptional(object, "from")) {
-        order.from = Fleet::phaseFromName(*from);
-        if (!order.from || !Fleet::phasesOf(order.command).contains(*order.from))
+    for (const QJsonValue& value : object.value(QLatin1String("phases")).toArray()) {
+        const std::optional<Fleet::Phase> phase = Fleet::phaseFromName(value.toString());
+        if (!phase || order.phases.contains(*phase))
             return std::nullopt;
+        order.phases << *phase;
     }
+    if (order.phases.isEmpty())
+        return std::nullopt;
     return order;
-}
-
-QList<Fleet::Phase> phasesToRun(const WorkerOrder& order) {
-    QList<Fleet::Phase> phases = Fleet::phasesOf(order.command);
-    if (order.from)
-        phases.remove(0, phases.indexOf(*order.from));
-    return phases;
 }
 
 QByteArray phaseBeganLine(Fleet::Phase phase) {
@@ -81,6 +80,7 @@ QByteArray phaseEndedLine(const PhaseOutcome& outcome) {
         {QStringLiteral("exit_code"), outcome.exitCode},
         {QStringLiteral("seconds"), outcome.seconds},
         {QStringLiteral("detail"), outcome.detail},
+        {QStringLiteral("cause"), outcome.cause},
     });
 }
 
@@ -105,5 +105,6 @@ std::optional<WorkerEvent> parseWorkerLine(const QByteArray& bytes) {
     event.outcome.exitCode = object.value(QLatin1String("exit_code")).toInt();
     event.outcome.seconds = object.value(QLatin1String("seconds")).toDouble();
     event.outcome.detail = object.value(QLatin1String("detail")).toString();
+    event.outcome.cause = object.value(QLatin1String("cause")).toString();
     return event;
 }

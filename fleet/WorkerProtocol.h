@@ -21,13 +21,10 @@ struct WorkerOrder {
     std::optional<QString> role;
     Fleet::Command command = Fleet::Command::Preflight;
     QString hotelDir; // the hotel's folder for its run log and reports
-    // The command's phases before this one ended well in an earlier run and
-    // are not run again; nullopt runs them all.
-    std::optional<Fleet::Phase> from;
+    // The phases to run, in order (the fleet leaves out those that ended well
+    // before); never empty.
+    QList<Fleet::Phase> phases;
 };
-
-// The command's phases the order runs, in order.
-QList<Fleet::Phase> phasesToRun(const WorkerOrder& order);
 
 QByteArray encodeOrder(const WorkerOrder& order);
 std::optional<WorkerOrder> decodeOrder(const QByteArray& bytes);
@@ -38,8 +35,15 @@ struct PhaseOutcome {
     int exitCode = 0; // as the update or check program would have ended
     double seconds = 0;
     QString detail;          // Czech, for the report; never a password
-    bool earlierRun = false; // kept from an earlier run of the command, not run again
+    bool earlierRun = false; // kept from an earlier run, not run again
+    // Why it failed, where the fleet acts on it: CauseUnreachable (the
+    // server did not answer the attach), CauseLogin (the server refused the
+    // user and password); empty otherwise.
+    QString cause = {};
 };
+
+inline constexpr const char* CauseUnreachable = "unreachable";
+inline constexpr const char* CauseLogin = "login";
 
 struct WorkerEvent {
     enum class Kind { Began, Ended } kind = Kind::Began;

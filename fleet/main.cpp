@@ -9,7 +9,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 int main(int argc, char** argv) {
+    // No core file of the fleet or its workers: their memory holds the
+    // hotels' passwords. Files they make are their user's alone.
+    const struct rlimit noCore { 0, 0 };
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::prctl(PR_SET_DUMPABLE, 0);
+    ::umask(077);
     const bool worker = argc == 2 && std::strcmp(argv[1], WorkerArgument) == 0;
     // Before any thread starts, the Firebird client's among them. The
     // watcher's thread lives to the end of the process, and so does what it

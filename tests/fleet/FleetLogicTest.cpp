@@ -1,6 +1,8 @@
 #include "FleetCommandLine.h"
 #include "FleetReport.h"
 #include "FleetStates.h"
+#include "PhaseHistory.h"
+#include "ServerIdentity.h"
 #include "WorkerProtocol.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,117 @@ TEST(FleetStates, AllRunsTheFivePhasesInOrderAndOthersOne) {
     EXPECT_EQ(Fleet::phasesOf(Fleet::Command::Stock), QList<Phase>{Phase::Stock});
     for (const State state : Fleet::AllStates)
         EXPECT_EQ(Fleet::goesOn(state), state == State::Ok);
+}
+
+TEST(FleetStates, PendingEndsWellAndTheReportsGroupByWhatToDo) {
+    for (const State state : Fleet::AllStates) {
+        EXPECT_EQ(Fleet::endedWell(state), state == State::Ok || state == State::Pending);
+        const Fleet::Attention expected = state == State::Ok ? Fleet::Attention::Done
+                                          : state == State::Pending
+                                              ? Fleet::Attention::Waiting
+                                              : Fleet::Attention::NeedsSomeone;
+        EXPECT_EQ(Fleet::attentionOf(state), expected) << Fleet::stateName(state).toStdString();
+    }
+}
+
+TEST(ServerIdentity, HostAndPortFromTheConnectionString) {
+    const QList<QPair<QString, QString>> cases = {
+        {"hotel.fdb", ThisComputer},
+        {"/srv/velmora/hotel.fdb", ThisComputer},
+        {"C:\\Velmora\\HOTEL.FDB", ThisComputer},
+        {"xnet://hotel", ThisComputer},
+        {"10.1.0.5:/srv/hotel.fdb", "10.1.0.5/3050"},
+        {"10.1.0.5/3050:/srv/a.fdb", "10.1.0.5/3050"},
+        {"10.1.0.5/3051:/srv/a.fdb", "10.1.0.5/3051"},
+        {"Brno-Hotel.example:velmora", "brno-hotel.example/3050"},
+        {"inet://brno-hotel.example:3051/velmora", "brno-hotel.example/3051"},
+        {"inet://brno-hotel.example/velmora", "brno-hotel.example/3050"},
+        {"127.0.0.1/3333:/x.fdb", "localhost/3333"},
+        {"localhost/3333:/y.fdb", "localhost/3333"},
+        {"[::1]/3333:/z.fdb", "localhost/3333"},
+        {"srv/gds_db:/z.fdb", "srv/gds_db"},
+    };
+    for (const auto& [connection, server] : cases)
+        EXPECT_EQ(serverOf(connection), server) << connection.toStdString();
+}
+
+// The history of one hotel's phases in one folder, as commands leave it.
+PhaseHistory historyWith(const QList<QPair<Phase, State>>& phases) {
+    PhaseHistory history;
+    for (const auto& [phase, state] : phases)
+        history.noteEnded({phase, state, 0, 1, "x"});
+    return history;
+}
+
+QStringList planned(Fleet::Command command, const PhaseHistory& history) {
+    const HotelPlan plan = planHotel(command, history);
+    QStringList text;
+    for (const PhaseOutcome& kept : plan.earlier)
+        text << "kept " + Fleet::phaseName(kept.phase);
+    for (const Phase phase : plan.toRun)
+        text << "run " + Fleet::phaseName(phase);
+    return text;
+}
+
+TEST(PhaseHistory, EachCommandRunsOnlyWhatHasNotEndedWellAndNeverBacksUpAChangedDatabase) {
+    using C = Fleet::Command;
+    const PhaseHistory none;
+    EXPECT_EQ(planned(C::All, none), (QStringList{"run preflight", "run backup", "run update",
+                                                  "run stock", "run verify"}));
+    // update and stock take the checked backup first.
+    EXPECT_EQ(planned(C::Update, none), (QStringList{"run backup", "run update"}));
+    EXPECT_EQ(planned(C::Stock, none), (QStringList{"run backup", "run stock"}));
+
+    // The night of 31.12 stopped at the stock update.
+    const PhaseHistory night = historyWith({{Phase::Preflight, State::Ok},
+                                            {Phase::Backup, State::Ok},
+                                            {Phase::Update, State::Ok},
+                                            {Phase::Stock, State::Pending}});
+    EXPECT_EQ(planned(C::Update, night), (QStringList{"kept backup", "kept update"}));
+    EXPECT_EQ(planned(C::Stock, night), (QStringList{"kept backup", "run stock"}));
+    EXPECT_EQ(planned(C::All, night), (QStringList{"kept preflight", "kept backup", "kept update",
+                                                   "run stock", "run verify"}));
+    // Asked for by name, the checks that only read run again.
+    EXPECT_EQ(planned(C::Preflight, night), QStringList{"run preflight"});
+    EXPECT_EQ(planned(C::Backup, night), QStringList{"kept backup"});
+
+    // update first: all goes on with the stock update, no pre-flight or
+    // backup of the updated database.
+    const PhaseHistory updated =
+        historyWith({{Phase::Backup, State::Ok}, {Phase::Update, State::Ok}});
+    EXPECT_EQ(planned(C::All, updated),
+              (QStringList{"kept backup", "kept update", "run stock", "run verify"}));
+    // An update cut off half way (its end never noted): no second backup,
+    // the update again.
+    PhaseHistory half = historyWith({{Phase::Preflight, State::Ok}, {Phase::Backup, State::Ok}});
+    half.noteBegan(Phase::Update);
+    EXPECT_TRUE(half.databaseChanged());
+    EXPECT_EQ(planned(C::All, half), (QStringList{"kept preflight", "kept backup", "run update",
+                                                  "run stock", "run verify"}));
+    PhaseHistory noBackup;
+    noBackup.noteBegan(Phase::Update);
+    EXPECT_EQ(planned(C::All, noBackup), (QStringList{"run update", "run stock", "run verify"}));
+    // Held or pending sent nothing.
+    EXPECT_FALSE(historyWith({{Phase::Update, State::Held}}).databaseChanged());
+    EXPECT_FALSE(historyWith({{Phase::Stock, State::Pending}}).databaseChanged());
+
+    // A verification counts only when nothing changed the database after it.
+    PhaseHistory verified = historyWith({{Phase::Preflight, State::Ok},
+                                         {Phase::Backup, State::Ok},
+                                         {Phase::Update, State::Ok},
+                                         {Phase::Verify, State::Ok}});
+    EXPECT_TRUE(verified.endedWell(Phase::Verify));
+    verified.noteEnded({Phase::Stock, State::Ok, 0, 1, "x"});
+    EXPECT_FALSE(verified.endedWell(Phase::Verify));
+    EXPECT_EQ(planned(C::All, verified), (QStringList{"kept preflight", "kept backup",
+                                                      "kept update", "kept stock", "run verify"}));
+    verified.noteEnded({Phase::Verify, State::Ok, 0, 1, "x"});
+    EXPECT_TRUE(planHotel(C::All, verified).toRun.isEmpty());
+
+    const std::optional<PhaseHistory> back = PhaseHistory::fromJson(verified.toJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(planned(C::All, *back), planned(C::All, verified));
+    EXPECT_FALSE(PhaseHistory::fromJson("{\"phases\":[{\"phase\":\"nope\"}]}"));
 }
 
 TEST(FleetStates, NamesReadBack) {
@@ -68,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"unknown command", {"h.ini", "go"}, "Neznámý příkaz go"},
         LineCase{"zero jobs", {"h.ini", "all", "--jobs", "0"}, "--jobs"},
         LineCase{"jobs without value", {"h.ini", "all", "--jobs"}, "--jobs"},
+        LineCase{"jobs per server", {"h.ini", "all", "--jobs-per-server", "1"}, ""},
+        LineCase{
+            "zero jobs per server", {"h.ini", "all", "--jobs-per-server=0"}, "--jobs-per-server"},
         LineCase{
             "text timeout", {"h.ini", "all", "--timeout-per-hotel", "x"}, "--timeout-per-hotel"},
         LineCase{"unknown option", {"h.ini", "all", "--fast"}, "Neznámá volba"},
@@ -81,14 +197,16 @@ TEST(FleetLine, ValuesAndDefaults) {
     EXPECT_EQ(line.outDir, "/tmp/o");
     EXPECT_TRUE(line.again);
     EXPECT_EQ(line.jobs, FleetCommandLine::DefaultJobs);
+    EXPECT_EQ(line.jobsPerServer, 2);
     EXPECT_EQ(line.timeoutSeconds, FleetCommandLine::DefaultTimeoutSeconds);
     EXPECT_EQ(defaultOutDir("/srv/it/silvestr.ini"), "/srv/it/silvestr");
     EXPECT_EQ(defaultOutDir("/srv/it/silvestr"), "/srv/it/silvestr.fleet");
 }
 
 TEST(WorkerProtocol, OrderAndEventsReadBack) {
-    const WorkerOrder order{"praha", "srv/3050:hotel",    "IT",         std::nullopt,
-                            "R",     Fleet::Command::All, "/out/praha", std::nullopt};
+    const WorkerOrder order{
+        "praha", "srv/3050:hotel",    "IT",         std::nullopt,
+        "R",     Fleet::Command::All, "/out/praha", {Phase::Update, Phase::Stock, Phase::Verify}};
     const std::optional<WorkerOrder> back = decodeOrder(encodeOrder(order));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->hotel, "praha");
@@ -97,15 +215,13 @@ TEST(WorkerProtocol, OrderAndEventsReadBack) {
     EXPECT_FALSE(back->password);
     EXPECT_EQ(back->role, "R");
     EXPECT_EQ(back->command, Fleet::Command::All);
-    EXPECT_FALSE(back->from);
-    EXPECT_EQ(phasesToRun(*back), Fleet::phasesOf(Fleet::Command::All));
-    WorkerOrder resumed = order;
-    resumed.from = Phase::Update;
-    EXPECT_EQ(phasesToRun(*decodeOrder(encodeOrder(resumed))),
-              (QList<Phase>{Phase::Update, Phase::Stock, Phase::Verify}));
-    // A phase the command does not run is no order.
-    resumed.command = Fleet::Command::Backup;
-    EXPECT_FALSE(decodeOrder(encodeOrder(resumed)));
+    EXPECT_EQ(back->phases, (QList<Phase>{Phase::Update, Phase::Stock, Phase::Verify}));
+    // No phase, or one twice, is no order.
+    WorkerOrder bad = order;
+    bad.phases = {};
+    EXPECT_FALSE(decodeOrder(encodeOrder(bad)));
+    bad.phases = {Phase::Backup, Phase::Backup};
+    EXPECT_FALSE(decodeOrder(encodeOrder(bad)));
     EXPECT_FALSE(decodeOrder("{\"command\":\"all\"}"));
     EXPECT_FALSE(decodeOrder("garbage"));
 
@@ -115,6 +231,9 @@ TEST(WorkerProtocol, OrderAndEventsReadBack) {
     EXPECT_EQ(ended->kind, WorkerEvent::Kind::Ended);
     EXPECT_EQ(ended->outcome.state, State::Pending);
     EXPECT_EQ(ended->outcome.detail, "čeká");
+    PhaseOutcome unreachable{Phase::Preflight, State::Failed, 2, 1, "x"};
+    unreachable.cause = CauseUnreachable;
+    EXPECT_EQ(parseWorkerLine(phaseEndedLine(unreachable))->outcome.cause, CauseUnreachable);
     const std::optional<WorkerEvent> began = parseWorkerLine(phaseBeganLine(Phase::Verify));
     ASSERT_TRUE(began);
     EXPECT_EQ(began->kind, WorkerEvent::Kind::Began);

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +33,8 @@
 
 #include <csignal>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -314,6 +317,11 @@ TEST_F(FleetRun, AllOverADozenHotelsTellsEachFaultAndUpdatesOnlyTheGoodOnes) {
             << name.toStdString();
         EXPECT_TRUE(run.out.contains(name)) << "summary misses " << name.toStdString();
     }
+    const QString refused =
+        hotelIn(r, "wrong-password")["phases"].toArray()[0].toObject()["detail"].toString();
+    EXPECT_TRUE(refused.contains("přihlášení uživatele SYSDBA (uživatel: sekce [defaults] "
+                                 "inventáře; heslo: sekce [wrong-password] inventáře)"))
+        << refused.toStdString();
     EXPECT_TRUE(hotelIn(r, "held")["phases"].toArray()[0].toObject()["detail"].toString().contains(
         "uživatel SYSDBA"))
         << "the pre-flight names the holder's attachment";
@@ -362,7 +370,9 @@ TEST_F(FleetRun, UpdateOfAHeldHotelIsHeldAndAFrozenServerTimesOut) {
     EXPECT_EQ(heldRun.exitCode, 1);
     const QJsonObject h = hotelIn(report(heldOut), "held-2");
     EXPECT_EQ(h["state"].toString(), "held");
-    EXPECT_EQ(h["phases"].toArray()[0].toObject()["exit_code"].toInt(), 3);
+    // The checked backup first, then the update the other run holds.
+    EXPECT_EQ(phaseStates(h), (QStringList{"backup=ok", "update=held"}));
+    EXPECT_EQ(h["phases"].toArray()[1].toObject()["exit_code"].toInt(), 3);
     for (const QString& line : logLines(heldOut, "held-2"))
         EXPECT_FALSE(line.startsWith("EXEC SQL") || line.startsWith("SELECT SQL"))
             << line.toStdString();
@@ -373,6 +383,11 @@ TEST_F(FleetRun, UpdateOfAHeldHotelIsHeldAndAFrozenServerTimesOut) {
     EXPECT_EQ(timedOut.exitCode, 1);
     const QJsonObject f = hotelIn(report(frozenOut), "frozen");
     EXPECT_EQ(f["state"].toString(), "timed_out");
+    // Its real time, and what a backup cut off may leave.
+    const QJsonObject cut = f["phases"].toArray()[0].toObject();
+    EXPECT_GE(cut["seconds"].toDouble(), 1.5);
+    EXPECT_TRUE(cut["detail"].toString().contains("soubor zálohy"))
+        << cut["detail"].toString().toStdString();
     EXPECT_GE(frozen.accepted(), 1u);
 }
 
@@ -400,13 +415,17 @@ TEST_F(FleetRun, InterruptedFleetResumesWithoutDoingAnyHotelTwice) {
 
     QProcess* first = startFleet({ini, "update", "--jobs", "2", "--out", out});
     // Once a hotel has ended well, Ctrl+C.
-    const QString reportFile = QDir(out).filePath("report.json");
-    for (int i = 0; i < 2400; ++i) {
-        QFile file(reportFile);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("\"state\": \"ok\""))
-            break;
+    auto oneHotelOk = [&] {
+        QFile file(QDir(out).filePath("report.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QJsonValue& h : QJsonDocument::fromJson(file.readAll())["hotels"].toArray())
+            if (h.toObject()["state"].toString() == "ok")
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 2400 && !oneHotelOk(); ++i)
         QThread::msleep(25);
-    }
     ::kill(static_cast<pid_t>(first->processId()), SIGINT);
     const Fleet interrupted = finish(first);
     EXPECT_EQ(interrupted.exitCode, 130) << interrupted.err.toStdString();
@@ -569,15 +588,232 @@ TEST_F(FleetRun, TheInventorysRoleIsSentInEveryPhase) {
     expectNoPasswordIn(out, {password});
 }
 
-TEST_F(FleetRun, InventoryWithAPasswordOthersMayReadIsRefusedAndNothingIsDone) {
-    const QString ini =
-        inventory("readable", {{"x", on(now_, path("template"))}},
-                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    const QString out = dir_->filePath("readable-out");
+TEST_F(FleetRun, BadInventoryIsRefusedAndNothingIsDone) {
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    struct Case {
+        QString name;
+        QFile::Permissions mode;
+        QByteArray defaults;
+        QString says;
+    };
+    const QList<Case> cases = {
+        {"readable", ownerOnly | QFile::ReadGroup | QFile::ReadOther, {}, "chmod go-rwx"},
+        {"writable", ownerOnly | QFile::WriteGroup, {}, "chmod go-w"},
+        // The password above the first section would be dropped.
+        {"key-above", ownerOnly, {}, "řádek 1: klíč „password“ je nad první sekcí"},
+    };
+    for (const Case& c : cases) {
+        QString ini = inventory(c.name, {{"x", on(now_, path("template"))}}, c.mode);
+        if (c.name == "key-above") {
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray body = file.readAll();
+            file.close();
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("password = " + now_.password().toUtf8() + "\n" + body);
+        }
+        const QString out = dir_->filePath(c.name + "-out");
+        const Fleet run = fleet({ini, "preflight", "--out", out});
+        EXPECT_EQ(run.exitCode, 2) << c.name.toStdString();
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+        EXPECT_FALSE(QDir(out).exists()) << c.name.toStdString();
+    }
+}
+
+// 31.12 on a server whose clock says so, then after midnight, as the
+// summary says: every hotel waits for 1.1.2013 and the run ends well; then
+// stock, verify and all again in the same folder back up and update each
+// hotel once, the backup before the update.
+TEST_F(FleetRun, TheNightOf31DecemberThenStockVerifyAndAllInOneFolder) {
+    const QStringList names = {"night-1", "night-2"};
+    QList<QStringList> hotels;
+    for (const QString& name : names)
+        hotels << QStringList{name, on(early_, hotel(name)), "password = " + early_.password()};
+    const QString ini = inventory("night", hotels);
+    const QString out = dir_->filePath("night-out");
+
+    const Fleet night = fleet({ini, "all", "--canary", "1", "--out", out});
+    EXPECT_EQ(night.exitCode, 0) << night.out.toStdString() << night.err.toStdString();
+    for (const QString& name : names)
+        EXPECT_EQ(phaseStates(hotelIn(report(out), name)),
+                  (QStringList{"preflight=ok", "backup=ok", "update=ok", "stock=pending"}))
+            << name.toStdString();
+    EXPECT_TRUE(night.out.contains("Čekají na 1.1.2013 (2): night-1, night-2"))
+        << night.out.toStdString();
+    EXPECT_TRUE(night.out.contains(" all --out ")) << night.out.toStdString();
+    EXPECT_FALSE(night.out.contains("Potřebují zásah")) << night.out.toStdString();
+    QMap<QString, QByteArray> backupReports;
+    for (const QString& name : names) {
+        QFile file(QDir(out).filePath(name + "/backup.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        backupReports.insert(name, file.readAll());
+    }
+
+    early_.stop();
+    early_.addEnvironment("FAKETIME", "@2013-01-01 00:30:00");
+    QString why;
+    ASSERT_TRUE(early_.start(&why)) << why.toStdString();
+    const Fleet stock = fleet({ini, "stock", "--out", out});
+    EXPECT_EQ(stock.exitCode, 0) << stock.out.toStdString();
+    EXPECT_EQ(phaseStates(hotelIn(report(out), "night-1")), (QStringList{"backup=ok", "stock=ok"}));
+    const Fleet verify = fleet({ini, "verify", "--out", out});
+    EXPECT_EQ(verify.exitCode, 0) << verify.out.toStdString();
+    const Fleet all = fleet({ini, "all", "--out", out});
+    EXPECT_EQ(all.exitCode, 0) << all.out.toStdString();
+    EXPECT_TRUE(all.out.contains("Hotovo (2)")) << all.out.toStdString();
+
+    for (const QString& name : names) {
+        const QJsonObject h = hotelIn(report(out), name);
+        EXPECT_EQ(phaseStates(h),
+                  (QStringList{"preflight=ok", "backup=ok", "update=ok", "stock=ok", "verify=ok"}));
+        for (const QJsonValue& p : h["phases"].toArray())
+            EXPECT_TRUE(p.toObject()["earlier_run"].toBool()) << name.toStdString();
+        const QStringList log = logLines(out, name);
+        EXPECT_EQ(log.filter("SPUSTENI AKT.").size(), 1) << name.toStdString();
+        EXPECT_EQ(log.filter("FBS Start").size(), 1) << name.toStdString();
+        EXPECT_EQ(QDir(dir_->path()).entryList({name + "-*.fbk"}).size(), 1) << name.toStdString();
+        QFile file(QDir(out).filePath(name + "/backup.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), backupReports[name]) << "backed up again: " << name.toStdString();
+        expectSameRows(updatedAndStock_, snapshot(early_, path(name)), name);
+    }
+
+    early_.stop();
+    early_.addEnvironment("FAKETIME", "@2012-12-31 20:00:00");
+    ASSERT_TRUE(early_.start(&why)) << why.toStdString();
+}
+
+// Links planted in the report folder are never written through, an --out
+// that is a link or that others may write is refused; files are 0600.
+TEST_F(FleetRun, TheReportFolderIsGuarded) {
+    const QString file = hotel("guarded");
+    const QString ini = inventory("guarded", {{"guarded", on(now_, file)}});
+    const QString victim = dir_->filePath("victim.txt");
+    {
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("keep me\n");
+    }
+    const QString out = dir_->filePath("guarded-out");
+    ASSERT_TRUE(QDir().mkpath(out + "/guarded"));
+    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QFile::link(victim, out + "/report.json"));
+    ASSERT_TRUE(QFile::link(victim, out + "/guarded/preflight.json"));
+    ASSERT_TRUE(QFile::link(victim, out + "/guarded/phases.json"));
+
     const Fleet run = fleet({ini, "preflight", "--out", out});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.contains("chmod go-rwx")) << run.err.toStdString();
-    EXPECT_FALSE(QDir(out).exists());
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), "keep me\n");
+    for (const QString& name : {QString("report.json"), QString("guarded/preflight.json"),
+                                QString("guarded/phases.json"), QString("report.html")}) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(QDir(out).filePath(name)).constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << name.toStdString();
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << name.toStdString();
+    }
+    EXPECT_EQ(hotelIn(report(out), "guarded")["state"].toString(), "ok");
+
+    const QString linked = dir_->filePath("linked-out");
+    ASSERT_TRUE(QFile::link(out, linked));
+    const Fleet viaLink = fleet({ini, "preflight", "--out", linked});
+    EXPECT_EQ(viaLink.exitCode, 2);
+    EXPECT_TRUE(viaLink.err.contains("symbolický odkaz")) << viaLink.err.toStdString();
+    EXPECT_TRUE(viaLink.err.contains("--out " + out)) << viaLink.err.toStdString();
+
+    const QString open = dir_->filePath("open-out");
+    ASSERT_TRUE(QDir().mkpath(open));
+    QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::WriteOther | QFile::ExeOther | QFile::ReadOther);
+    const Fleet writable = fleet({ini, "preflight", "--out", open});
+    EXPECT_EQ(writable.exitCode, 2);
+    EXPECT_TRUE(writable.err.contains("chmod go-w " + open)) << writable.err.toStdString();
+    EXPECT_FALSE(QFile::exists(open + "/report.json"));
+}
+
+// A second fleet on a folder in use ends at once and names the first; the
+// first, killed outright, leaves its report and takes its worker with it.
+TEST_F(FleetRun, OneFleetPerFolderAndItsWorkersEndWithIt) {
+    SilentListener frozen;
+    ASSERT_GT(frozen.port(), 0);
+    const QString ini = inventory(
+        "locked", {{"stuck", QStringLiteral("127.0.0.1/%1:/srv/hotel.fdb").arg(frozen.port())}});
+    const QString out = dir_->filePath("locked-out");
+    QProcess* first = startFleet({ini, "preflight", "--out", out});
+    const auto fleetPid = static_cast<pid_t>(first->processId());
+    QList<pid_t> workers;
+    for (int i = 0; i < 2000 && (workers.isEmpty() || frozen.accepted() == 0); ++i) {
+        workers = childrenOf(fleetPid);
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(workers.size(), 1);
+
+    const Fleet second = fleet({ini, "preflight", "--out", out});
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_TRUE(second.err.contains(QString::number(fleetPid))) << second.err.toStdString();
+
+    // Neither makes a core file: a worker's memory holds the password.
+    for (const pid_t pid : {fleetPid, workers[0]}) {
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+        ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+        const QByteArray text = limits.readAll();
+        const qsizetype at = text.indexOf("Max core file size");
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(text.mid(at, text.indexOf('\n', at) - at).simplified(),
+                  "Max core file size 0 0 bytes")
+            << pid;
+    }
+
+    ::kill(fleetPid, SIGKILL);
+    finish(first);
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(workers[0]));
+        gone = !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        if (!gone)
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(gone) << "the worker outlived its fleet";
+    const QJsonObject stuck = hotelIn(report(out), "stuck");
+    EXPECT_EQ(stuck["state"].toString(), "interrupted");
+    EXPECT_TRUE(stuck["detail"].toString().contains("běží"))
+        << stuck["detail"].toString().toStdString();
+}
+
+// Four hotels of one server with four jobs, at most one of that server at
+// once: no two of the databases have an attachment of the fleet at once.
+TEST_F(FleetRun, JobsPerServerKeepsOneHotelOfTheServerAtOnce) {
+    QList<QStringList> hotels;
+    QStringList files;
+    for (int i = 1; i <= 4; ++i) {
+        files << hotel(QStringLiteral("limited-%1").arg(i));
+        hotels << QStringList{QStringLiteral("limited-%1").arg(i), on(now_, files.last())};
+    }
+    const QString ini = inventory("limited", hotels);
+    const QString out = dir_->filePath("limited-out");
+    QProcess* run =
+        startFleet({ini, "backup", "--jobs", "4", "--jobs-per-server", "1", "--out", out});
+    int samples = 0, busy = 0, overlapping = 0;
+    while (run->state() != QProcess::NotRunning) {
+        int attached = 0;
+        for (const QString& file : files)
+            attached += serverValue(now_, file,
+                                    "select count(*) from mon$attachments where "
+                                    "mon$attachment_id <> current_connection and "
+                                    "mon$system_flag = 0")
+                                    .toInt() > 0
+                            ? 1
+                            : 0;
+        ++samples;
+        busy += attached > 0 ? 1 : 0;
+        overlapping += attached > 1 ? 1 : 0;
+        run->waitForFinished(20);
+    }
+    EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardOutput().toStdString();
+    delete run;
+    EXPECT_GT(busy, 0) << "no sample saw a hotel at work (" << samples << " samples)";
+    EXPECT_EQ(overlapping, 0) << "of " << samples << " samples";
 }
 
 } // namespace

@@ -51,7 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "řádek 3: neznámý klíč „pasword“"},
         BadInventory{"key twice", "[a]\ndatabase=x\nDatabase=y\n",
                      "řádek 3: klíč „Database“ je v sekci [a] podruhé"},
-        BadInventory{"no hotel at all", "[defaults]\nuser=U\n", "žádný hotel"}));
+        BadInventory{"no hotel at all", "[defaults]\nuser=U\n", "žádný hotel"},
+        BadInventory{"password above the first section",
+                     "; silvestr\nuser = IT\npassword = p\n[a]\ndatabase=x\n",
+                     "řádek 2: klíč „user“ je nad první sekcí"},
+        BadInventory{"unclosed section header", "[defaults]\npassword=p\n[praha\ndatabase=x\n",
+                     "řádek 3: hlavička sekce „[praha“ nemá uzavírací „]“"},
+        BadInventory{"terminal escape in a name", "[a\x1b[2Jb]\ndatabase=x\n",
+                     "řádek 1: jméno hotelu „a [2Jb“"},
+        BadInventory{"line end in a key", "[a]\ndatabase=x\nus\x1b]0;er=U\n",
+                     "řádek 3: neznámý klíč „us ]0;er“"}));
 
 TEST(Inventory, HotelsInOrderWithDefaultsWhereTheyNameNone) {
     const InventoryParse parsed = parseInventory(
@@ -101,7 +110,7 @@ struct ModeCase {
     const char* name;
     QByteArray file;
     QFile::Permissions mode;
-    bool refused;
+    const char* fix; // empty: accepted
 };
 
 void PrintTo(const ModeCase& c, std::ostream* os) {
@@ -122,8 +131,9 @@ TEST_P(InventoryFileMode, PasswordReadableByOthersIsRefused) {
     file.close();
     ASSERT_TRUE(QFile::setPermissions(path, c.mode));
     const InventoryParse parsed = loadInventory(path);
-    if (c.refused) {
-        EXPECT_TRUE(parsed.error.contains("chmod go-rwx " + path)) << parsed.error.toStdString();
+    if (*c.fix) {
+        EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(c.fix) + " " + path))
+            << parsed.error.toStdString();
         EXPECT_TRUE(parsed.inventory.hotels.isEmpty());
     } else {
         EXPECT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
@@ -135,14 +145,20 @@ const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InventoryFileMode,
-    ::testing::Values(
-        ModeCase{"password, world readable", "[a]\ndatabase=x\npassword=p\n",
-                 OwnerOnly | QFile::ReadGroup | QFile::ReadOther, true},
-        ModeCase{"password in defaults, group readable",
-                 "[defaults]\npassword=p\n[a]\ndatabase=x\n", OwnerOnly | QFile::ReadGroup, true},
-        ModeCase{"password, owner only", "[a]\ndatabase=x\npassword=p\n", OwnerOnly, false},
-        ModeCase{"no password, world readable", "[a]\ndatabase=x\nuser=U\n",
-                 OwnerOnly | QFile::ReadGroup | QFile::ReadOther, false}));
+    ::testing::Values(ModeCase{"password, world readable", "[a]\ndatabase=x\npassword=p\n",
+                               OwnerOnly | QFile::ReadGroup | QFile::ReadOther, "chmod go-rwx"},
+                      ModeCase{"password in defaults, group readable",
+                               "[defaults]\npassword=p\n[a]\ndatabase=x\n",
+                               OwnerOnly | QFile::ReadGroup, "chmod go-rwx"},
+                      ModeCase{"password, owner only", "[a]\ndatabase=x\npassword=p\n", OwnerOnly,
+                               ""},
+                      ModeCase{"no password, world readable", "[a]\ndatabase=x\nuser=U\n",
+                               OwnerOnly | QFile::ReadGroup | QFile::ReadOther, ""},
+                      // Whoever may change it chooses where the passwords and the update go.
+                      ModeCase{"no password, group writable", "[a]\ndatabase=x\n",
+                               OwnerOnly | QFile::ReadGroup | QFile::WriteGroup, "chmod go-w"},
+                      ModeCase{"password, world writable only", "[a]\ndatabase=x\npassword=p\n",
+                               OwnerOnly | QFile::WriteOther, "chmod go-w"}));
 
 TEST(Inventory, MissingFileIsAnError) {
     EXPECT_FALSE(loadInventory("/nonexistent/hotels.ini").error.isEmpty());

@@ -29,26 +29,36 @@ struct Recorder : FleetObserver {
 
 class Scheduler : public ::testing::Test {
   protected:
-    // Runs the named stand-in hotels; every hotel is given the password.
+    // Runs the named stand-in hotels; every hotel is given the password. A
+    // name "server/hotel" puts the hotel on that server, else all are on one.
     QList<HotelResult> run(const QStringList& names, int jobs, int canary = 0, int timeout = 60,
-                           std::function<void(FleetScheduler&)> during = {}) {
+                           std::function<void(FleetScheduler&)> during = {},
+                           int jobsPerServer = 256) {
         QList<InventoryHotel> hotels;
         QList<HotelResult> results;
         QList<int> toRun;
-        for (const QString& name : names) {
+        for (const QString& given : names) {
+            const QString name = given.section('/', -1);
             InventoryHotel hotel;
             hotel.name = name;
-            hotel.database = "srv:" + name;
+            hotel.database = (given.contains('/') ? given.section('/', 0, 0) : "srv") + ":" + name;
             hotel.password = Password;
             hotels << hotel;
             HotelResult result;
             result.name = name;
+            result.toRun = {Fleet::Phase::Update};
             results << result;
             toRun << static_cast<int>(toRun.size());
         }
-        FleetScheduler scheduler(
-            {Fleet::Command::Update, jobs, canary, timeout, dir_.path(), VLH_FLEET_TEST_WORKER, {}},
-            recorder_);
+        FleetScheduler scheduler({Fleet::Command::Update,
+                                  jobs,
+                                  jobsPerServer,
+                                  canary,
+                                  timeout,
+                                  dir_.path(),
+                                  VLH_FLEET_TEST_WORKER,
+                                  {}},
+                                 recorder_);
         if (during)
             during(scheduler);
         scheduler.run(hotels, results, toRun);
@@ -105,6 +115,8 @@ TEST_F(Scheduler, HungHotelIsKilledWithItsWholeGroupAndOthersGoOn) {
     EXPECT_EQ(results[0].state, State::TimedOut);
     ASSERT_EQ(results[0].phases.size(), 1);
     EXPECT_EQ(results[0].phases[0].state, State::TimedOut);
+    // Its real time, not 0.
+    EXPECT_GE(results[0].phases[0].seconds, 0.5);
     EXPECT_EQ(results[1].state, State::Ok);
     const pid_t child = noted("hang-1", "child").toInt();
     ASSERT_GT(child, 0);
@@ -119,11 +131,49 @@ TEST_F(Scheduler, HungHotelIsKilledWithItsWholeGroupAndOthersGoOn) {
     EXPECT_TRUE(gone);
 }
 
-TEST_F(Scheduler, CrashedWorkerFailsItsHotelOnly) {
+TEST_F(Scheduler, CrashedWorkerFailsItsHotelOnlyAndNamesTheSignal) {
     const QList<HotelResult> results = run({"crash-1", "ok-2"}, 1);
     EXPECT_EQ(results[0].state, State::Failed);
-    EXPECT_TRUE(results[0].phases.value(0).detail.contains("havaroval"));
+    EXPECT_TRUE(results[0].phases.value(0).detail.contains("signálem SIGABRT"))
+        << results[0].phases.value(0).detail.toStdString();
+    EXPECT_EQ(results[0].phases.value(0).exitCode, 128 + SIGABRT);
     EXPECT_EQ(results[1].state, State::Ok);
+}
+
+TEST_F(Scheduler, PendingCanaryLetsTheOthersRun) {
+    const QList<HotelResult> results = run({"pending-c", "ok-a", "pending-b"}, 2, 1);
+    EXPECT_EQ(results[0].state, State::Pending);
+    EXPECT_EQ(results[1].state, State::Ok);
+    EXPECT_EQ(results[2].state, State::Pending);
+}
+
+// Four hotels on one server, two on another: the first server's hotels one
+// at a time, the other server's beside them.
+TEST_F(Scheduler, NeverMoreThanTheLimitOfOneServerAtOnce) {
+    const QList<HotelResult> results = run(
+        {"one/ok-1", "one/ok-2", "one/ok-3", "one/ok-4", "two/ok-5", "two/ok-6"}, 4, 0, 60, {}, 1);
+    for (const HotelResult& hotel : results) {
+        EXPECT_EQ(hotel.state, State::Ok) << hotel.name.toStdString();
+        EXPECT_EQ(noted(hotel.name, "seen-running").toInt(), 1) << hotel.name.toStdString();
+    }
+    // The second server's hotels did not wait for the first server's four.
+    EXPECT_LT(recorder_.events.indexOf("began ok-5"), recorder_.events.indexOf("began ok-2"));
+}
+
+// A server that does not answer: its hotels not yet started are skipped with
+// the reason, another server's hotels run.
+TEST_F(Scheduler, HotelsOfAServerThatDidNotAnswerAreSkipped) {
+    const QList<HotelResult> results =
+        run({"dead/down-1", "dead/ok-2", "dead/ok-3", "live/ok-4"}, 1, 0, 60, {}, 1);
+    EXPECT_EQ(results[0].state, State::Failed);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(results[i].state, State::Skipped);
+        EXPECT_TRUE(results[i].detail.contains("server dead/3050 neodpověděl"))
+            << results[i].detail.toStdString();
+        EXPECT_TRUE(results[i].detail.contains("down-1"));
+        EXPECT_FALSE(started(results[i].name));
+    }
+    EXPECT_EQ(results[3].state, State::Ok);
 }
 
 TEST_F(Scheduler, FirstSignalGoesToTheRunningHotelsAndNoNewOneStarts) {
@@ -175,8 +225,9 @@ TEST(SchedulerStart, WorkerThatCannotStartFailsItsHotelAndTheRunEnds) {
     QList<HotelResult> results(2);
     results[0].name = "a";
     results[1].name = "b";
+    results[0].toRun = results[1].toRun = {Fleet::Phase::Update};
     FleetScheduler scheduler(
-        {Fleet::Command::Update, 1, 0, 60, dir.path(), dir.filePath("no-such-worker"), {}},
+        {Fleet::Command::Update, 1, 1, 0, 60, dir.path(), dir.filePath("no-such-worker"), {}},
         recorder);
     scheduler.run(hotels, results, {0, 1});
     for (const HotelResult& hotel : results) {

@@ -1,10 +1,11 @@
 // A stand-in for the fleet's worker in the scheduler's tests: reads the same
 // order and answers in the same protocol, and behaves by the hotel's name:
-// ok-* ends well, fail-* fails, hang-* starts a child in its group and never
+// ok-* ends well, pending-* waits for 1.1.2013, fail-* fails, down-* finds
+// its server not answering, hang-* starts a child in its group and never
 // ends, crash-* aborts, trap-* waits for SIGTERM and ends as interrupted.
 // It notes in its hotel folder what the tests look at: its process group,
-// how many workers ran beside it, and whether it saw the password anywhere
-// but in its order.
+// how many workers of its server (the database's host) ran beside it, and
+// whether it saw the password anywhere but in its order.
 #include "WorkerProtocol.h"
 
 #include <QDir>
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
         return 2;
     const QDir dir(order->hotelDir);
     QDir().mkpath(dir.path());
-    const QDir running(QDir(dir.filePath("..")).filePath("running"));
+    const QDir running(
+        QDir(dir.filePath("..")).filePath("running-" + order->database.section(':', 0, 0)));
     QDir().mkpath(running.path());
     note(running.filePath(order->hotel), "");
     note(dir.filePath("seen-running"), QByteArray::number(running.entryList(QDir::Files).size()));
@@ -61,13 +63,19 @@ int main(int argc, char** argv) {
         leaked = leaked || (!password.isEmpty() && std::strstr(*e, password.constData()));
     note(dir.filePath("password-seen-outside-order"), leaked ? "yes" : "no");
 
-    const Fleet::Phase phase = Fleet::phasesOf(order->command).first();
+    const Fleet::Phase phase = order->phases.first();
     const QString& name = order->hotel;
     send(phaseBeganLine(phase));
     int code = 0;
     if (name.startsWith("ok-")) {
         ::usleep(200 * 1000);
         send(phaseEndedLine({phase, Fleet::State::Ok, 0, 0.2, "ok"}));
+    } else if (name.startsWith("pending-")) {
+        send(phaseEndedLine({phase, Fleet::State::Pending, 0, 0, "waits for 1.1.2013"}));
+    } else if (name.startsWith("down-")) {
+        PhaseOutcome down{phase, Fleet::State::Failed, 2, 0, "no answer"};
+        down.cause = CauseUnreachable;
+        send(phaseEndedLine(down));
     } else if (name.startsWith("fail-")) {
         send(phaseEndedLine({phase, Fleet::State::Failed, 2, 0, "failed on purpose"}));
     } else if (name.startsWith("hang-")) {
