@@ -8,6 +8,7 @@
 #include "EngineError.h"
 #include "GuardedFiles.h"
 #include "OneLine.h"
+#include "PhaseDetails.h"
 #include "Preflight.h"
 #include "Progress.h"
 #include "ReadOnlyQueries.h"
@@ -25,9 +26,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <atomic>
 #include <exception>
@@ -67,39 +65,6 @@ void writeReport(const WorkerOrder& order, Phase phase, const QByteArray& json) 
     if (!GuardedFiles::replace(order.hotelDir, Fleet::phaseName(phase) + QStringLiteral(".json"),
                                json, &error))
         std::fprintf(stderr, "vlhdph2013-fleet: %s\n", qPrintable(error));
-}
-
-// The findings as the check program's JSON report has them, each with the
-// fix the check gives (a "fix" text beside the detail, where it gives one),
-// and whatever the report says it left on the server ("left_behind").
-QString findingsDetail(const QByteArray& reportJson) {
-    const QJsonObject report = QJsonDocument::fromJson(reportJson).object();
-    const QJsonArray findings = report.value(QLatin1String("findings")).toArray();
-    QStringList parts;
-    for (qsizetype i = 0; i < std::min<qsizetype>(findings.size(), 3); ++i) {
-        const QJsonObject finding = findings[i].toObject();
-        QString part = finding.value(QLatin1String("detail")).toString();
-        if (const QString fix = finding.value(QLatin1String("fix")).toString(); !fix.isEmpty())
-            part += QStringLiteral(" Oprava: ") + fix;
-        parts << part;
-    }
-    QString text = parts.join(QStringLiteral("; "));
-    if (findings.size() > 3)
-        text += QStringLiteral(" (a %1 dalších)").arg(findings.size() - 3);
-    return oneLine(text, 1000);
-}
-
-QString leftBehind(const QByteArray& reportJson) {
-    QStringList paths;
-    for (const QJsonValue& value :
-         QJsonDocument::fromJson(reportJson).object().value(QLatin1String("left_behind")).toArray())
-        paths << (value.isString() ? value.toString()
-                                   : value.toObject().value(QLatin1String("path")).toString());
-    paths.removeAll(QString());
-    if (paths.isEmpty())
-        return {};
-    return QStringLiteral("; na serveru zůstalo: %1 (odstraňte to, až nebude potřeba)")
-        .arg(oneLine(paths.join(QStringLiteral(", ")), 600));
 }
 
 PhaseOutcome outcome(Phase phase, State state, int exitCode, const QString& detail) {
@@ -162,7 +127,8 @@ PhaseOutcome preflight(const WorkerOrder& order) {
         const QByteArray json = preflightJson(report);
         writeReport(order, Phase::Preflight, json);
         if (!report.ready())
-            return outcome(Phase::Preflight, State::Findings, ExitFindings, findingsDetail(json));
+            return outcome(Phase::Preflight, State::Findings, ExitFindings,
+                           PhaseDetails::findings(json));
         return outcome(Phase::Preflight, State::Ok, ExitOk,
                        report.alreadyUpdated()
                            ? QStringLiteral("připraveno; aktualizace již proběhla")
@@ -178,13 +144,13 @@ PhaseOutcome backup(const WorkerOrder& order) {
         writeReport(order, Phase::Backup, json);
         if (!result.written)
             return outcome(Phase::Backup, State::Failed, ExitFailure,
-                           oneLine(result.error, 1000) + leftBehind(json));
+                           oneLine(result.error, 1000) + PhaseDetails::leftBehind(json));
         if (!result.findings.isEmpty())
             return outcome(Phase::Backup, State::Findings, ExitFindings,
-                           findingsDetail(json) + leftBehind(json));
+                           PhaseDetails::findings(json) + PhaseDetails::leftBehind(json));
         return outcome(Phase::Backup, State::Ok, ExitOk,
                        QStringLiteral("záloha %1, kontrola obnovou bez nálezů").arg(result.file) +
-                           leftBehind(json));
+                           PhaseDetails::leftBehind(json));
     });
 }
 
@@ -194,7 +160,8 @@ PhaseOutcome verify(const WorkerOrder& order) {
         const QByteArray json = verifyJson(report);
         writeReport(order, Phase::Verify, json);
         if (!report.ok())
-            return outcome(Phase::Verify, State::Findings, ExitFindings, findingsDetail(json));
+            return outcome(Phase::Verify, State::Findings, ExitFindings,
+                           PhaseDetails::findings(json));
         return outcome(Phase::Verify, State::Ok, ExitOk, QStringLiteral("v pořádku, bez nálezů"));
     });
 }
@@ -242,71 +209,18 @@ State stateOf(UnattendedRun::Result::Kind kind) {
     return State::Failed;
 }
 
-// The first engine error the run log got from offset on (this phase's), the
-// text after its label; empty when none.
-QString firstEngineError(const WorkerOrder& order, qint64 offset) {
-    const std::optional<QByteArray> log =
-        GuardedFiles::read(order.hotelDir, QLatin1String(RunLog::FileName));
-    if (!log)
-        return {};
-    const QByteArray label = StatementRunner::ErrorLabel;
-    const qsizetype at = log->indexOf(label, offset);
-    if (at < 0)
-        return {};
-    const qsizetype end = log->indexOf('\n', at);
-    return QString::fromLocal8Bit(
-               log->mid(at + label.size(), end < 0 ? -1 : end - at - label.size()))
-        .trimmed();
-}
-
-// Who else was attached when the pre-flight looked (its report in the
-// hotel's folder): the rows a statement waited for are theirs.
-QString attachmentsFromPreflight(const WorkerOrder& order) {
-    const std::optional<QByteArray> report =
-        GuardedFiles::read(order.hotelDir, QStringLiteral("preflight.json"));
-    if (!report)
-        return {};
-    QStringList who;
-    for (const QJsonValue& value : QJsonDocument::fromJson(*report)
-                                       .object()
-                                       .value(QLatin1String("other_attachments"))
-                                       .toArray()) {
-        const QJsonObject a = value.toObject();
-        who << QStringLiteral("%1 z %2 (%3)")
-                   .arg(a.value(QLatin1String("user")).toString(),
-                        a.value(QLatin1String("address")).toString(),
-                        a.value(QLatin1String("process")).toString());
-    }
-    return oneLine(who.join(QStringLiteral(", ")), 400);
-}
-
-// What to do about a failed update phase, from its first engine error.
+// What to do about a failed update phase: its first engine error (this
+// phase's part of the run log), and who held rows, from the pre-flight's
+// report in the hotel's folder.
 QString failedStatementsDetail(const WorkerOrder& order, qint64 logOffset, int failed,
                                const QString& fallback) {
-    const QString error = firstEngineError(order, logOffset);
-    if (error.isEmpty())
-        return oneLine(fallback, 1000);
-    QString detail = QStringLiteral("%1; první chyba: %2")
-                         .arg(RunOutcome::failedStatementsCount(failed), oneLine(error, 300));
-    const QString lower = error.toLower();
-    if (lower.contains(QLatin1String("lock conflict")) ||
-        lower.contains(QLatin1String("deadlock")) ||
-        lower.contains(QLatin1String("concurrent update"))) {
-        const QString who = attachmentsFromPreflight(order);
-        detail += who.isEmpty()
-                      ? QStringLiteral(". Řádky drží jiné připojení; ukončete ho a spusťte "
-                                       "příkaz znovu")
-                      : QStringLiteral(". Řádky drží jiné připojení (kontrola před aktualizací "
-                                       "viděla: %1); ukončete ho a spusťte příkaz znovu")
-                            .arg(who);
-    } else if (lower.contains(QLatin1String("read-only"))) {
-        detail += QStringLiteral(". Databáze je jen pro čtení: gfix -mode read_write %1")
-                      .arg(ConnectionTarget::parse(order.database).file);
-    } else if (lower.contains(QLatin1String("shutdown"))) {
-        detail += QStringLiteral(". Databáze je vypnutá: gfix -online %1")
-                      .arg(ConnectionTarget::parse(order.database).file);
-    }
-    return detail;
+    const std::optional<QByteArray> log =
+        GuardedFiles::read(order.hotelDir, QLatin1String(RunLog::FileName));
+    const std::optional<QByteArray> preflight =
+        GuardedFiles::read(order.hotelDir, QStringLiteral("preflight.json"));
+    return PhaseDetails::failedStatements(failed, log ? log->mid(logOffset) : QByteArray(),
+                                          preflight.value_or(QByteArray()),
+                                          ConnectionTarget::parse(order.database).file, fallback);
 }
 
 // An update or stock phase: the update session's run, ended as the update

@@ -1,6 +1,7 @@
 #include "FleetCommandLine.h"
 #include "FleetReport.h"
 #include "FleetStates.h"
+#include "PhaseDetails.h"
 #include "PhaseHistory.h"
 #include "ServerIdentity.h"
 #include "WorkerProtocol.h"
@@ -142,6 +143,43 @@ TEST(PhaseHistory, EachCommandRunsOnlyWhatHasNotEndedWellAndNeverBacksUpAChanged
     ASSERT_TRUE(back);
     EXPECT_EQ(planned(C::All, *back), planned(C::All, verified));
     EXPECT_FALSE(PhaseHistory::fromJson("{\"phases\":[{\"phase\":\"nope\"}]}"));
+}
+
+TEST(PhaseDetails, FailedUpdateGivesItsFirstEngineErrorAndWhatToDo) {
+    const QByteArray log = "14.12.2026 11:12:33 | EXEC SQL       | update cissluz set ...\r\n"
+                           "14.12.2026 11:12:39 | ENGINE ERROR   | lock conflict on no wait "
+                           "transaction\x1b[2J -concurrent update\r\n"
+                           "14.12.2026 11:12:40 | ENGINE ERROR   | second error\r\n";
+    const QByteArray preflight =
+        R"({"other_attachments":[{"user":"UCETNI","address":"10.1.0.7","process":"velmora.exe"}]})";
+    const QString held =
+        PhaseDetails::failedStatements(2, log, preflight, "/srv/hotel.fdb", "fallback");
+    EXPECT_TRUE(held.startsWith("2 příkazy selhaly; první chyba: lock conflict on no wait "
+                                "transaction [2J -concurrent update."))
+        << held.toStdString();
+    EXPECT_TRUE(held.contains("kontrola před aktualizací viděla: UCETNI z 10.1.0.7 (velmora.exe)"))
+        << held.toStdString();
+    EXPECT_FALSE(held.contains("second error"));
+
+    const QString readOnly = PhaseDetails::failedStatements(
+        1, "x | ENGINE ERROR   | attempted update on read-only database\r\n", {}, "/srv/h.fdb",
+        "fallback");
+    EXPECT_TRUE(readOnly.endsWith("gfix -mode read_write /srv/h.fdb")) << readOnly.toStdString();
+    const QString shut = PhaseDetails::failedStatements(
+        1, "x | ENGINE ERROR   | database /srv/h.fdb shutdown\r\n", {}, "/srv/h.fdb", "fallback");
+    EXPECT_TRUE(shut.endsWith("gfix -online /srv/h.fdb")) << shut.toStdString();
+    EXPECT_EQ(PhaseDetails::failedStatements(1, "no errors\r\n", {}, "/srv/h.fdb", "a\nb"), "a b");
+}
+
+TEST(PhaseDetails, FindingsCarryTheirFixAndWhatWasLeftOnTheServer) {
+    const QByteArray report =
+        R"({"findings":[{"check":"c","detail":"Databáze je vypnutá.","fix":"gfix -online /h.fdb"},)"
+        R"({"check":"d","detail":"Druhý"}],"left_behind":["/srv/h-1.fbk",{"path":"/srv/h-k.fdb"}]})";
+    EXPECT_EQ(PhaseDetails::findings(report),
+              "Databáze je vypnutá. Oprava: gfix -online /h.fdb; Druhý");
+    EXPECT_EQ(PhaseDetails::leftBehind(report),
+              "; na serveru zůstalo: /srv/h-1.fbk, /srv/h-k.fdb (odstraňte to, až nebude potřeba)");
+    EXPECT_EQ(PhaseDetails::leftBehind(R"({"findings":[]})"), "");
 }
 
 TEST(FleetStates, NamesReadBack) {
