@@ -1,4 +1,5 @@
 #include "FleetCommandLine.h"
+#include "FleetProgress.h"
 #include "FleetReport.h"
 #include "FleetStates.h"
 #include "PhaseDetails.h"
@@ -11,6 +12,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -180,6 +184,24 @@ TEST(PhaseDetails, FindingsCarryTheirFixAndWhatWasLeftOnTheServer) {
     EXPECT_EQ(PhaseDetails::leftBehind(report),
               "; na serveru zůstalo: /srv/h-1.fbk, /srv/h-k.fdb (odstraňte to, až nebude potřeba)");
     EXPECT_EQ(PhaseDetails::leftBehind(R"({"findings":[]})"), "");
+}
+
+// After the first signal the progress says what a second one does: a
+// frozen hotel would otherwise hold the fleet up to its time-out unseen.
+TEST(FleetProgress, AfterTheFirstSignalSaysASecondEndsTheHotelsAtOnce) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    {
+        FleetProgress progress(FleetProgress::Style::Lines, out, 2);
+        progress.fleetSignalled(SIGINT);
+    }
+    std::rewind(out);
+    char buffer[1024] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
+    std::fclose(out);
+    const QString text = QString::fromUtf8(buffer, static_cast<qsizetype>(n));
+    EXPECT_TRUE(text.contains("SIGINT")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Druhý signál (Ctrl+C) je ukončí okamžitě")) << text.toStdString();
 }
 
 TEST(FleetStates, NamesReadBack) {

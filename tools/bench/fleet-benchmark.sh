@@ -4,7 +4,12 @@
 #   - one after another by `vlhdph2013 x`, as a loop over the hotels would
 #     (each hotel's alias written to aliases.conf beside the program first);
 #   - by `vlhdph2013-fleet INVENTORY update --jobs N` for N in JOBS;
-# each on fresh copies of the hotels. Writes WORK/fleet-report.md: the wall
+#   - with a second server, half of the hotels on each, by the fleet's
+#     `update --jobs 8 --jobs-per-server P` for P in PER_SERVER;
+# each on fresh copies of the hotels. The fleet's `update` backs up a hotel
+# whose report folder has no checked backup: each fleet run is given its
+# folder's backups first, untimed, so that it times the update alone, as
+# the loop does. Writes WORK/fleet-report.md: the wall
 # times, each fleet's time over the loop's, the fleet's overhead per hotel
 # against a bare run (its time with --jobs 1 less the loop's, per hotel),
 # and the peak memory of the fleet process and of one hotel's worker (VmHWM,
@@ -14,7 +19,7 @@
 # Target on a two-core machine: --jobs 4 takes at most 0.7 of the loop.
 #
 # Usage: tools/bench/fleet-benchmark.sh [--hotels 40] [--jobs "1 2 4 8"]
-#          [--work DIR] [--build DIR] [--no-build]
+#          [--per-server "1 2 4 8"] [--work DIR] [--build DIR] [--no-build]
 #   --work       working directory (default /tmp/vlh-fleet-bench)
 #   --build      Release build directory (default build-perf in the tree)
 #   --no-build   use the build directory as it is
@@ -24,6 +29,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 hotels=40
 jobs_list="1 2 4 8"
+per_server_list="1 2 4 8"
 work=/tmp/vlh-fleet-bench
 build="$root/build-perf"
 do_build=1
@@ -33,6 +39,7 @@ while [[ $# -gt 0 ]]; do
   case "$1" in
     --hotels) hotels=$2; shift 2 ;;
     --jobs) jobs_list=$2; shift 2 ;;
+    --per-server) per_server_list=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
@@ -102,11 +109,21 @@ inventory="$work/hotels.ini"
 } > "$inventory"
 chmod 600 "$inventory"
 
+# The hotels' checked backups in a fresh report folder, untimed.
+backed_up_folder() {
+  local inventory=$1 out=$2
+  rm -rf "$out"
+  "$build/vlhdph2013-fleet" "$inventory" backup --jobs 4 --out "$out" > "$out.backup.txt" 2>&1 ||
+    { echo "the backups before a timed run did not end well: $out.backup.txt" >&2; exit 1; }
+  rm -f "$work"/db/*.fbk
+}
+
 declare -A fleet_seconds fleet_own fleet_worker
 for jobs in $jobs_list; do
   fresh_hotels
+  backed_up_folder "$inventory" "$work/out-$jobs"
   start=$(now)
-  "$build/vlhdph2013-fleet" "$inventory" update --jobs "$jobs" --again \
+  "$build/vlhdph2013-fleet" "$inventory" update --jobs "$jobs" \
     --out "$work/out-$jobs" > "$work/fleet-$jobs.txt" 2>&1 &
   pid=$!
   read -r own kids < <(peak_memory "$pid")
@@ -114,6 +131,41 @@ for jobs in $jobs_list; do
   fleet_seconds[$jobs]=$(elapsed "$start" "$(now)")
   fleet_own[$jobs]=$own
   fleet_worker[$jobs]=$kids
+done
+
+# Two servers, the hotels alternating between them; eight jobs, at most P
+# of one server at once.
+first_pid=$SERVER_PID first_port=$SERVER_PORT first_password=$SERVER_PASSWORD
+first_dir=$SERVER_DIR
+start_private_server "$work/server2" > /dev/null
+second_server="127.0.0.1/$SERVER_PORT"
+second_password=$SERVER_PASSWORD
+second_pid=$SERVER_PID
+SERVER_PID=$first_pid SERVER_PORT=$first_port SERVER_PASSWORD=$first_password
+SERVER_DIR=$first_dir
+trap 'stop_private_server; kill "$second_pid" 2> /dev/null || true' EXIT
+two="$work/two-servers.ini"
+{
+  for i in $(seq 1 "$hotels"); do
+    if ((i % 2)); then
+      on=$server pw=$first_password
+    else
+      on=$second_server pw=$second_password
+    fi
+    printf '\n[hotel-%s]\ndatabase = %s:%s\nuser = SYSDBA\npassword = %s\n' \
+      "$i" "$on" "$work/db/hotel-$i.fdb" "$pw"
+  done
+} > "$two"
+chmod 600 "$two"
+declare -A per_server_seconds
+for per in $per_server_list; do
+  fresh_hotels
+  backed_up_folder "$two" "$work/two-$per"
+  start=$(now)
+  "$build/vlhdph2013-fleet" "$two" update --jobs 8 --jobs-per-server "$per" \
+    --out "$work/two-$per" > "$work/two-$per.txt" 2>&1 ||
+    { echo "the fleet with --jobs-per-server $per did not end well" >&2; exit 1; }
+  per_server_seconds[$per]=$(elapsed "$start" "$(now)")
 done
 
 {
@@ -142,5 +194,16 @@ done
     printf 'Target: `--jobs 4` at most 0.70 of the loop: %.2f.\n' \
       "$(echo "${fleet_seconds[4]} / $loop_seconds" | bc -l)"
   fi
+  echo
+  echo "## $hotels hotels on two servers, \`update --jobs 8\`"
+  echo
+  echo "| \`--jobs-per-server\` | Wall time | Over the loop on one server |"
+  echo "|---:|---:|---:|"
+  for per in $per_server_list; do
+    printf '| %s | %.1f s | %.2f |\n' "$per" "${per_server_seconds[$per]}" \
+      "$(echo "${per_server_seconds[$per]} / $loop_seconds" | bc -l)"
+  done
+  echo
+  echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
 } > "$work/fleet-report.md"
 cat "$work/fleet-report.md"
