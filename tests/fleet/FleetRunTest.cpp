@@ -35,6 +35,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -730,6 +731,17 @@ TEST_F(FleetRun, TheReportFolderIsGuarded) {
     EXPECT_EQ(writable.exitCode, 2);
     EXPECT_TRUE(writable.err.contains("chmod go-w " + open)) << writable.err.toStdString();
     EXPECT_FALSE(QFile::exists(open + "/report.json"));
+
+    const QString foreign = dir_->filePath("foreign-out");
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    const uid_t other = ::geteuid() == 0 ? 65534 : ::geteuid();
+    if (::chown(QFile::encodeName(foreign).constData(), other, static_cast<gid_t>(-1)) == 0 &&
+        other != ::geteuid()) {
+        const Fleet notOurs = fleet({ini, "preflight", "--out", foreign});
+        EXPECT_EQ(notOurs.exitCode, 2);
+        EXPECT_TRUE(notOurs.err.contains("patří jinému uživateli")) << notOurs.err.toStdString();
+        EXPECT_FALSE(QFile::exists(foreign + "/report.json"));
+    }
 }
 
 // A second fleet on a folder in use ends at once and names the first; the
