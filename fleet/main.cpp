@@ -1,3 +1,4 @@
+#include "EngineShutdown.h"
 #include "FleetProgram.h"
 #include "RunInterrupt.h"
 #include "SignalWatcher.h"
@@ -10,6 +11,8 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+    // Destroyed last of main's objects: the Firebird engine ends in order.
+    const EngineShutdown engineShutdown;
     const bool worker = argc == 2 && std::strcmp(argv[1], WorkerArgument) == 0;
     // Before any thread starts, the Firebird client's among them. The
     // watcher's thread lives to the end of the process, and so does what it
