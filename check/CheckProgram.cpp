@@ -53,8 +53,10 @@ int run(const CommandLine& line, Database& database, std::FILE* out, std::FILE* 
             runRestore(database, RestoreOptions{line.backupFile, line.restoreTarget}, progress);
         if (!result.restored)
             return fail(line, result.error, out, err, restoreJson(result));
+        // Restored means every check passed: there is no restore with
+        // findings to put in place.
         writeOut(out, line.json ? restoreJson(result) : restoreText(result).toUtf8());
-        return result.findings.isEmpty() ? ExitOk : ExitFindings;
+        return ExitOk;
     }
     case CommandLine::Command::None:
     case CommandLine::Command::Help:
