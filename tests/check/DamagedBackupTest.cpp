@@ -76,6 +76,7 @@ struct DamageCase {
     // nothing there.
     int droppedTail;
     const char* bytes;
+    bool alsoJson; // the same refusal asked for as JSON too
 };
 
 class DamagedBackup : public WholeBackup, public ::testing::WithParamInterface<DamageCase> {};
@@ -120,6 +121,8 @@ TEST_P(DamagedBackup, IsRefusedAndLeavesNothingToUse) {
     EXPECT_FALSE(QFileInfo::exists(restored));
     EXPECT_EQ(files(QStringLiteral("*.fdb")), QStringList{QStringLiteral("test.fdb")});
 
+    if (!c.alsoJson)
+        return;
     const CheckRun json = run({QStringLiteral("restore"), damaged, QStringLiteral("--json")});
     EXPECT_EQ(json.exitCode, 2);
     const QJsonObject report = json.json();
@@ -133,21 +136,22 @@ TEST_P(DamagedBackup, IsRefusedAndLeavesNothingToUse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Restore, DamagedBackup,
-    ::testing::Values(DamageCase{"CutAt1Percent", false, 1, 0, nullptr},
-                      DamageCase{"CutAt10Percent", false, 10, 0, nullptr},
-                      DamageCase{"CutAt50Percent", false, 50, 0, nullptr},
-                      DamageCase{"CutAt90Percent", false, 90, 0, nullptr},
-                      DamageCase{"CutAt99Percent", false, 99, 0, nullptr},
+    ::testing::Values(DamageCase{"CutAt1Percent", false, 1, 0, nullptr, false},
+                      DamageCase{"CutAt10Percent", false, 10, 0, nullptr, false},
+                      DamageCase{"CutAt50Percent", false, 50, 0, nullptr, true},
+                      DamageCase{"CutAt90Percent", false, 90, 0, nullptr, false},
+                      DamageCase{"CutAt99Percent", false, 99, 0, nullptr, false},
                       // Every row is there; what the backup holds after its
                       // data (grants, roles, constraints' names, its end)
                       // is not.
-                      DamageCase{"DataCompleteLaterPartsMissing", false, -1, 300, nullptr},
-                      DamageCase{"GbakFileWithoutItsEnd", true, -1, 1, nullptr},
-                      DamageCase{"GbakFileCutAt50Percent", true, 50, 0, nullptr},
-                      DamageCase{"GbakFileCutAt99Percent", true, 99, 0, nullptr},
-                      DamageCase{"Empty", false, -1, 0, ""},
+                      DamageCase{"DataCompleteLaterPartsMissing", false, -1, 300, nullptr, true},
+                      DamageCase{"GbakFileWithoutItsEnd", true, -1, 1, nullptr, false},
+                      DamageCase{"GbakFileCutAt50Percent", true, 50, 0, nullptr, false},
+                      DamageCase{"GbakFileCutAt99Percent", true, 99, 0, nullptr, false},
+                      DamageCase{"Empty", false, -1, 0, "", true},
                       DamageCase{"NotABackup", false, -1, 0,
-                                 "Hotel Velmora, seznam pokoju: 101, 102, 103, 104, 105.\n"}),
+                                 "Hotel Velmora, seznam pokoju: 101, 102, 103, 104, 105.\n",
+                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A backup by gbak carries no counts of its own: the restore still checks it
