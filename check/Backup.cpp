@@ -1,7 +1,9 @@
 #include "Backup.h"
 
+#include "BackupCounts.h"
 #include "CheckInterrupts.h"
 #include "Database.h"
+#include "DatabaseState.h"
 #include "EngineError.h"
 #include "Progress.h"
 #include "ReadOnlyQueries.h"
@@ -10,6 +12,7 @@
 #include "ServiceManager.h"
 #include "ServiceOutput.h"
 #include "TableCounts.h"
+#include "UpdateLock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,10 +21,15 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <optional>
 
 namespace {
+
+// How long a backup waits for the update lock: a run that holds it holds it
+// for minutes, so waiting longer would only delay the answer.
+constexpr int LockWaitSeconds = 1;
 
 const QRegularExpression BytesWritten(QStringLiteral(R"((\d+) bytes written)"));
 // After each table's data, in the backup's own snapshot.
@@ -63,6 +71,8 @@ void checkByRestore(Database& database, const QMap<QString, RowsAroundBackup>& r
     QElapsedTimer timer;
     timer.start();
     result.checked = true;
+    // Until the check has ended, a signal names the backup as unchecked.
+    const RemovedOnInterrupt unchecked(result.file, false, RemovedOnInterrupt::Kind::Unchecked);
     std::optional<RestoreTarget> scratch;
     takeScratchName(scratch, result.file, database);
     try {
@@ -72,11 +82,16 @@ void checkByRestore(Database& database, const QMap<QString, RowsAroundBackup>& r
         restored.drop();
     } catch (const EngineError& error) {
         progress.end();
-        QString detail = QStringLiteral("Zálohu nelze obnovit: ") + error.message();
-        if (const QString left = scratch->removeAfterFailure(); !left.isEmpty())
+        QString detail =
+            QStringLiteral("Zálohu nelze obnovit: ") +
+            (error.message().isEmpty() ? QStringLiteral("obnova nedošla do konce zálohy")
+                                       : error.message());
+        if (const QString left = scratch->removeAfterFailure(); !left.isEmpty()) {
             detail +=
                 (detail.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) +
                 left;
+            result.leftBehind << scratch->file();
+        }
         result.findings << Finding{QStringLiteral("restore"), detail};
     }
     result.checkSeconds = double(timer.elapsed()) / 1000.0;
@@ -148,36 +163,73 @@ QString defaultBackupFile(const QString& databaseFile, const QDateTime& when) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > 0)
         name.truncate(dot);
-    return folder + name + when.toString(QStringLiteral("'-'yyyyMMdd'-'HHmmss'.fbk'"));
+    return folder + name + when.toString(QStringLiteral("'-'yyyyMMdd'-'HHmmss'-'zzz")) +
+           QStringLiteral("-%1.fbk").arg(QCoreApplication::applicationPid());
 }
 
 BackupResult runBackup(Database& database, const BackupOptions& options, Progress& progress) {
     BackupResult result;
+    // A run of the update holds its lock for as long as it changes the
+    // database: a backup taken meanwhile would be half updated. Held by the
+    // backup in turn, the lock keeps an update from starting under it. On a
+    // database no update has run on there is no lock to look at, and the
+    // backup makes none.
+    std::optional<UpdateLock> updateLock;
+    {
+        ReadOnlyQueries queries(database);
+        if (queries.number(QStringLiteral("select count(*) from RDB$RELATIONS where "
+                                          "RDB$RELATION_NAME = '%1'")
+                               .arg(QLatin1String(UpdateLock::TableName))) > 0)
+            updateLock.emplace(database, LockWaitSeconds);
+    }
+    if (updateLock) {
+        try {
+            updateLock->take();
+        } catch (const UpdateLockedElsewhere& held) {
+            result.error = QStringLiteral("Zálohu nelze udělat: databázi právě aktualizuje jiný "
+                                          "běh programu (%1). Záloha by byla napůl "
+                                          "aktualizovaná; spusťte ji, až tento běh skončí.")
+                               .arg(held.holder()
+                                        .displayText()
+                                        .split(QLatin1Char('\n'))
+                                        .join(QStringLiteral(", ")));
+            return result;
+        }
+    }
     QStringList tables;
     QMap<QString, std::int64_t> rowsBefore;
+    BackupCounts counts;
     {
         ReadOnlyQueries queries(database);
         result.database = ServerFacts::read(queries).databaseFile;
         tables = userTables(queries);
-        if (options.check)
+        if (options.check) {
             rowsBefore = rowCounts(queries, tables);
+            // A database the update cannot write is worth knowing before
+            // the backup that is taken for it.
+            result.findings << databaseStateFindings(queries);
+        }
+        counts.objects = countObjects(queries);
     }
     const QString connection = database.connectionString();
     const bool local = ServiceManager::isLocal(connection);
+    // A server of this computer writes where this program can look.
+    const bool filesHere = ServiceManager::filesAreHere(connection);
     result.file = options.file.isEmpty()
                       ? defaultBackupFile(result.database, QDateTime::currentDateTime())
                       : options.file;
-    if (local) {
+    if (filesHere) {
         const QFileInfo target(result.file);
-        result.file = target.absoluteFilePath();
+        if (local)
+            result.file = target.absoluteFilePath();
         const QFileInfo folder(target.absolutePath());
         if (!folder.isDir()) {
             result.error = QStringLiteral("Zálohu nelze zapsat do %1: složka %2 neexistuje.")
                                .arg(result.file, folder.filePath());
             return result;
         }
-        // An earlier backup is never overwritten.
-        if (target.exists()) {
+        // An earlier backup is never overwritten, nor its counts.
+        if (target.exists() || QFileInfo::exists(backupCountsFile(target.absoluteFilePath()))) {
             result.error =
                 QStringLiteral("Soubor %1 již existuje; záloha jej nepřepíše.").arg(result.file);
             return result;
@@ -187,6 +239,7 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     QElapsedTimer timer;
     timer.start();
     QString bytes;
+    QSet<QString> tablesWritten;
     try {
         const RemovedOnInterrupt unfinished(result.file, local);
         ServiceManager service(ServiceManager::addressFor(connection), database.settings(),
@@ -194,22 +247,52 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
         service.startBackup(result.database, result.file);
         followService(service, progress, QStringLiteral("Záloha"), int(tables.size()),
                       [&](const QString& table, const QString& line) {
+                          if (!table.isEmpty())
+                              tablesWritten.insert(table);
                           if (const auto r = RecordsWritten.match(line); r.hasMatch())
                               result.rowsWritten[table] = r.captured(1).toLongLong();
                           else if (const auto b = BytesWritten.match(line); b.hasMatch())
                               bytes = b.captured(1);
                       });
+        progress.finish(int(tables.size()));
     } catch (const EngineError& error) {
         progress.end();
         result.error =
             QStringLiteral("Zálohu nelze zapsat do %1: %2").arg(result.file, error.message());
-        if (local)
+        // Shut down for a single attachment, the database lets the
+        // backup's own attachment in no more.
+        if (error.message().contains(QLatin1String("shutdown")))
+            result.error += QStringLiteral(" Databáze je vypnutá (shutdown); zapnete ji příkazem "
+                                           "gfix -online %1")
+                                .arg(result.database);
+        if (local) {
             QFile::remove(result.file);
+        } else {
+            // The server may have begun the file, or go on writing it.
+            result.error += QStringLiteral(" Nedokončený soubor %1 může zůstat na serveru; "
+                                           "smažte jej.")
+                                .arg(result.file);
+            result.leftBehind << result.file;
+        }
         return result;
     }
     result.seconds = double(timer.elapsed()) / 1000.0;
     result.written = true;
     result.size = local ? QFileInfo(result.file).size() : bytes.toLongLong();
+
+    for (const QString& table : tablesWritten)
+        counts.tables.insert(table, result.rowsWritten.value(table, 0));
+    counts.database = result.database;
+    counts.made = QDateTime::currentDateTime().toString(Qt::ISODate);
+    if (filesHere) {
+        const QString countsFile = backupCountsFile(QFileInfo(result.file).absoluteFilePath());
+        result.countsMissing = writeBackupCounts(countsFile, counts);
+        if (result.countsMissing.isEmpty())
+            result.countsFile = countsFile;
+    } else {
+        result.countsMissing = QStringLiteral("Počty řádků se zálohou neputují: záloha je na "
+                                              "serveru jiného počítače, kam program nevidí.");
+    }
 
     if (options.check)
         checkByRestore(database, countedAgain(database, rowsBefore, result.rowsWritten), progress,

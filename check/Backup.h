@@ -33,6 +33,13 @@ struct BackupResult {
     int tablesCompared = 0;
     QStringList changedDuringBackup; // tables whose row count changed while it ran
     Findings findings;
+    // The counts written beside the backup for its restore (BackupCounts),
+    // or why there are none.
+    QString countsFile;
+    QString countsMissing;
+    // Files this run may have left on the server, to delete by hand; an
+    // unchecked backup among them is named as such in the message.
+    QStringList leftBehind;
 };
 
 // A table's rows in the database, counted in read-only snapshots of their
@@ -61,7 +68,9 @@ void compareRowCounts(const QMap<QString, RowsAroundBackup>& database,
 // and on. The last is left to the restore, which refuses a file that is there.
 constexpr int ScratchNameTries = 10;
 
-// "<database name>-YYYYMMDD-HHMMSS.fbk" in the database's folder.
+// "<database name>-YYYYMMDD-HHMMSS-mmm-<process id>.fbk" in the database's
+// folder: two backups of one second differ by the millisecond and, started
+// by two programs, by the process.
 QString defaultBackupFile(const QString& databaseFile, const QDateTime& when);
 
 // Writes the backup through the server's service manager. Without a written

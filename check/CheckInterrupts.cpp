@@ -3,7 +3,11 @@
 #include "ProgramOutput.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
+#include <QStringList>
 
 #include <mutex>
 
@@ -14,6 +18,7 @@ namespace {
 struct PartialFile {
     QString file;
     bool local;
+    RemovedOnInterrupt::Kind kind;
 };
 
 struct State {
@@ -39,17 +44,29 @@ void endForSignal(int signal) {
     QString message = QStringLiteral("Přerušeno signálem %1 (%2).")
                           .arg(QLatin1String(signalName(signal)))
                           .arg(signal);
+    QStringList left;
     for (const PartialFile& partial : s.partial) {
-        if (!partial.local)
+        if (partial.kind == RemovedOnInterrupt::Kind::Unchecked) {
+            message += QStringLiteral(" Záloha %1 je zapsána, ale obnovou ověřena nebyla.")
+                           .arg(partial.file);
+            left << partial.file;
+        } else if (!partial.local) {
             message += QStringLiteral(" Server může soubor %1 ještě dopsat; smažte jej.")
                            .arg(partial.file);
-        else if (QFile::exists(partial.file) && !QFile::remove(partial.file))
+            left << partial.file;
+        } else if (QFile::exists(partial.file) && !QFile::remove(partial.file)) {
             message += QStringLiteral(" Nedokončený soubor %1 nelze smazat.").arg(partial.file);
+            left << partial.file;
+        }
     }
     // A progress bar on a terminal stops in the middle of its line.
     if (!s.json && ::isatty(::fileno(s.out)))
         writeOut(s.out, QByteArray("\n"));
-    writeError(s.json, message, s.out, s.err);
+    writeError(s.json, message, s.out, s.err,
+               QJsonDocument(
+                   QJsonObject{{QStringLiteral("error"), message},
+                               {QStringLiteral("left_behind"), QJsonArray::fromStringList(left)}})
+                   .toJson(QJsonDocument::Indented));
 }
 
 } // namespace
@@ -78,11 +95,11 @@ void endCheckCommandForSignal(int signal) {
     endForSignal(signal);
 }
 
-RemovedOnInterrupt::RemovedOnInterrupt(const QString& file, bool local) {
+RemovedOnInterrupt::RemovedOnInterrupt(const QString& file, bool local, Kind kind) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     id_ = s.nextId++;
-    s.partial.insert(id_, PartialFile{file, local});
+    s.partial.insert(id_, PartialFile{file, local, kind});
 }
 
 RemovedOnInterrupt::~RemovedOnInterrupt() {

@@ -26,10 +26,13 @@ void endCheckCommandForSignal(int signal);
 
 // While one exists, a signal removes file when it is on this machine (local)
 // or names it in its message when a server writes it: the server may still
-// finish it after this program has ended.
+// finish it after this program has ended. A written backup whose check a
+// signal stops (Unchecked) is not removed but named as unchecked. Each file
+// named is listed in "left_behind" of the JSON message too.
 class RemovedOnInterrupt {
   public:
-    RemovedOnInterrupt(const QString& file, bool local);
+    enum class Kind { Unfinished, Unchecked };
+    RemovedOnInterrupt(const QString& file, bool local, Kind kind = Kind::Unfinished);
     ~RemovedOnInterrupt();
     RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;
     RemovedOnInterrupt& operator=(const RemovedOnInterrupt&) = delete;

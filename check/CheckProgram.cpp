@@ -45,6 +45,13 @@ int run(const CommandLine& line, Database& database, std::FILE* out, std::FILE* 
         if (!result.written)
             return fail(line, result.error, out, err, backupJson(result));
         writeOut(out, line.json ? backupJson(result) : backupText(result).toUtf8());
+        // The report names them among its findings; standard error, which a
+        // scheduled task mails, names them too.
+        if (!line.json && !result.leftBehind.isEmpty())
+            writeOut(err, (CheckProgramName +
+                           QStringLiteral(": Na serveru může zůstat (smažte ručně): ") +
+                           result.leftBehind.join(QStringLiteral(", ")) + QLatin1Char('\n'))
+                              .toUtf8());
         return result.findings.isEmpty() ? ExitOk : ExitFindings;
     }
     case CommandLine::Command::Restore: {
@@ -53,8 +60,10 @@ int run(const CommandLine& line, Database& database, std::FILE* out, std::FILE* 
             runRestore(database, RestoreOptions{line.backupFile, line.restoreTarget}, progress);
         if (!result.restored)
             return fail(line, result.error, out, err, restoreJson(result));
+        // Restored means every check passed: there is no restore with
+        // findings to put in place.
         writeOut(out, line.json ? restoreJson(result) : restoreText(result).toUtf8());
-        return result.findings.isEmpty() ? ExitOk : ExitFindings;
+        return ExitOk;
     }
     case CommandLine::Command::None:
     case CommandLine::Command::Help:

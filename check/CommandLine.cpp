@@ -62,8 +62,8 @@ QString helpText(const QString& programName) {
                "\n"
                "Kontrola databáze hotelu před aktualizací DPH 2013 a po ní. Připojuje se stejně\n"
                "jako vlhdph2013 (DPH.ini a aliases.conf vedle programu), nikdy se na nic neptá\n"
-               "a databázi jen čte; zálohování zapisuje pouze soubor zálohy, obnova jen novou\n"
-               "databázi.\n"
+               "a databázi jen čte; zálohování zapisuje pouze soubor zálohy a jeho počty\n"
+               "(<záloha>.pocty), obnova jen novou databázi.\n"
                "\n"
                "Příkazy:\n"
                "  preflight            Před aktualizací: server a databáze, další připojení\n"
@@ -71,13 +71,14 @@ QString helpText(const QString& programName) {
                "  backup [SOUBOR] [--check]\n"
                "                       Záloha službou serveru (jako gbak), zapsaná tam, kde běží\n"
                "                       server; bez SOUBORU vedle databáze jako\n"
-               "                       <databáze>-RRRRMMDD-HHMMSS.fbk. --check zálohu obnoví do\n"
-               "                       dočasné databáze a porovná počty řádků všech tabulek.\n"
+               "                       <databáze>-RRRRMMDD-HHMMSS-mmm-<PID>.fbk. --check zálohu\n"
+               "                       obnoví do dočasné databáze a porovná počty řádků.\n"
                "  restore SOUBOR [CÍL] Obnoví zálohu službou serveru do nové databáze CÍL, bez\n"
                "                       CÍLE vedle zálohy jako <záloha bez .fbk>-obnova.fdb;\n"
-               "                       existující soubor ani databázi nepřepíše. Porovná počty\n"
-               "                       řádků tabulek s tím, co obnova zapsala, a vypíše, jak\n"
-               "                       obnovenou databázi nasadit.\n"
+               "                       existující soubor ani databázi nepřepíše. Neúplnou nebo\n"
+               "                       poškozenou zálohu odmítne (kód 2); jak obnovenou\n"
+               "                       databázi nasadit, vypíše jen po obnově, která prošla\n"
+               "                       všemi kontrolami.\n"
                "  verify               Po aktualizaci (celý běh a aktualizace skladu): řádky se\n"
                "                       starými sazbami, sazby ve FBS_VAT, procedury a trigger.\n"
                "\n"
@@ -87,6 +88,6 @@ QString helpText(const QString& programName) {
                "\n"
                "Návratový kód: 0 vše v pořádku, 1 nálezy (zpráva říká které), 2 nelze se\n"
                "připojit, chybné použití, zálohu nelze zapsat nebo obnovit (cíl obnovy\n"
-               "existuje nebo jej nelze zapsat).\n")
+               "existuje nebo jej nelze zapsat, záloha je neúplná či poškozená).\n")
         .arg(programName);
 }

@@ -6,6 +6,7 @@
 #include "EngineError.h"
 #include "IniFile.h"
 #include "OneLine.h"
+#include "ServiceManager.h"
 #include "UpdateLockHolder.h"
 
 #include <QFileInfo>
@@ -67,5 +68,11 @@ QString connectFailureMessage(const Database& database, const QString& settingsD
     // A role has no default: it can only come from DPH.ini.
     if (settings.role)
         out += QStringLiteral(", role %1").arg(*settings.role);
+    // A database shut down in full mode lets no one attach; in the other
+    // modes only its owner and SYSDBA (the pre-flight then finds it).
+    if (error.mentions(isc_shutdown))
+        out +=
+            QStringLiteral(". Databáze je vypnutá (shutdown); zapnete ji příkazem gfix -online %1")
+                .arg(ServiceManager::fileOf(database.connectionString()));
     return out + QStringLiteral(". Firebird: ") + oneLine(error.message(), 1000);
 }

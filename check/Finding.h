@@ -4,10 +4,12 @@
 #include <QString>
 
 // One thing a check found wrong: which check, and the table, rate, procedure
-// or trigger concerned.
+// or trigger concerned; for a finding with one known remedy, that remedy as
+// one short Czech line with the exact command ("gfix -online ...").
 struct Finding {
     QString check;
     QString detail;
+    QString fix{};
 };
 
 using Findings = QList<Finding>;

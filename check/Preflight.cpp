@@ -1,6 +1,7 @@
 #include "Preflight.h"
 
 #include "Database.h"
+#include "DatabaseState.h"
 #include "RateStatements.h"
 #include "ReadOnlyQueries.h"
 #include "RequiredObjects.h"
@@ -113,6 +114,7 @@ PreflightReport runPreflight(Database& database) {
                             QStringLiteral("Databáze má SQL dialekt %1, aktualizace potřebuje %2")
                                 .arg(report.facts.dialect)
                                 .arg(Database::SqlDialect)};
+    findings << databaseStateFindings(queries);
     for (const OtherAttachment& other : report.otherAttachments)
         findings << Finding{QStringLiteral("other_attachments"), attachmentText(other)};
     if (!report.attachmentsSeenOnlyBy.isEmpty())

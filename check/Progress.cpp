@@ -40,23 +40,44 @@ void Progress::table(const QString& name) {
     std::fflush(out_);
 }
 
+void Progress::finish(int tables) {
+    if (!active_)
+        return;
+    if (tables >= 0)
+        done_ = tables;
+    else if (total_ >= 0)
+        done_ = total_;
+    if (total_ >= 0)
+        total_ = qMax(total_, done_);
+    current_.clear();
+    if (style_ == Style::Lines && total_ < 0)
+        std::fprintf(out_, "%s: hotovo, tabulek %d\n", what_.toUtf8().constData(), done_);
+    else if (style_ == Style::Lines)
+        std::fprintf(out_, "%s: hotovo, tabulek %d/%d\n", what_.toUtf8().constData(), done_,
+                     total_);
+    end();
+}
+
 void Progress::end() {
     if (!active_)
         return;
     active_ = false;
-    if (total_ >= 0)
-        done_ = total_;
-    current_.clear();
+    // The table being worked on stays unfinished in the bar.
     if (style_ == Style::Bar) {
         drawBar();
         std::fputc('\n', out_);
     }
+    current_.clear();
     std::fflush(out_);
 }
 
 void Progress::drawBar() {
     if (total_ < 0) {
         // No bar without a total: how many tables so far, and which.
+        if (!active_ || current_.isEmpty()) {
+            std::fprintf(out_, "\r%s: tabulek %d\033[K", what_.toUtf8().constData(), done_);
+            return;
+        }
         std::fprintf(out_, "\r%s: tabulka %d %s\033[K", what_.toUtf8().constData(), done_,
                      current_.toUtf8().constData());
         return;

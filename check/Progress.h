@@ -19,6 +19,11 @@ class Progress {
     // its backup holds); the tables are then counted as they come.
     void begin(const QString& what, int total);
     void table(const QString& name);
+    // The work has ended well, with tables tables done (< 0: as counted):
+    // the count goes to its end, a table without rows included, which a
+    // restore names only as it makes it, never with its data.
+    void finish(int tables = -1);
+    // The work has stopped (an error): the count stays where it was.
     void end();
 
   private:

@@ -21,9 +21,13 @@ QJsonValue flag(const std::optional<bool>& value) {
 
 QJsonArray findingsArray(const Findings& findings) {
     QJsonArray out;
-    for (const Finding& f : findings)
-        out.append(
-            QJsonObject{{QStringLiteral("check"), f.check}, {QStringLiteral("detail"), f.detail}});
+    for (const Finding& f : findings) {
+        QJsonObject finding{{QStringLiteral("check"), f.check},
+                            {QStringLiteral("detail"), f.detail}};
+        if (!f.fix.isEmpty())
+            finding.insert(QStringLiteral("fix"), f.fix);
+        out.append(finding);
+    }
     return out;
 }
 
@@ -110,10 +114,15 @@ QByteArray verifyJson(const VerifyReport& r) {
 
 QByteArray backupJson(const BackupResult& r) {
     if (!r.written)
-        return text(QJsonObject{{QStringLiteral("ok"), false},
-                                {QStringLiteral("file"), r.file},
-                                {QStringLiteral("error"), r.error}});
+        return text(
+            QJsonObject{{QStringLiteral("ok"), false},
+                        {QStringLiteral("file"), r.file},
+                        {QStringLiteral("error"), r.error},
+                        {QStringLiteral("left_behind"), QJsonArray::fromStringList(r.leftBehind)}});
     QJsonObject report{
+        {QStringLiteral("counts_file"),
+         r.countsFile.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(r.countsFile)},
+        {QStringLiteral("left_behind"), QJsonArray::fromStringList(r.leftBehind)},
         {QStringLiteral("ok"), r.findings.isEmpty()},
         {QStringLiteral("file"), r.file},
         {QStringLiteral("size"), qint64(r.size)},
@@ -131,10 +140,13 @@ QByteArray backupJson(const BackupResult& r) {
 
 QByteArray restoreJson(const RestoreResult& r) {
     if (!r.restored)
-        return text(QJsonObject{{QStringLiteral("ok"), false},
-                                {QStringLiteral("file"), r.file},
-                                {QStringLiteral("target"), r.target},
-                                {QStringLiteral("error"), r.error}});
+        return text(
+            QJsonObject{{QStringLiteral("ok"), false},
+                        {QStringLiteral("file"), r.file},
+                        {QStringLiteral("target"), r.target},
+                        {QStringLiteral("error"), r.error},
+                        {QStringLiteral("findings"), findingsArray(r.findings)},
+                        {QStringLiteral("left_behind"), QJsonArray::fromStringList(r.leftBehind)}});
     auto rows = [](const std::optional<std::int64_t>& n) {
         return n ? QJsonValue(qint64(*n)) : QJsonValue(QJsonValue::Null);
     };
@@ -147,6 +159,12 @@ QByteArray restoreJson(const RestoreResult& r) {
         {QStringLiteral("file"), r.file},
         {QStringLiteral("target"), r.target},
         {QStringLiteral("tables"), tables},
+        {QStringLiteral("check"), r.check == RestoreCheck::BackupCounts
+                                      ? QStringLiteral("backup_counts")
+                                      : QStringLiteral("restore_output")},
+        {QStringLiteral("counts_file"),
+         r.countsFile.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(r.countsFile)},
+        {QStringLiteral("left_behind"), QJsonArray()},
         {QStringLiteral("seconds"), r.seconds},
         {QStringLiteral("findings"), findingsArray(r.findings)},
     });

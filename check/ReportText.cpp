@@ -74,6 +74,8 @@ QString findingsText(const Findings& findings, const QString& allGood,
     for (const Finding& f : findings) {
         out += QStringLiteral("  - ") + f.detail + QStringLiteral("  [") + f.check +
                QStringLiteral("]\n");
+        if (!f.fix.isEmpty())
+            out += QStringLiteral("      Náprava: ") + f.fix + QLatin1Char('\n');
         if (f.check == below.first)
             for (const QString& line : below.second)
                 out += QStringLiteral("      ") + line + QLatin1Char('\n');
@@ -210,6 +212,9 @@ QString backupText(const BackupResult& r) {
     out += QStringLiteral("Záloha: ") + r.file + QLatin1Char('\n');
     out += QStringLiteral("Velikost: ") + sizeText(r.size) + QLatin1Char('\n');
     out += QStringLiteral("Trvání: ") + decimal(r.seconds) + QStringLiteral(" s\n");
+    out += r.countsFile.isEmpty()
+               ? r.countsMissing + QLatin1Char('\n')
+               : QStringLiteral("Počty pro kontrolu obnovy: ") + r.countsFile + QLatin1Char('\n');
     if (!r.checked)
         return out + QStringLiteral("Výsledek: záloha je zapsána; obnovou ověřena nebyla "
                                     "(ověří ji backup --check).\n");
@@ -233,10 +238,22 @@ QString restoreText(const RestoreResult& r) {
     out += QStringLiteral("Záloha: ") + r.file + QLatin1Char('\n');
     out += QStringLiteral("Obnovená databáze: ") + r.target + QLatin1Char('\n');
     out += QStringLiteral("Trvání: ") + decimal(r.seconds) + QStringLiteral(" s\n");
-    out += QStringLiteral("Tabulky: %1, počty řádků porovnány s tím, co obnova zapsala\n")
-               .arg(r.tables.size());
-    out += findingsText(r.findings, QStringLiteral("Výsledek: obnovená databáze má v každé "
-                                                   "tabulce tolik řádků, kolik jich obnova "
-                                                   "zapsala."));
+    out += QStringLiteral("Tabulky: %1\n").arg(r.tables.size());
+    if (r.check == RestoreCheck::BackupCounts) {
+        out += QStringLiteral("Kontrola: s počty uloženými při zálohování v %1 (řádky každé "
+                              "tabulky, indexy, triggery, procedury, generátory, práva rolí)\n")
+                   .arg(r.countsFile);
+        out += QStringLiteral("Výsledek: obnova došla do konce a obnovená databáze má v každé "
+                              "tabulce tolik řádků a tolik objektů, kolik jich měla zálohovaná "
+                              "databáze.\n");
+    } else {
+        out += QStringLiteral("Kontrola: jen s tím, co obnova uvedla, a s objekty, které "
+                              "aktualizace potřebuje (u zálohy nejsou počty uložené při "
+                              "zálohování: nevznikla příkazem backup tohoto programu, nebo leží "
+                              "na jiném počítači)\n");
+        out += QStringLiteral("Výsledek: obnova došla do konce, obnovená databáze má v každé "
+                              "tabulce tolik řádků, kolik jich obnova zapsala, a všechny "
+                              "objekty, které aktualizace potřebuje.\n");
+    }
     return out + QLatin1Char('\n') + r.placement;
 }

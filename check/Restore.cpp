@@ -1,11 +1,16 @@
 #include "Restore.h"
 
+#include "BackupCounts.h"
 #include "Database.h"
 #include "EngineError.h"
 #include "Progress.h"
+#include "ReadOnlyQueries.h"
+#include "RequiredObjects.h"
 #include "RestorePlacement.h"
 #include "RestoreService.h"
 #include "ServiceManager.h"
+#include "ServiceOutput.h"
+#include "TableCounts.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -59,6 +64,84 @@ QString existingOnServer(const QString& target) {
     return QStringLiteral("Databáze %1 na serveru již existuje; obnova ji nepřepíše.").arg(target);
 }
 
+// What the checks read from the restored database, in one snapshot.
+struct RestoredDatabase {
+    QMap<QString, std::int64_t> rows;
+    QMap<QString, std::int64_t> objects;
+    QStringList missingRequired; // described in Czech
+};
+
+RestoredDatabase readRestored(Database& restored) {
+    RestoredDatabase out;
+    ReadOnlyQueries queries(restored);
+    out.rows = rowCounts(queries, userTables(queries));
+    out.objects = countObjects(queries);
+    for (const RequiredObject& object : missingObjects(checkRequiredObjects(queries)))
+        out.missingRequired << object.describedName();
+    return out;
+}
+
+// The restored database against the counts its backup wrote beside it.
+void compareWithBackupCounts(const BackupCounts& counts, const RestoredDatabase& found,
+                             RestoreResult& result) {
+    for (auto it = counts.tables.begin(); it != counts.tables.end(); ++it) {
+        const std::int64_t got = found.rows.value(it.key(), -1);
+        if (got < 0)
+            result.findings << Finding{QStringLiteral("backup_counts"),
+                                       QStringLiteral("%1: záloha zapsala %2 řádků, v obnovené "
+                                                      "databázi tabulka chybí")
+                                           .arg(it.key())
+                                           .arg(it.value())};
+        else if (got != it.value())
+            result.findings << Finding{QStringLiteral("backup_counts"),
+                                       QStringLiteral("%1: záloha zapsala %2 řádků, v obnovené "
+                                                      "databázi je %3")
+                                           .arg(it.key())
+                                           .arg(it.value())
+                                           .arg(got)};
+    }
+    for (auto it = found.rows.begin(); it != found.rows.end(); ++it)
+        if (!counts.tables.contains(it.key()))
+            result.findings << Finding{QStringLiteral("backup_counts"),
+                                       QStringLiteral("%1: záloha tabulku neměla, v obnovené "
+                                                      "databázi je")
+                                           .arg(it.key())};
+    for (auto it = counts.objects.begin(); it != counts.objects.end(); ++it) {
+        const std::int64_t got = found.objects.value(it.key(), -1);
+        if (got != it.value())
+            result.findings << Finding{QStringLiteral("backup_counts"),
+                                       QStringLiteral("%1: v zálohované databázi %2, v obnovené %3")
+                                           .arg(objectKindName(it.key()))
+                                           .arg(it.value())
+                                           .arg(got)};
+    }
+}
+
+// The restore did not bring the whole backup back: nothing of it may be
+// used. The restored database goes (or is named for deletion), and the one
+// message says so, Firebird's own words last.
+void refuse(RestoreResult& result, const RestoreTarget& target, const QStringList& details,
+            const QString& serverWords) {
+    QString message = QStringLiteral("Záloha %1 je neúplná nebo poškozená a nesmí se použít; "
+                                     "obnova ji celou nevrátila.")
+                          .arg(result.file);
+    if (details.isEmpty() && serverWords.trimmed().isEmpty())
+        message += QStringLiteral(" Obnova nedošla do konce zálohy.");
+    if (!details.isEmpty())
+        message +=
+            QStringLiteral(" Nesouhlasí: ") + details.join(QStringLiteral("; ")) + QLatin1Char('.');
+    if (const QString left = target.removeAfterFailure(); !left.isEmpty()) {
+        message += QLatin1Char(' ') + left;
+        result.leftBehind << result.target;
+    } else {
+        message += QStringLiteral(" Nic z obnovy nezůstalo.");
+    }
+    if (!serverWords.trimmed().isEmpty())
+        message += QStringLiteral(" Firebird: ") + serverWords.simplified();
+    result.restored = false;
+    result.error = message;
+}
+
 } // namespace
 
 QString defaultRestoreTarget(const QString& backupFile) {
@@ -81,6 +164,7 @@ RestoreResult runRestore(const Database& database, const RestoreOptions& options
     RestoreResult result;
     const QString& connection = database.connectionString();
     const bool local = ServiceManager::isLocal(connection);
+    const bool filesHere = ServiceManager::filesAreHere(connection);
     result.file = local ? QFileInfo(options.file).absoluteFilePath() : options.file;
     result.target = options.target.isEmpty() ? defaultRestoreTarget(result.file) : options.target;
     if (local) {
@@ -88,6 +172,15 @@ RestoreResult runRestore(const Database& database, const RestoreOptions& options
         result.error = localTargetError(result);
         if (!result.error.isEmpty())
             return result;
+    }
+    std::optional<BackupCounts> counts;
+    if (filesHere) {
+        QString countsError;
+        counts = readBackupCounts(backupCountsFile(result.file), &countsError);
+        if (!countsError.isEmpty()) {
+            result.error = countsError;
+            return result;
+        }
     }
 
     QElapsedTimer timer;
@@ -107,12 +200,18 @@ RestoreResult runRestore(const Database& database, const RestoreOptions& options
             return result;
         }
         reported = restoreBackup(database, result.file, *target, progress, -1);
-        target->finished();
+    } catch (const DamagedBackupFile& error) {
+        refuse(result, *target, {}, error.message());
+        return result;
     } catch (const EngineError& error) {
         progress.end();
         if (!target) {
             result.error = QStringLiteral("Nelze se připojit ke správci služeb serveru (%1): %2")
                                .arg(ServiceManager::addressFor(connection), error.message());
+            return result;
+        }
+        if (saysBackupIsDamaged(error.message())) {
+            refuse(result, *target, {}, error.message());
             return result;
         }
         if (refusedAsExisting(error)) {
@@ -123,25 +222,50 @@ RestoreResult runRestore(const Database& database, const RestoreOptions& options
         }
         result.error = QStringLiteral("Zálohu %1 nelze obnovit do %2: %3")
                            .arg(result.file, result.target, error.message());
-        if (const QString left = target->removeAfterFailure(); !left.isEmpty())
+        if (const QString left = target->removeAfterFailure(); !left.isEmpty()) {
             result.error += (result.error.endsWith(QLatin1Char('.')) ? QStringLiteral(" ")
                                                                      : QStringLiteral(". ")) +
                             left;
+            result.leftBehind << result.target;
+        }
         return result;
     }
     result.seconds = double(timer.elapsed()) / 1000.0;
-    result.restored = true;
 
+    if (counts) {
+        result.check = RestoreCheck::BackupCounts;
+        result.countsFile = backupCountsFile(result.file);
+    }
+    QString unreadable;
     try {
         Database restored(database.settings(), target->connectionString());
-        compareRestoredRows(reported, countEveryTable(restored), result);
+        const RestoredDatabase found = readRestored(restored);
+        compareRestoredRows(reported, found.rows, result);
+        if (counts)
+            compareWithBackupCounts(*counts, found, result);
+        else
+            for (const QString& missing : found.missingRequired)
+                result.findings << Finding{QStringLiteral("missing"),
+                                           QStringLiteral("Chybí ") + missing};
     } catch (const EngineError& error) {
-        result.findings << Finding{QStringLiteral("count"),
-                                   QStringLiteral("Obnovenou databázi nelze spočítat: ") +
-                                       error.message()};
+        unreadable = error.message();
     }
-    result.placement =
-        placementInstructions(database.settings().alias, connection, result.target,
-                              local && QFileInfo::exists(ServiceManager::fileOf(connection)));
+    if (!unreadable.isEmpty() || !result.findings.isEmpty()) {
+        QStringList details;
+        for (const Finding& f : result.findings)
+            details << f.detail;
+        if (!unreadable.isEmpty())
+            details << QStringLiteral("obnovenou databázi nelze přečíst: ") + unreadable;
+        refuse(result, *target, details, {});
+        return result;
+    }
+    target->finished();
+    result.restored = true;
+    // Where this computer sees the server's files, the kept-aside name is
+    // one no earlier restore took.
+    result.placement = placementInstructions(
+        database.settings().alias, connection, result.target,
+        !local || QFileInfo::exists(ServiceManager::fileOf(connection)),
+        [filesHere](const QString& name) { return filesHere && QFileInfo::exists(name); });
     return result;
 }

@@ -23,6 +23,11 @@ const QRegularExpression CreatedLine(QStringLiteral(R"(^\s*gbak:\s*created datab
 // Each table as the restore makes it, before any data; a table without rows
 // gets no more lines.
 const QRegularExpression MadeTableLine(QStringLiteral(R"(^\s*gbak:\s*restoring table (\S+))"));
+// The restore's last words when it has got to the end of its backup and
+// made what the backup holds, data, indices, triggers, procedures and
+// grants. A restore whose output ends without them ended early.
+const QRegularExpression
+    EndLine(QStringLiteral(R"(^\s*gbak:\s*finishing, closing, and going home)"));
 // After a table's data, and every so many rows on the way.
 const QRegularExpression RecordsRestored(QStringLiteral(R"(^\s*gbak:\s*(\d+) records restored)"));
 
@@ -99,6 +104,7 @@ QMap<QString, std::int64_t> restoreBackup(const Database& original, const QStrin
                                           RestoreTarget& target, Progress& progress,
                                           int tableCount) {
     RestoredRowsReader rows;
+    bool reachedEnd = false;
     {
         ServiceManager service(ServiceManager::addressFor(original.connectionString()),
                                original.settings(), original.connectTimeoutSeconds());
@@ -108,8 +114,14 @@ QMap<QString, std::int64_t> restoreBackup(const Database& original, const QStrin
                       [&](const QString& table, const QString& line) {
                           if (CreatedLine.match(line).hasMatch())
                               target.created();
+                          reachedEnd = reachedEnd || EndLine.match(line).hasMatch();
                           rows.read(table, line);
                       });
+        if (!reachedEnd) {
+            progress.end();
+            throw DamagedBackupFile(QString());
+        }
+        progress.finish(int(rows.rows().size()));
     }
     // A restore that ended without an error made its database, whatever it
     // printed.

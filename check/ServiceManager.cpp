@@ -6,12 +6,45 @@
 
 #include <ibase.h>
 
+#include <QDir>
+#include <QRegularExpression>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 using namespace Firebird;
 
 bool ServiceManager::isLocal(const QString& connectionString) {
     return ConnectionTarget::parse(connectionString).local();
+}
+
+bool ServiceManager::filesAreHere(const QString& connectionString) {
+    const ConnectionTarget target = ConnectionTarget::parse(connectionString);
+    if (target.local())
+        return true;
+    // "host", "host/port", "inet://host:port", "[::1]", "inet6://[::1]".
+    QString host = target.server;
+    static const QRegularExpression Protocol(QStringLiteral(R"(^[a-z0-9]+://)"));
+    host.remove(Protocol);
+    if (host.startsWith(QLatin1Char('['))) {
+        host = host.mid(1, host.indexOf(QLatin1Char(']')) - 1);
+    } else {
+        static const QRegularExpression Port(QStringLiteral(R"([/:][^/:]*$)"));
+        host.remove(Port);
+    }
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+        host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1"))
+        return true;
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return false;
+    const QString own = QString::fromLocal8Bit(name);
+    return host.compare(own, Qt::CaseInsensitive) == 0 ||
+           host.compare(own.section(QLatin1Char('.'), 0, 0), Qt::CaseInsensitive) == 0;
 }
 
 QString ServiceManager::addressFor(const QString& connectionString) {
@@ -51,13 +84,45 @@ ServiceManager::~ServiceManager() {
     } catch (...) {
         service_.reset();
     }
+    waitForServiceThreads();
+}
+
+namespace {
+
+// The threads of this process, as the kernel lists them.
+QStringList threadIds() {
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// A service that failed (a restore of a file that is no backup) reports its
+// error, and even that it no longer runs, before its thread in the embedded
+// engine has ended. The engine ended under it (by the end of the process,
+// or by fb_shutdown, which unloads the engine) makes that thread run into
+// freed memory or unloaded code. So, after the detach, the program waits
+// (at most a few seconds) until the thread the service started is gone:
+// the thread that appeared while the service was being started.
+void ServiceManager::waitForServiceThreads() const noexcept {
+    for (int tries = 0; tries < 250; ++tries) {
+        const QStringList now = threadIds();
+        if (std::none_of(serviceThreads_.begin(), serviceThreads_.end(),
+                         [&](const QString& id) { return now.contains(id); }))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void ServiceManager::start(IXpbBuilder* spb) {
+    const QStringList before = threadIds();
     fb::guarded([&] {
         fb::Status status;
         service_->start(&status, spb->getBufferLength(&status), spb->getBuffer(&status));
     });
+    // Only the embedded engine runs the service in this process.
+    for (const QString& id : threadIds())
+        if (!before.contains(id))
+            serviceThreads_ << id;
 }
 
 void ServiceManager::startBackup(const QString& database, const QString& file) {
@@ -92,21 +157,50 @@ void ServiceManager::startRestore(const QString& file, const QString& database) 
 
 bool ServiceManager::nextLine(QString* line) {
     return fb::guarded([&] {
-        fb::Status status;
-        const unsigned char items[] = {isc_info_svc_line};
-        std::vector<unsigned char> buffer(16384);
-        service_->query(&status, 0, nullptr, sizeof items, items,
-                        static_cast<unsigned>(buffer.size()), buffer.data());
-        const unsigned char* p = buffer.data();
-        if (*p != isc_info_svc_line)
-            return false;
-        const auto length = static_cast<unsigned>(
-            isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(p + 1), 2));
-        if (length == 0)
-            return false;
-        *line =
-            QString::fromUtf8(reinterpret_cast<const char*>(p + 3),
-                              static_cast<qsizetype>(qMin<std::size_t>(length, buffer.size() - 3)));
-        return true;
+        for (;;) {
+            fb::Status status;
+            // The end of input, when the service asked for some: a line of
+            // no bytes.
+            const unsigned char endOfInput[] = {isc_info_svc_line, 0, 0};
+            const unsigned sent = inputPending_ ? sizeof endOfInput : 0;
+            inputPending_ = false;
+            const unsigned char items[] = {isc_info_svc_stdin, isc_info_svc_line};
+            std::vector<unsigned char> buffer(16384);
+            service_->query(&status, sent, sent ? endOfInput : nullptr, sizeof items, items,
+                            static_cast<unsigned>(buffer.size()), buffer.data());
+            const unsigned char* p = buffer.data();
+            const unsigned char* end = p + buffer.size();
+            bool wantsInput = false;
+            bool gotLine = false;
+            while (p < end && *p != isc_info_end) {
+                const unsigned char item = *p++;
+                if (item == isc_info_svc_stdin && p + 4 <= end) {
+                    wantsInput = isc_portable_integer(p, 4) > 0;
+                    p += 4;
+                } else if (item == isc_info_svc_line && p + 2 <= end) {
+                    const auto length = static_cast<std::size_t>(isc_portable_integer(p, 2));
+                    p += 2;
+                    const std::size_t taken = qMin<std::size_t>(length, std::size_t(end - p));
+                    if (taken > 0) {
+                        *line = QString::fromUtf8(reinterpret_cast<const char*>(p),
+                                                  static_cast<qsizetype>(taken));
+                        gotLine = true;
+                    }
+                    p += taken;
+                } else {
+                    // isc_info_truncated, isc_info_svc_timeout or an item
+                    // of no interest: nothing more to read.
+                    break;
+                }
+            }
+            if (wantsInput) {
+                askedForInput_ = true;
+                inputPending_ = true;
+            }
+            if (gotLine)
+                return true;
+            if (!wantsInput)
+                return false;
+        }
     });
 }

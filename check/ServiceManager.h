@@ -3,6 +3,7 @@
 #include "FbApi.h"
 
 #include <QString>
+#include <QStringList>
 
 struct ConnectionSettings;
 
@@ -20,6 +21,11 @@ class ServiceManager {
     // its host (a path, or an alias of the server's databases.conf).
     static QString fileOf(const QString& connectionString);
     static bool isLocal(const QString& connectionString);
+    // Whether the server's files are this computer's files: the embedded
+    // engine, or a server named as this computer (localhost, a loopback
+    // address, this computer's own name). Only then can the program see
+    // whether a file of the server is there, or keep a file beside it.
+    static bool filesAreHere(const QString& connectionString);
 
     // Attaches with the connection's user and password, waiting at most
     // connectTimeoutSeconds for a server that does not answer; throws
@@ -34,11 +40,22 @@ class ServiceManager {
     // Restores into a new database; an existing file is never replaced.
     void startRestore(const QString& file, const QString& database);
     // Waits for the next line the running service writes. false once it has
-    // finished; throws EngineError when it failed.
+    // finished; throws EngineError when it failed. A service that asks for
+    // input is answered with its end at once: nothing this program runs
+    // has a question to ask, and a restore asks only when its backup ended
+    // early ("Press return to reopen that file"), so it never waits.
     bool nextLine(QString* line);
+    // Whether the service asked for input: its file ended before its end.
+    bool askedForInput() const { return askedForInput_; }
 
   private:
     void start(Firebird::IXpbBuilder* spb);
+    void waitForServiceThreads() const noexcept;
 
     fb::Ref<Firebird::IService> service_;
+    bool askedForInput_ = false;
+    // The threads the embedded engine started for the service.
+    QStringList serviceThreads_;
+    // Input asked for and not yet answered with its end.
+    bool inputPending_ = false;
 };

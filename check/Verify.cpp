@@ -1,6 +1,7 @@
 #include "Verify.h"
 
 #include "Database.h"
+#include "DatabaseState.h"
 #include "RateStatements.h"
 #include "ReadOnlyQueries.h"
 #include "StayingGuestStatements.h"
@@ -75,6 +76,7 @@ VerifyReport runVerify(Database& database) {
 
     ReadOnlyQueries queries(database);
     Findings& findings = report.findings;
+    findings << databaseStateFindings(queries);
 
     for (const RateStatement& statement : rateStatements()) {
         LeftAtOldRate left{statement.table(), statement.update.oldRate, std::nullopt,

@@ -1,6 +1,7 @@
 #include "CheckInterrupts.h"
 #include "CheckProgram.h"
 #include "CommandLine.h"
+#include "EngineShutdown.h"
 #include "ProgramDir.h"
 #include "SignalWatcher.h"
 #include "ToolkitNotes.h"
@@ -9,17 +10,54 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The program never reads its standard input, and nothing it runs may: the
+// embedded engine's restore asks on the process's own terminal for the
+// next volume of a backup that ended early ("Press return to reopen that
+// file") and writes that question to the process's standard output. With
+// /dev/null as input the question ends at once, and with the program's
+// output on a copy of its own the question reaches no one: the operator
+// reads only the program's one Czech message. Returns that copy, or
+// standard output itself when it cannot be made.
+std::FILE* ownOutput() {
+    if (const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC); none >= 0) {
+        ::dup2(none, STDIN_FILENO);
+        const int copy = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+        std::FILE* out = copy >= 0 ? ::fdopen(copy, "w") : nullptr;
+        if (out != nullptr) {
+            ::dup2(none, STDOUT_FILENO);
+            ::close(none);
+            return out;
+        }
+        if (copy >= 0)
+            ::close(copy);
+        ::close(none);
+    }
+    return stdout;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // Destroyed last of main's objects: the Firebird engine ends in order.
+    const EngineShutdown engineShutdown;
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    std::FILE* out = ownOutput();
     // Before any thread starts, the Firebird client's among them. The
     // watcher's thread lives to the end of the process, and so does this.
     static SignalWatcher watcher;
     static RunInterrupt interrupt(
-        checkInterruptHandling(CommandLine::parse(arguments).json, stdout, stderr));
+        checkInterruptHandling(CommandLine::parse(arguments).json, out, stderr));
     watcher.start(interrupt);
     keepSessionNotesOffStandardError();
     QCoreApplication app(argc, argv);
-    return runCheckProgram(arguments, programDir(), stdout, stderr);
+    const int code = runCheckProgram(arguments, programDir(), out, stderr);
+    std::fflush(out);
+    return code;
 }

@@ -1,3 +1,4 @@
+#include "EngineShutdown.h"
 #include "FleetProgram.h"
 #include "RunInterrupt.h"
 #include "SignalWatcher.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     ::setrlimit(RLIMIT_CORE, &noCore);
     ::prctl(PR_SET_DUMPABLE, 0);
     ::umask(077);
+
+    // Destroyed last of main's objects: the Firebird engine ends in order.
+    const EngineShutdown engineShutdown;
     const bool worker = argc == 2 && std::strcmp(argv[1], WorkerArgument) == 0;
     // Before any thread starts, the Firebird client's among them. The
     // watcher's thread lives to the end of the process, and so does what it

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "EngineShutdown.h"
 #include "Interrupts.h"
 #include "Messages.h"
 #include "Program.h"
@@ -29,6 +30,8 @@ bool displayAvailable() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Destroyed last of main's objects: the Firebird engine ends in order.
+    const EngineShutdown engineShutdown;
     if (const std::optional<int> answered = answerInformationRequest(argc, argv, stdout))
         return *answered;
     const bool automatic = isAutomaticCommandLine(argc, argv);

@@ -75,7 +75,7 @@ TEST_F(Backup, WithoutAFileGoesBesideTheDatabaseAndShowsItsProgress) {
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     const QStringList made = QDir(dir_.path()).entryList({QStringLiteral("*.fbk")});
     ASSERT_EQ(made.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^test-\d{8}-\d{6}\.fbk$)"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^test-\d{8}-\d{6}-\d{3}-\d+\.fbk$)"))
                     .match(made.first())
                     .hasMatch())
         << made.first().toStdString();
@@ -227,7 +227,10 @@ TEST_F(Backup, ARestoreThatFillsTheDiskLeavesNoScratchFile) {
     ASSERT_EQ(findings.size(), 1) << run.out.toStdString();
     EXPECT_EQ(findings.first().toObject().value(QStringLiteral("check")).toString(),
               QStringLiteral("restore"));
-    EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("hotel.fbk")});
+    // The backup, and its counts when the disk had room for them.
+    QStringList left = targetFiles();
+    left.removeAll(QStringLiteral("hotel.fbk.pocty"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("hotel.fbk")});
 }
 
 struct UnwritableCase {

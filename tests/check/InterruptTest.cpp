@@ -235,9 +235,10 @@ TEST_F(CheckInterrupts, SignalDuringTheRestoreTestKeepsTheBackupAndRemovesTheScr
         << check->out().toStdString();
     QElapsedTimer timer;
     timer.start();
-    while (targetFiles().size() < 2 && timer.elapsed() < BoundMs)
+    // The backup, its counts and the scratch database.
+    while (targetFiles().size() < 3 && timer.elapsed() < BoundMs)
         QThread::msleep(20);
-    ASSERT_EQ(targetFiles().size(), 2) << "the restore never began to write its database";
+    ASSERT_EQ(targetFiles().size(), 3) << "the restore never began to write its database";
 
     check->signal(SIGTERM);
     const std::optional<int> code = check->waitForExit();
@@ -245,7 +246,12 @@ TEST_F(CheckInterrupts, SignalDuringTheRestoreTestKeepsTheBackupAndRemovesTheScr
     EXPECT_EQ(*code, 128 + SIGTERM);
     EXPECT_FALSE(check->out().contains(QStringLiteral("Kontrola obnovou:")))
         << "the restore test had ended";
-    EXPECT_EQ(targetFiles(), QStringList{QStringLiteral("hotel.fbk")});
+    EXPECT_EQ(targetFiles(),
+              (QStringList{QStringLiteral("hotel.fbk"), QStringLiteral("hotel.fbk.pocty")}));
+    // Kept, but never passed off as checked.
+    EXPECT_TRUE(readFile(errFile()).contains(
+        QStringLiteral("Záloha %1 je zapsána, ale obnovou ověřena nebyla.").arg(file)))
+        << readFile(errFile()).toStdString();
 
     // The backup was finished before the signal and restores in full.
     EXPECT_EQ(tablesIn(restoredCopy(file)), tablesIn(dbPath()));

@@ -9,14 +9,16 @@
 
 namespace {
 
+// Two of four tables named: the other two hold no rows, and a restore never
+// names such a table with its data.
 QString shown(Progress::Style style) {
     std::FILE* out = std::tmpfile();
     Progress progress(style, out);
     progress.begin(QStringLiteral("Záloha"), 4);
     progress.table(QStringLiteral("POS_TAXES"));
     progress.table(QStringLiteral("FBS_VAT"));
-    progress.end();
-    progress.end(); // a second end after an error adds nothing
+    progress.finish(4);
+    progress.end(); // an end after the finish adds nothing
     const QString text = readWritten(out);
     std::fclose(out);
     return text;
@@ -37,7 +39,23 @@ TEST(Progress, OnATerminalOneBarIsRedrawnInPlace) {
 TEST(Progress, ElsewherePlainLines) {
     EXPECT_EQ(shown(Progress::Style::Lines), QStringLiteral("Záloha: 4 tabulek\n"
                                                             "Záloha: tabulka 1/4 POS_TAXES\n"
-                                                            "Záloha: tabulka 2/4 FBS_VAT\n"));
+                                                            "Záloha: tabulka 2/4 FBS_VAT\n"
+                                                            "Záloha: hotovo, tabulek 4/4\n"));
+}
+
+// Stopped by an error, the count stays where it was: it never claims the
+// tables the work did not get to.
+TEST(Progress, AnErrorLeavesTheCountWhereItWas) {
+    std::FILE* out = std::tmpfile();
+    Progress progress(Progress::Style::Bar, out);
+    progress.begin(QStringLiteral("Obnova"), 4);
+    progress.table(QStringLiteral("POS_TAXES"));
+    progress.table(QStringLiteral("FBS_VAT"));
+    progress.end();
+    const QString text = readWritten(out);
+    std::fclose(out);
+    EXPECT_FALSE(text.contains(QStringLiteral("100 %"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" 25 % FBS_VAT\033[K\n"))) << text.toStdString();
 }
 
 // A restore cannot tell beforehand how many tables its backup holds.
@@ -48,15 +66,18 @@ TEST(Progress, WithoutATotalCountsTheTablesAsTheyCome) {
         progress.begin(QStringLiteral("Obnova"), -1);
         progress.table(QStringLiteral("POS_TAXES"));
         progress.table(QStringLiteral("FBS_VAT"));
-        progress.end();
+        progress.finish(3); // one more made without rows
         const QString text = readWritten(out);
         std::fclose(out);
         if (style == Progress::Style::Lines) {
             EXPECT_EQ(text, QStringLiteral("Obnova\n"
                                            "Obnova: tabulka 1 POS_TAXES\n"
-                                           "Obnova: tabulka 2 FBS_VAT\n"));
+                                           "Obnova: tabulka 2 FBS_VAT\n"
+                                           "Obnova: hotovo, tabulek 3\n"));
         } else {
             EXPECT_TRUE(text.contains(QStringLiteral("\rObnova: tabulka 2 FBS_VAT\033[K")))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral("\rObnova: tabulek 3\033[K\n")))
                 << text.toStdString();
             EXPECT_FALSE(text.contains(QLatin1Char('%'))) << text.toStdString();
             EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));

@@ -69,10 +69,15 @@ TEST_F(Restore, GivesBackTheDatabaseAsItWasBeforeTheFullRun) {
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     const QJsonObject report = run.json();
     EXPECT_EQ(QStringList(report.keys()),
-              (QStringList{QStringLiteral("file"), QStringLiteral("findings"), QStringLiteral("ok"),
-                           QStringLiteral("seconds"), QStringLiteral("tables"),
-                           QStringLiteral("target")}));
+              (QStringList{
+                  QStringLiteral("check"), QStringLiteral("counts_file"), QStringLiteral("file"),
+                  QStringLiteral("findings"), QStringLiteral("left_behind"), QStringLiteral("ok"),
+                  QStringLiteral("seconds"), QStringLiteral("tables"), QStringLiteral("target")}));
     EXPECT_TRUE(report.value(QStringLiteral("ok")).toBool());
+    // The backup's own counts came with it.
+    EXPECT_EQ(report.value(QStringLiteral("check")).toString(), QStringLiteral("backup_counts"));
+    EXPECT_EQ(report.value(QStringLiteral("counts_file")).toString(),
+              backupFile() + QStringLiteral(".pocty"));
     EXPECT_EQ(report.value(QStringLiteral("file")).toString(), backupFile());
     EXPECT_EQ(report.value(QStringLiteral("target")).toString(), restored);
     EXPECT_EQ(report.value(QStringLiteral("findings")).toArray(), QJsonArray());
@@ -97,9 +102,29 @@ TEST_F(Restore, GivesBackTheDatabaseAsItWasBeforeTheFullRun) {
               before.value(QStringLiteral("CISSLUZ")).rows.size());
 }
 
+// The deployment commands of a restore's report, run as an operator pastes
+// them into a shell, line by line; the shell's exit code.
+int runDeployment(const QString& report) {
+    const qsizetype heading = report.indexOf(QStringLiteral("Nasazení obnovené databáze"));
+    if (heading < 0) {
+        ADD_FAILURE() << "no deployment commands: " << report.toStdString();
+        return -1;
+    }
+    QStringList commands = report.mid(heading).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    commands.removeFirst();
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), commands.join(QLatin1Char('\n'))});
+    if (!shell.waitForFinished(30000))
+        return -1;
+    return shell.exitCode();
+}
+
 // Without a target the database goes beside the backup, and the commands the
-// report gives put it in the hotel database's place, keeping the old file.
-TEST_F(Restore, BesideTheBackupAndTheCommandsPutItInPlace) {
+// report gives put it in the hotel database's place, keeping the old file. A
+// second restore into the same folder keeps its old file under a name of its
+// own: the first one's kept file stays as it was.
+TEST_F(Restore, BesideTheBackupAndTheCommandsPutItInPlaceTwice) {
     ASSERT_NO_FATAL_FAILURE(backUp());
     const TableSnapshot backedUp = snapshotOf(dbPath());
     fullRun();
@@ -113,25 +138,50 @@ TEST_F(Restore, BesideTheBackupAndTheCommandsPutItInPlace) {
     EXPECT_TRUE(run.out.contains(QStringLiteral("Obnova: tabulka 1 "))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Obnovená databáze: ") + restored))
         << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Výsledek: obnovená databáze má v každé tabulce "
-                                                "tolik řádků, kolik jich obnova zapsala.")))
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Kontrola: s počty uloženými při zálohování v ") +
+                                 backupFile() + QStringLiteral(".pocty")))
         << run.out.toStdString();
-    const qsizetype heading = run.out.indexOf(QStringLiteral("Nasazení obnovené databáze"));
-    ASSERT_GE(heading, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Výsledek: obnova došla do konce a obnovená "
+                                                "databáze má v každé tabulce tolik řádků a tolik "
+                                                "objektů, kolik jich měla zálohovaná databáze.")))
+        << run.out.toStdString();
+    ASSERT_EQ(runDeployment(run.out), 0);
 
-    QStringList commands = run.out.mid(heading).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    commands.removeFirst();
-    ASSERT_FALSE(commands.isEmpty());
-    QProcess shell;
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral("sh"),
-                {QStringLiteral("-e"), QStringLiteral("-c"), commands.join(QLatin1Char('\n'))});
-    ASSERT_TRUE(shell.waitForFinished(30000));
-    ASSERT_EQ(shell.exitCode(), 0) << shell.readAll().toStdString();
-
+    const QString firstKept = dir_.filePath(QStringLiteral("test-pred-obnovou.fdb"));
     expectSameRows(backedUp, snapshotOf(dbPath()));
-    expectSameRows(updated, snapshotOf(dir_.filePath(QStringLiteral("test-pred-obnovou.fdb"))));
+    expectSameRows(updated, snapshotOf(firstKept));
     EXPECT_FALSE(QFileInfo::exists(restored));
+    const QByteArray firstKeptBytes = bytesOf(firstKept);
+
+    const CheckRun second = check({QStringLiteral("restore"), backupFile()});
+    ASSERT_EQ(second.exitCode, 0) << second.out.toStdString() << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains(QStringLiteral("test-pred-obnovou-2.fdb")))
+        << second.out.toStdString();
+    ASSERT_EQ(runDeployment(second.out), 0);
+    expectSameRows(backedUp, snapshotOf(dbPath()));
+    EXPECT_EQ(bytesOf(firstKept), firstKeptBytes);
+    expectSameRows(backedUp, snapshotOf(dir_.filePath(QStringLiteral("test-pred-obnovou-2.fdb"))));
+    EXPECT_FALSE(QFileInfo::exists(restored));
+}
+
+// Followed again, or after the kept name was taken meanwhile, the commands
+// stop at the step that cannot be done and the database stays in place.
+TEST_F(Restore, CommandsThatCannotBeDoneLeaveTheDatabaseInPlace) {
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    db_.close();
+    const CheckRun run = check({QStringLiteral("restore"), backupFile()});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    // Someone's file at the kept name since the report was printed.
+    QFile someone(dir_.filePath(QStringLiteral("test-pred-obnovou.fdb")));
+    ASSERT_TRUE(someone.open(QIODevice::WriteOnly));
+    someone.write("someone's file");
+    someone.close();
+    const QByteArray database = bytesOf(dbPath());
+
+    EXPECT_NE(runDeployment(run.out), 0);
+    EXPECT_EQ(bytesOf(dbPath()), database);
+    EXPECT_EQ(bytesOf(someone.fileName()), QByteArray("someone's file"));
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("hotel-obnova.fdb"))));
 }
 
 struct ExistingCase {
@@ -243,8 +293,10 @@ TEST_P(RestoreToUnwritable, IsExitTwoAndLeavesNothing) {
     EXPECT_EQ(json.exitCode, 2);
     const QJsonObject report = json.json();
     EXPECT_EQ(QStringList(report.keys()),
-              (QStringList{QStringLiteral("error"), QStringLiteral("file"), QStringLiteral("ok"),
-                           QStringLiteral("target")}));
+              (QStringList{QStringLiteral("error"), QStringLiteral("file"),
+                           QStringLiteral("findings"), QStringLiteral("left_behind"),
+                           QStringLiteral("ok"), QStringLiteral("target")}));
+    EXPECT_EQ(report.value(QStringLiteral("left_behind")).toArray(), QJsonArray());
     EXPECT_EQ(targetFiles(), QStringList());
 }
 
@@ -347,25 +399,46 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"LocalFile", "/srv/velmora/hotel.fdb", "/srv/b/hotel-obnova.fdb", true,
                       "  chown --reference=/srv/velmora/hotel.fdb /srv/b/hotel-obnova.fdb\n"
                       "  chmod --reference=/srv/velmora/hotel.fdb /srv/b/hotel-obnova.fdb\n"
-                      "  mv -n /srv/velmora/hotel.fdb /srv/velmora/hotel-pred-obnovou.fdb\n"
-                      "  mv -n /srv/b/hotel-obnova.fdb /srv/velmora/hotel.fdb\n"},
+                      "  ln /srv/velmora/hotel.fdb /srv/velmora/hotel-pred-obnovou.fdb\n"
+                      "  [ /srv/velmora/hotel.fdb -ef /srv/velmora/hotel-pred-obnovou.fdb ] && "
+                      "mv -T /srv/b/hotel-obnova.fdb /srv/velmora/hotel.fdb\n"},
         PlacementCase{"LocalFileGone", "/srv/velmora/hotel.fdb", "/srv/b/hotel-obnova.fdb", false,
-                      "  mv -n /srv/b/hotel-obnova.fdb /srv/velmora/hotel.fdb\n"},
+                      "  ln /srv/b/hotel-obnova.fdb /srv/velmora/hotel.fdb\n"
+                      "  [ /srv/b/hotel-obnova.fdb -ef /srv/velmora/hotel.fdb ] && "
+                      "rm /srv/b/hotel-obnova.fdb\n"},
         PlacementCase{"LocalFileWithBlanks", "/srv/Hotel Velmora/hotel.fdb",
                       "/srv/b/John's hotel.fdb", false,
-                      "  mv -n '/srv/b/John'\\''s hotel.fdb' '/srv/Hotel Velmora/hotel.fdb'\n"},
+                      "  ln '/srv/b/John'\\''s hotel.fdb' '/srv/Hotel Velmora/hotel.fdb'\n"
+                      "  [ '/srv/b/John'\\''s hotel.fdb' -ef '/srv/Hotel Velmora/hotel.fdb' ] && "
+                      "rm '/srv/b/John'\\''s hotel.fdb'\n"},
         PlacementCase{"LocalAlias", "hotel", "/srv/b/hotel-obnova.fdb", false,
-                      "  v aliases.conf vedle programu: VLH = /srv/b/hotel-obnova.fdb\n"
-                      "  nebo v databases.conf Firebirdu tohoto počítače: hotel = "
-                      "/srv/b/hotel-obnova.fdb\n"},
+                      "  v databases.conf Firebirdu tohoto počítače (pro hotelovou aplikaci "
+                      "i tento program): hotel = /srv/b/hotel-obnova.fdb\n"},
+        // The server's administrator gets the server's file names.
         PlacementCase{"ServerFile", "hotelserver/3051:/srv/hotel.fdb", "/srv/b/hotel-obnova.fdb",
                       false,
+                      "na serveru (správce serveru, v příkazovém řádku serveru):\n"
+                      "  chown --reference=/srv/hotel.fdb /srv/b/hotel-obnova.fdb\n"
+                      "  chmod --reference=/srv/hotel.fdb /srv/b/hotel-obnova.fdb\n"
+                      "  ln /srv/hotel.fdb /srv/hotel-pred-obnovou.fdb\n"
+                      "  [ /srv/hotel.fdb -ef /srv/hotel-pred-obnovou.fdb ] && "
+                      "mv -T /srv/b/hotel-obnova.fdb /srv/hotel.fdb\n"
+                      "nebo, bez přesunu souborů, připojte hotelovou aplikaci i tento program k "
+                      "obnovenému souboru:\n"
                       "  v aliases.conf vedle programu: VLH = "
                       "hotelserver/3051:/srv/b/hotel-obnova.fdb\n"},
-        PlacementCase{"ServerAlias", "hotelserver:velmora", "D:\\zalohy\\hotel-obnova.fdb", false,
+        PlacementCase{"ServerWindowsFile", "hotelserver:C:\\Velmora\\HOTEL.FDB",
+                      "C:\\Velmora\\HOTEL-obnova.fdb", false,
+                      "na serveru (správce serveru): soubor C:\\Velmora\\HOTEL.FDB přejmenujte "
+                      "na C:\\Velmora\\HOTEL-pred-obnovou.fdb a soubor "
+                      "C:\\Velmora\\HOTEL-obnova.fdb na C:\\Velmora\\HOTEL.FDB\n"
+                      "nebo, bez přesunu souborů, připojte hotelovou aplikaci i tento program k "
+                      "obnovenému souboru:\n"
                       "  v aliases.conf vedle programu: VLH = "
-                      "hotelserver:D:\\zalohy\\hotel-obnova.fdb\n"
-                      "  nebo v databases.conf serveru: velmora = D:\\zalohy\\hotel-obnova.fdb\n"}),
+                      "hotelserver:C:\\Velmora\\HOTEL-obnova.fdb\n"},
+        PlacementCase{"ServerAlias", "hotelserver:velmora", "D:\\zalohy\\hotel-obnova.fdb", false,
+                      "  v databases.conf serveru (pro hotelovou aplikaci i tento program): "
+                      "velmora = D:\\zalohy\\hotel-obnova.fdb\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DefaultRestoreTarget, IsBesideTheBackup) {

@@ -351,4 +351,74 @@ TEST_F(OnServerWithCzechPassword, BackupAndItsCheckLogInToTheServiceManager) {
     checkedBackup(dir_.filePath(QStringLiteral("hotel.fbk")));
 }
 
+// The server's restore of a backup cut short, or of no backup, is refused
+// the same as the embedded engine's: exit code 2, no deployment commands,
+// and no restored database left on the server that could pass for one.
+struct ServerDamage {
+    const char* name;
+    int keptPercent; // -1: droppedTail bytes off the backup's content, or empty
+    int droppedTail;
+};
+
+class DamagedOnServer : public OnServer, public ::testing::WithParamInterface<ServerDamage> {};
+
+TEST_P(DamagedOnServer, IsRefusedAndLeavesNothing) {
+    const ServerDamage& c = GetParam();
+    const QString whole = dir_.filePath(QStringLiteral("whole.fbk"));
+    const CheckRun backup = check({QStringLiteral("backup"), whole});
+    ASSERT_EQ(backup.exitCode, 0) << backup.out.toStdString() << backup.err.toStdString();
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    qsizetype content = bytes.size();
+    while (content > 0 && bytes.at(content - 1) == '\0')
+        --content;
+    const QString damaged = dir_.filePath(QStringLiteral("damaged.fbk"));
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    if (c.keptPercent >= 0)
+        out.write(bytes.left(bytes.size() * c.keptPercent / 100));
+    else if (c.droppedTail > 0)
+        out.write(bytes.left(content - c.droppedTail));
+    out.close();
+    ASSERT_TRUE(QFile::copy(whole + QStringLiteral(".pocty"), damaged + QStringLiteral(".pocty")));
+
+    const CheckRun run = check({QStringLiteral("restore"), damaged, QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 2) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject report = run.json();
+    EXPECT_TRUE(report.value(QStringLiteral("error"))
+                    .toString()
+                    .startsWith(QStringLiteral("Záloha %1 je neúplná nebo poškozená a nesmí se "
+                                               "použít;")
+                                    .arg(damaged)))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Nasazení")));
+    const QString restored = dir_.filePath(QStringLiteral("damaged-obnova.fdb"));
+    const QJsonArray left = report.value(QStringLiteral("left_behind")).toArray();
+    // Dropped on the server, or named there for deletion by hand.
+    EXPECT_EQ(QFileInfo::exists(restored), left.contains(QJsonValue(restored)))
+        << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, DamagedOnServer,
+                         ::testing::Values(ServerDamage{"CutAt50Percent", 50, 0},
+                                           ServerDamage{"DataCompleteLaterPartsMissing", -1, 300},
+                                           ServerDamage{"Empty", -1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A server of this computer writes where the program can look: an existing
+// file there is refused before the server is asked to write anything.
+TEST_F(OnServer, BackupOntoAnExistingFileOfThisComputerIsRefused) {
+    const QString file = dir_.filePath(QStringLiteral("earlier.fbk"));
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier backup");
+    earlier.close();
+    const CheckRun run = check({QStringLiteral("backup"), file});
+    EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("již existuje"))) << run.err.toStdString();
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier backup"));
+}
+
 } // namespace

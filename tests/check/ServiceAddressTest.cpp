@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace {
@@ -65,16 +66,34 @@ TEST(ServiceManagerAttach, GivesUpOnASilentServer) {
     EXPECT_GE(listener.accepted(), 1u);
 }
 
+// The second and, for two backups of the same second, the millisecond and
+// the process.
 TEST(DefaultBackupFile, IsBesideTheDatabaseWithTheTime) {
-    const QDateTime when(QDate(2012, 12, 31), QTime(18, 5, 9));
+    const QDateTime when(QDate(2012, 12, 31), QTime(18, 5, 9, 42));
+    const QString tail =
+        QStringLiteral("-20121231-180509-042-%1.fbk").arg(QCoreApplication::applicationPid());
     EXPECT_EQ(defaultBackupFile(QStringLiteral("/srv/velmora/hotel.fdb"), when),
-              QStringLiteral("/srv/velmora/hotel-20121231-180509.fbk"));
+              QStringLiteral("/srv/velmora/hotel") + tail);
     EXPECT_EQ(defaultBackupFile(QStringLiteral("C:\\Velmora\\HOTEL.FDB"), when),
-              QStringLiteral("C:\\Velmora\\HOTEL-20121231-180509.fbk"));
+              QStringLiteral("C:\\Velmora\\HOTEL") + tail);
     EXPECT_EQ(defaultBackupFile(QStringLiteral("/srv/hotel"), when),
-              QStringLiteral("/srv/hotel-20121231-180509.fbk"));
+              QStringLiteral("/srv/hotel") + tail);
     EXPECT_EQ(defaultBackupFile(QStringLiteral("/srv/hotel.v2.fdb"), when),
-              QStringLiteral("/srv/hotel.v2-20121231-180509.fbk"));
+              QStringLiteral("/srv/hotel.v2") + tail);
+    EXPECT_NE(defaultBackupFile(QStringLiteral("/srv/hotel.fdb"), when),
+              defaultBackupFile(QStringLiteral("/srv/hotel.fdb"), when.addMSecs(1)));
+}
+
+// Only where the server's files are this computer's can the program look at
+// them: the embedded engine, and a server named as this computer.
+TEST(ServiceManager, KnowsWhereTheServersFilesAreThisComputers) {
+    for (const char* here : {"/srv/hotel.fdb", "VLH", "localhost:/srv/hotel.fdb",
+                             "localhost/3051:/srv/hotel.fdb", "127.0.0.1/3051:/srv/hotel.fdb",
+                             "inet://localhost:3051//srv/hotel.fdb", "[::1]/3051:/srv/hotel.fdb"})
+        EXPECT_TRUE(ServiceManager::filesAreHere(QString::fromUtf8(here))) << here;
+    for (const char* there : {"hotelserver:/srv/hotel.fdb", "10.0.0.5/3051:/srv/hotel.fdb",
+                              "inet://hotelserver:3051//srv/hotel.fdb"})
+        EXPECT_FALSE(ServiceManager::filesAreHere(QString::fromUtf8(there))) << there;
 }
 
 } // namespace
