@@ -14,6 +14,7 @@
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
 #include "UnattendedView.h"
+#include "RunRecord.h"
 #include "UpdateLock.h"
 #include "UpdateSession.h"
 
@@ -102,6 +103,7 @@ class FleetRun : public ::testing::Test {
         Database database(localDatabase(file));
         TableSnapshot rows = takeSnapshot(database);
         rows.remove(QLatin1String(UpdateLock::TableName));
+        rows.remove(QLatin1String(RunRecord::TableName));
         return rows;
     }
 
@@ -120,6 +122,7 @@ class FleetRun : public ::testing::Test {
         Database database({on(server, file), QStringLiteral("SYSDBA"), server.password()});
         TableSnapshot rows = takeSnapshot(database);
         rows.remove(QLatin1String(UpdateLock::TableName));
+        rows.remove(QLatin1String(RunRecord::TableName));
         return rows;
     }
     static void expectSameRows(const TableSnapshot& expected, const TableSnapshot& actual,

@@ -5,6 +5,7 @@
 #include "FbApi.h"
 #include "FieldText.h"
 #include "Statement.h"
+#include "RunRecord.h"
 #include "UpdateLock.h"
 
 #include <cstring>
@@ -195,5 +196,6 @@ TableSnapshot takeHotelSnapshot(const ConnectionSettings& settings) {
     Database database(settings);
     TableSnapshot tables = takeSnapshot(database);
     tables.remove(QString::fromLatin1(UpdateLock::TableName));
+    tables.remove(QString::fromLatin1(RunRecord::TableName));
     return tables;
 }
