@@ -81,9 +81,29 @@ QString heldLogLine(const UpdateLockHolder& holder, bool sentBefore) {
                        : QStringLiteral("). Nic nebylo odeslano."));
 }
 
+namespace {
+
+// A time as the log writes it (the regional short date and long time) in
+// the one format of the operator's messages, 31.12.2012 22:05:01; a text
+// that is no such time stays as it is.
+QString czechTime(const QString& regional) {
+    const QLocale locale = QLocale::system();
+    const QString date = locale.dateFormat(QLocale::ShortFormat);
+    for (const QString& format : {date + QLatin1Char(' ') + RunLog::longTimeFormat(locale), date}) {
+        const QDateTime when = locale.toDateTime(regional.trimmed(), format.trimmed());
+        if (when.isValid())
+            return when.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+    }
+    return regional;
+}
+
+} // namespace
+
 QString heldMessage(const UpdateLockHolder& holder, bool sentBefore) {
+    UpdateLockHolder shown = holder;
+    shown.since = czechTime(holder.since);
     return QStringLiteral("Databázi právě aktualizuje jiný běh programu:\n\n") +
-           holder.displayText() +
+           shown.displayText() +
            (sentBefore ? QStringLiteral("\n\nBěh byl zastaven, další příkazy nebyly odeslány. "
                                         "Podrobnosti jsou v protokolu.")
                        : QStringLiteral("\n\nNic nebylo odesláno. Spusťte aktualizaci znovu, až "
