@@ -126,9 +126,8 @@ VerifyReport runVerify(Database& database) {
     Findings ignored;
     report.stayingGroups = tryCount(queries, StayingGuestStatements::groupCountQuery(), ignored);
 
-    const bool noScriptObject =
-        std::none_of(report.objects.cbegin(), report.objects.cend(),
-                     [](const ScriptObjectState& o) { return o.present; });
+    const bool noScriptObject = std::none_of(report.objects.cbegin(), report.objects.cend(),
+                                             [](const ScriptObjectState& o) { return o.present; });
     report.notUpdatedYet = report.runs && report.runs->isEmpty() && noScriptObject;
     if (report.notUpdatedYet) {
         // Every table at the old rates and no procedure is what a database

@@ -1,7 +1,7 @@
 #include "Program.h"
 
-#include "MainWindow.h"
 #include "Interrupts.h"
+#include "MainWindow.h"
 #include "Messages.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"

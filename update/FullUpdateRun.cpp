@@ -57,7 +57,8 @@ void FullUpdateRun::updateRates(int step) {
         if (rateUpdate.step != step)
             continue;
         context_.writeLog(rateUpdate.logLabel);
-        if (rateUpdate.update.oldRate == 14 && rateUpdate.update.table == QLatin1String("rec_mm_rezdet"))
+        if (rateUpdate.update.oldRate == 14 &&
+            rateUpdate.update.table == QLatin1String("rec_mm_rezdet"))
             sendSparingSplitStays(rateUpdate);
         else
             context_.runner.execute(rateUpdate.update.statement());

@@ -26,6 +26,5 @@ QString fileKeptOpenMessage(const QString& file, const QString& user, const QStr
                             const QString& pid, const QString& runAgain) {
     return QStringLiteral("Databázový soubor %1 má otevřený jiný program tohoto počítače: "
                           "uživatel %2, program %3 (PID %4). Ukončete ho a spusťte %5 znovu.")
-        .arg(oneLine(file, 1000), oneLine(user), oneLine(program, 1000), oneLine(pid),
-             runAgain);
+        .arg(oneLine(file, 1000), oneLine(user), oneLine(program, 1000), oneLine(pid), runAgain);
 }

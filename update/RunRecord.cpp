@@ -94,14 +94,15 @@ bool RunRecord::tableExists() {
 }
 
 void RunRecord::makeTable() {
-    QStringList statements{QStringLiteral(
-        "create table %1 (ID integer not null primary key, ZACATEK date, KONEC date, "
-        "BEH varchar(100) character set UTF8, POCITAC varchar(255) character set UTF8, "
-        "PROGRAM varchar(255) character set UTF8, PID integer, "
-        "SYS_UZIVATEL varchar(63) character set UTF8, UZIVATEL varchar(63) character set UTF8, "
-        "DB_ROLE varchar(63) character set UTF8, ODESLANO integer, SELHALO integer, "
-        "VYSLEDEK varchar(40) character set UTF8)")
-                               .arg(table())};
+    QStringList statements{
+        QStringLiteral(
+            "create table %1 (ID integer not null primary key, ZACATEK date, KONEC date, "
+            "BEH varchar(100) character set UTF8, POCITAC varchar(255) character set UTF8, "
+            "PROGRAM varchar(255) character set UTF8, PID integer, "
+            "SYS_UZIVATEL varchar(63) character set UTF8, UZIVATEL varchar(63) character set UTF8, "
+            "DB_ROLE varchar(63) character set UTF8, ODESLANO integer, SELHALO integer, "
+            "VYSLEDEK varchar(40) character set UTF8)")
+            .arg(table())};
     statements << runRecordGrants(table(), connection_.settings().role);
     try {
         fb::Transaction transaction = connection_.startStatementTransaction();
@@ -128,8 +129,8 @@ void RunRecord::start() noexcept {
             "DB_ROLE) values (:NOVE_ID, CURRENT_TIMESTAMP, %2, %3 || coalesce(' (' || "
             "rdb$get_context('SYSTEM', 'CLIENT_ADDRESS') || ')', ''), %4, %5, %6, CURRENT_USER, "
             "CURRENT_ROLE); suspend; end")
-            .arg(table(), sqlText(what_.left(100)),
-                 sqlText(QSysInfo::machineHostName().left(200)), sqlText(program.right(255)))
+            .arg(table(), sqlText(what_.left(100)), sqlText(QSysInfo::machineHostName().left(200)),
+                 sqlText(program.right(255)))
             .arg(::getpid())
             .arg(sqlText(systemUser().left(63)));
     try {
@@ -197,9 +198,9 @@ QString RecordedRun::displayText() const {
         ending = QStringLiteral("nedokončen (bez záznamu o konci: program ukončen, spojení "
                                 "ztraceno, nebo běh ještě trvá)");
     } else {
-        ending = QStringLiteral("%1 %2, odesláno příkazů %3, selhalo %4")
-                     .arg(endText(end), czechDateTime(ended), oneLine(sent, 12),
-                          oneLine(failed, 12));
+        ending =
+            QStringLiteral("%1 %2, odesláno příkazů %3, selhalo %4")
+                .arg(endText(end), czechDateTime(ended), oneLine(sent, 12), oneLine(failed, 12));
     }
     return QStringLiteral("%1 %2: %3 (uživatel %4, role %5, počítač %6, program %7, PID %8, "
                           "systémový uživatel %9)")
@@ -209,9 +210,9 @@ QString RecordedRun::displayText() const {
 }
 
 QList<RecordedRun> readRunRecord(ReadOnlyQueries& queries, int limit) {
-    if (queries.number(QStringLiteral(
-            "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
-                           .arg(table())) == 0)
+    if (queries.number(
+            QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
+                .arg(table())) == 0)
         return {};
     QList<RecordedRun> runs;
     const QList<QStringList> rows = queries.rows(
@@ -222,9 +223,9 @@ QList<RecordedRun> readRunRecord(ReadOnlyQueries& queries, int limit) {
             .arg(table()));
     for (const QStringList& row : rows) {
         RecordedRun run;
-        QString* fields[] = {&run.id,       &run.started,    &run.ended,        &run.what,
-                             &run.computer, &run.program,    &run.pid,          &run.systemUser,
-                             &run.databaseUser, &run.role,   &run.sent,         &run.failed,
+        QString* fields[] = {&run.id,           &run.started, &run.ended, &run.what,
+                             &run.computer,     &run.program, &run.pid,   &run.systemUser,
+                             &run.databaseUser, &run.role,    &run.sent,  &run.failed,
                              &run.end};
         for (int i = 0; i < int(std::size(fields)); ++i)
             *fields[i] = row.value(i).trimmed();

@@ -73,8 +73,7 @@ QString recordedRun(UpdateView::Run kind, std::optional<int> option) {
 UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& connectionString,
                              const RunLog& log, RunInterrupt* interrupt)
     : log_(log), database_(settings, connectionString), record_(database_, &log),
-      hold_(database_, &record_),
-      runner_(database_, log, &hold_),
+      hold_(database_, &record_), runner_(database_, log, &hold_),
       groups_(database_, StayingGuestStatements::groupQuery(), &hold_) {
     database_.setOnlyDialectOne(true);
     database_.setRunInterrupt(interrupt);

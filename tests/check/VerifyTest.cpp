@@ -38,10 +38,9 @@ TEST_F(Verify, AFullRunAndTheStockUpdateLeaveNothingToFind) {
     updateAll();
     const QJsonObject report = verify(0);
     EXPECT_TRUE(report.value(QStringLiteral("ok")).toBool());
-    EXPECT_EQ(report.keys(),
-              QStringList({"findings", "left_at_old_rates", "not_updated_yet", "objects", "ok",
-                           "runs", "split_first_parts_at_2013_rate", "staying_groups",
-                           "stock_update_pending"}));
+    EXPECT_EQ(report.keys(), QStringList({"findings", "left_at_old_rates", "not_updated_yet",
+                                          "objects", "ok", "runs", "split_first_parts_at_2013_rate",
+                                          "staying_groups", "stock_update_pending"}));
     EXPECT_FALSE(report.value(QStringLiteral("not_updated_yet")).toBool(true));
     EXPECT_EQ(report.value(QStringLiteral("split_first_parts_at_2013_rate")).toInteger(-1), 0);
     // The record of runs: the stock update, then the full run, newest first.
@@ -182,8 +181,8 @@ TEST_F(Verify, ASplitFirstPartAtThe2013RateIsAFinding) {
     const QJsonObject report = verify(1);
     const QStringList found = details(report);
     ASSERT_EQ(found.size(), 1) << found.join('\n').toStdString();
-    EXPECT_TRUE(found.first().startsWith(
-        QStringLiteral("split_first_part_at_2013_rate: rec_mm_rezdet: ")))
+    EXPECT_TRUE(
+        found.first().startsWith(QStringLiteral("split_first_part_at_2013_rate: rec_mm_rezdet: ")))
         << found.first().toStdString();
     EXPECT_TRUE(found.first().endsWith(QStringLiteral(
         " prvních částí pobytů rozdělených k 31.12.2012 se sazbou 15 % (noci roku 2012 mají "

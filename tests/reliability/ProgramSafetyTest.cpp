@@ -15,8 +15,8 @@
 #include "Workstation.h"
 
 #include "FbApi.h"
-#include "Statement.h"
 #include "RunRecord.h"
+#include "Statement.h"
 #include "UpdateLock.h"
 
 #include <gtest/gtest.h>

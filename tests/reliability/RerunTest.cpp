@@ -99,7 +99,8 @@ TEST_P(RerunAfterOption, LeavesEveryRowOfTheFirstRunAsItWasAndSaysWhatItLeftOut)
     const UnattendedRun::Result unattended =
         UnattendedRun::run(session, *runLog_, interrupt,
                            [](UpdateSession& s, UpdateView& view) { s.runFullUpdate(view); });
-    EXPECT_EQ(unattended.kind, UnattendedRun::Result::Kind::Completed) << unattended.message.toStdString();
+    EXPECT_EQ(unattended.kind, UnattendedRun::Result::Kind::Completed)
+        << unattended.message.toStdString();
     expectUnchanged(afterFirst, "the unattended full run");
     const QStringList secondRun = lastRun(logLines(logPath()), "SPUSTENI AKT.");
     ASSERT_FALSE(secondRun.isEmpty());

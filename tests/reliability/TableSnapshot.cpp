@@ -4,8 +4,8 @@
 #include "EngineError.h"
 #include "FbApi.h"
 #include "FieldText.h"
-#include "Statement.h"
 #include "RunRecord.h"
+#include "Statement.h"
 #include "UpdateLock.h"
 
 #include <cstring>
