@@ -28,7 +28,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     else if (command == QLatin1String("verify"))
         line.command = Command::Verify;
     else {
-        line.error = QStringLiteral("Neznámý příkaz: ") + command;
+        line.error = QStringLiteral("Neznámý příkaz: ") + command + QLatin1Char('.');
         return line;
     }
 
@@ -39,14 +39,14 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         } else if (arg == QLatin1String("--check") && line.command == Command::Backup) {
             line.check = true;
         } else if (arg.startsWith(QLatin1Char('-'))) {
-            line.error = QStringLiteral("Neznámý přepínač: ") + arg;
+            line.error = QStringLiteral("Neznámý přepínač: ") + arg + QLatin1Char('.');
         } else if ((line.command == Command::Backup || line.command == Command::Restore) &&
                    line.backupFile.isEmpty()) {
             line.backupFile = arg;
         } else if (line.command == Command::Restore && line.restoreTarget.isEmpty()) {
             line.restoreTarget = arg;
         } else {
-            line.error = QStringLiteral("Nadbytečný argument: ") + arg;
+            line.error = QStringLiteral("Nadbytečný argument: ") + arg + QLatin1Char('.');
         }
         if (!line.error.isEmpty())
             return line;

@@ -4,6 +4,7 @@
 #include "ConnectionSettings.h"
 #include "Database.h"
 #include "EngineError.h"
+#include "HeldFile.h"
 #include "IniFile.h"
 #include "OneLine.h"
 #include "ServiceManager.h"
@@ -17,10 +18,8 @@ namespace {
 
 QString heldFileMessage(const QString& file) {
     const UpdateLockHolder holder = holderOfFile(file);
-    return QStringLiteral("Databázový soubor %1 má otevřený jiný program tohoto počítače: "
-                          "uživatel %2, program %3 (PID %4). Ukončete ho a spusťte kontrolu "
-                          "znovu.")
-        .arg(file, holder.user, holder.program, holder.pid);
+    return fileKeptOpenMessage(file, holder.user, holder.program, holder.pid,
+                               QStringLiteral("kontrolu"));
 }
 
 // Where the value of a key of DPH.ini came from: the file, or the default

@@ -84,6 +84,7 @@ PreflightReport runPreflight(Database& database) {
     report.missing = missingObjects(required);
     report.scriptsInstalled = allScriptObjectsPresent(readScriptObjects(queries));
     report.rights = readUpdateRights(queries);
+    report.runs = readRecordedRuns(queries);
 
     Findings countFailures;
     PreflightChanges& changes = report.changes;

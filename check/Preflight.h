@@ -4,6 +4,7 @@
 #include "Finding.h"
 #include "OtherAttachments.h"
 #include "RequiredObjects.h"
+#include "RunRecordReport.h"
 #include "ServerFacts.h"
 #include "UpdateRights.h"
 
@@ -43,6 +44,7 @@ struct PreflightReport {
     UpdateRights rights;
     bool scriptsInstalled = false;
     bool ratesAlreadyNew = false;
+    RecordedRuns runs;
     Findings findings;
 
     bool ready() const { return findings.isEmpty(); }

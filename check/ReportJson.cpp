@@ -3,6 +3,7 @@
 #include "Backup.h"
 #include "Preflight.h"
 #include "Restore.h"
+#include "RunRecordReport.h"
 #include "Verify.h"
 
 #include <QJsonArray>
@@ -80,6 +81,7 @@ QByteArray preflightJson(const PreflightReport& r) {
         {QStringLiteral("changes"), changes},
         {QStringLiteral("rights"), rightsObject(r.rights)},
         {QStringLiteral("already_updated"), r.alreadyUpdated()},
+        {QStringLiteral("runs"), recordedRunsJson(r.runs)},
         {QStringLiteral("findings"), findingsArray(r.findings)},
     });
 }
@@ -109,6 +111,9 @@ QByteArray verifyJson(const VerifyReport& r) {
         {QStringLiteral("stock_update_pending"), r.stockUpdatePending},
         {QStringLiteral("objects"), objects},
         {QStringLiteral("staying_groups"), count(r.stayingGroups)},
+        {QStringLiteral("split_first_parts_at_2013_rate"), count(r.splitFirstPartsAt2013Rate)},
+        {QStringLiteral("not_updated_yet"), r.notUpdatedYet},
+        {QStringLiteral("runs"), recordedRunsJson(r.runs)},
     });
 }
 

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Preflight.h"
 #include "Restore.h"
+#include "RunRecordReport.h"
 #include "Verify.h"
 
 #include <QLocale>
@@ -151,6 +152,7 @@ QString preflightText(const PreflightReport& r) {
     out += row(QStringLiteral("Sklad   skladové položky"), countText(c.stockItems));
     out += row(QStringLiteral("Sklad   řádky dokladů a rautů"), countText(c.stockDocuments));
 
+    out += recordedRunsText(r.runs);
     out += QStringLiteral("\nAktualizace již proběhla: %1 (procedury a trigger %2, sazby %3)\n")
                .arg(yesNo(r.alreadyUpdated()),
                     r.scriptsInstalled ? QStringLiteral("jsou nainstalovány")
@@ -159,6 +161,8 @@ QString preflightText(const PreflightReport& r) {
                                       : QStringLiteral("jsou ještě staré"));
     out += QLatin1Char('\n');
     out += findingsText(r.findings, QStringLiteral("Výsledek: připraveno, bez nálezů."));
+    if (!r.findings.isEmpty())
+        out += QStringLiteral("Výsledek: nepřipraveno, nejprve odstraňte nálezy výše.\n");
     return out;
 }
 
@@ -198,10 +202,16 @@ QString verifyText(const VerifyReport& r) {
         out += row(o.name, state, 30);
     }
 
+    out += row(QStringLiteral("rec_mm_rezdet, první části rozdělených pobytů se sazbou 15 %"),
+               countText(r.splitFirstPartsAt2013Rate), 60);
+
     out +=
         QStringLiteral("\nSkupiny ubytované přes Nový rok, které dotaz kroku 7 stále najde: %1\n")
             .arg(countText(r.stayingGroups));
-    out += QStringLiteral("  (není nález: volba a) je nechává záměrně)\n\n");
+    if (r.stayingGroups && *r.stayingGroups > 0 && lastStayingGuestOption(r.runs) == 'a')
+        out += QStringLiteral("  (není nález: volba a) je nechává záměrně)\n");
+    out += recordedRunsText(r.runs);
+    out += QLatin1Char('\n');
     out += findingsText(r.findings, QStringLiteral("Výsledek: v pořádku, bez nálezů."),
                         {QStringLiteral("stock_update_pending"), r.stockRowsLeft()});
     return out;

@@ -1,9 +1,12 @@
 #include "Verify.h"
 
+#include <algorithm>
+
 #include "Database.h"
 #include "DatabaseState.h"
 #include "RateStatements.h"
 #include "ReadOnlyQueries.h"
+#include "SplitStays.h"
 #include "StayingGuestStatements.h"
 
 namespace {
@@ -77,6 +80,7 @@ VerifyReport runVerify(Database& database) {
     ReadOnlyQueries queries(database);
     Findings& findings = report.findings;
     findings << databaseStateFindings(queries);
+    report.runs = readRecordedRuns(queries);
 
     for (const RateStatement& statement : rateStatements()) {
         LeftAtOldRate left{statement.table(), statement.update.oldRate, std::nullopt,
@@ -107,9 +111,42 @@ VerifyReport runVerify(Database& database) {
     for (const ScriptObjectState& object : report.objects)
         findings << object.problems();
 
+    report.splitFirstPartsAt2013Rate =
+        tryCount(queries,
+                 QStringLiteral("select count(*) from rec_mm_rezdet where DPH = 15 and ") +
+                     SplitStays::firstPartCondition(),
+                 findings, QStringLiteral("rec_mm_rezdet"));
+    if (report.splitFirstPartsAt2013Rate && *report.splitFirstPartsAt2013Rate > 0)
+        findings << Finding{
+            QStringLiteral("split_first_part_at_2013_rate"),
+            QStringLiteral("rec_mm_rezdet: %1 prvních částí pobytů rozdělených k 31.12.2012 "
+                           "se sazbou 15 % (noci roku 2012 mají mít 14 %)")
+                .arg(rowsText(*report.splitFirstPartsAt2013Rate))};
+
     // Option a of step 7 leaves the staying groups alone on purpose: they are
     // reported, not found wanting.
     Findings ignored;
     report.stayingGroups = tryCount(queries, StayingGuestStatements::groupCountQuery(), ignored);
+
+    const bool noScriptObject = std::none_of(report.objects.cbegin(), report.objects.cend(),
+                                             [](const ScriptObjectState& o) { return o.present; });
+    report.notUpdatedYet = report.runs && report.runs->isEmpty() && noScriptObject;
+    if (report.notUpdatedYet) {
+        // Every table at the old rates and no procedure is what a database
+        // before its update looks like, not a list of faults.
+        static const QStringList expectedBefore = {
+            QStringLiteral("left_at_old_rates"), QStringLiteral("stock_update_pending"),
+            QStringLiteral("fbs_vat"),           QStringLiteral("procedure"),
+            QStringLiteral("trigger"),           QStringLiteral("grant")};
+        Findings kept;
+        for (const Finding& f : findings)
+            if (!expectedBefore.contains(f.check))
+                kept << f;
+        findings = Findings{{QStringLiteral("not_updated_yet"),
+                             QStringLiteral("Aktualizace na této databázi ještě neproběhla "
+                                            "(žádný záznam o běhu, procedury a trigger nejsou "
+                                            "nainstalovány)")}} +
+                   kept;
+    }
     return report;
 }

@@ -2,6 +2,7 @@
 
 #include "Counts.h"
 #include "Finding.h"
+#include "RunRecordReport.h"
 #include "ScriptObjects.h"
 #include "StockAndBanquetsUpdate.h"
 
@@ -26,6 +27,13 @@ struct VerifyReport {
     Count fbsVat21;
     QList<ScriptObjectState> objects;
     Count stayingGroups;
+    // Detail rows of the first parts of stays that step 7 split at
+    // 31.12.2012 that have the 2013 rate 15 % again; the split left them at 14.
+    Count splitFirstPartsAt2013Rate;
+    RecordedRuns runs;
+    // No run is recorded and none of the procedures and the trigger is
+    // there: one finding says so instead of one per table.
+    bool notUpdatedYet = false;
     // The full run is done and the stock update is not: its rows are one
     // finding that names the next step, not one finding per table.
     bool stockUpdatePending = false;

@@ -32,10 +32,12 @@ bool StatementRunner::announce(const char* label, const QString& sql) {
             database_.forgetIfLost([&] { gate_->beforeSending(database_); });
     } catch (const EngineError& error) {
         log_.write(QLatin1String(label) + sql);
+        ++sentStatements_;
         logEngineError(error);
         return false;
     }
     log_.write(QLatin1String(label) + sql);
+    ++sentStatements_;
     return true;
 }
 

@@ -39,6 +39,9 @@ class StatementRunner {
     // Statements refused by the engine (or not sent because the connection
     // failed) since the runner was made.
     int failedStatements() const { return failedStatements_; }
+    // Statements logged to be sent since the runner was made, the failed
+    // ones included.
+    int sentStatements() const { return sentStatements_; }
 
   private:
     // Writes the statement's line once the gate lets it go ahead; false when
@@ -50,4 +53,5 @@ class StatementRunner {
     const RunLog& log_;
     StatementGate* gate_;
     int failedStatements_ = 0;
+    int sentStatements_ = 0;
 };

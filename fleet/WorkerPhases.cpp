@@ -203,6 +203,7 @@ State stateOf(UnattendedRun::Result::Kind kind) {
         return State::Held;
     case Kind::StatementsFailed:
     case Kind::NeverConnected:
+    case Kind::FileKeptOpen:
     case Kind::ErrorEscaped:
         break;
     }

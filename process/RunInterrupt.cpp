@@ -36,7 +36,7 @@ void RunInterrupt::signalArrived(int signal) {
     if (firstSignal_ != 0)
         endNow(signal, InterruptPoint::SecondSignal);
     if (waiting_ > 0)
-        endNow(signal, InterruptPoint::WhileWaiting);
+        endNow(signal, waitPoint_);
     firstSignal_ = signal;
     if (handlers_.firstSignalStopsTheRun)
         request(signal);
@@ -60,10 +60,13 @@ void RunInterrupt::throwIfRequested() const {
         throw RunInterrupted(signal);
 }
 
-void RunInterrupt::enterWait() {
+void RunInterrupt::enterWait(InterruptPoint where) {
     std::unique_lock lock(mutex_);
     if (firstSignal_ != 0 && handlers_.firstSignalStopsTheRun)
-        endNow(firstSignal_, InterruptPoint::WhileWaiting);
+        endNow(firstSignal_, where);
+    // The outermost wait names it: nothing waits inside a box but the box.
+    if (waiting_ == 0)
+        waitPoint_ = where;
     ++waiting_;
 }
 
@@ -72,9 +75,10 @@ void RunInterrupt::leaveWait() {
     --waiting_;
 }
 
-InterruptibleWait::InterruptibleWait(RunInterrupt* interrupt) : interrupt_(interrupt) {
+InterruptibleWait::InterruptibleWait(RunInterrupt* interrupt, InterruptPoint where)
+    : interrupt_(interrupt) {
     if (interrupt_)
-        interrupt_->enterWait();
+        interrupt_->enterWait(where);
 }
 
 InterruptibleWait::~InterruptibleWait() {

@@ -24,6 +24,9 @@ enum class InterruptPoint {
     BetweenStatements, // after the statement in flight
     WhileWaiting,      // for an attach or for another run's hold
     SecondSignal,      // at once, whatever was in flight
+    // While a box of an unattended run waits for a click: at once.
+    WhileBoxNothingSent, // nothing was sent (before the run, or a run that sent nothing)
+    WhileBoxAfterRun,    // the run that sent statements is over
 };
 
 class RunInterrupted : public std::runtime_error {
@@ -73,7 +76,7 @@ class RunInterrupt {
     void throwIfRequested() const;
 
     // Used by InterruptibleWait.
-    void enterWait();
+    void enterWait(InterruptPoint where = InterruptPoint::WhileWaiting);
     void leaveWait();
 
   private:
@@ -82,17 +85,20 @@ class RunInterrupt {
     Handlers handlers_;
     std::mutex mutex_;
     int waiting_ = 0;
+    InterruptPoint waitPoint_ = InterruptPoint::WhileWaiting;
     int firstSignal_ = 0;
     std::atomic<int> requested_{0};
 };
 
-// While one of these exists, the program only waits (for an attach or for
-// another run's hold): a first signal then ends the program at once instead
-// of waiting for the next statement, since nothing is in flight that could be
-// left half done. Without an interrupt (nullptr) it does nothing.
+// While one of these exists, the program only waits (for an attach, for
+// another run's hold, or for a click on a box of an unattended run): a first
+// signal then ends the program at once instead of waiting for the next
+// statement, since nothing is in flight that could be left half done; where
+// says which wait it was. Without an interrupt (nullptr) it does nothing.
 class InterruptibleWait {
   public:
-    explicit InterruptibleWait(RunInterrupt* interrupt);
+    explicit InterruptibleWait(RunInterrupt* interrupt,
+                               InterruptPoint where = InterruptPoint::WhileWaiting);
     ~InterruptibleWait();
     InterruptibleWait(const InterruptibleWait&) = delete;
     InterruptibleWait& operator=(const InterruptibleWait&) = delete;

@@ -9,6 +9,9 @@
 SignalWatcher::SignalWatcher() {
     const sigset_t set = signalSet();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // A reader that went away (a pipe to "head" or "true") makes a write
+    // fail with EPIPE; it must not end the program and decide its exit code.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void SignalWatcher::start(std::function<void(int signal)> onSignal) {

@@ -17,7 +17,8 @@ class RunInterrupt;
 // library's, ever runs. A signal that comes before start() waits for it.
 class SignalWatcher {
   public:
-    // Blocks the signals in the calling thread. Once per process.
+    // Blocks the signals in the calling thread, and ignores SIGPIPE for the
+    // whole process. Once per process.
     SignalWatcher();
     SignalWatcher(const SignalWatcher&) = delete;
     SignalWatcher& operator=(const SignalWatcher&) = delete;

@@ -15,13 +15,15 @@ const char* const Usage =
     "  cokoli jiného   ihned a bez dotazu provede celou aktualizaci (automatický režim)\n"
     "\n"
     "Nastavení připojení je v DPH.ini a aliases.conf vedle programu, záznam běhu\n"
-    "v VLHDPH2013.log tamtéž.\n"
+    "ve VLHDPH2013.log tamtéž.\n"
     "\n"
     "Návratový kód automatického režimu:\n"
     "  0        aktualizace doběhla a žádný příkaz neselhal\n"
     "  1        běh přerušila chyba\n"
     "  2        aktualizace doběhla, ale některé příkazy selhaly (viz záznam běhu)\n"
     "  3        databázi právě aktualizuje jiný běh; nic nebylo odesláno\n"
+    "  4        soubor databáze má otevřený jiný program (isql-fb, okno, Velmora);\n"
+    "           nic nebylo odesláno, program je třeba zavřít\n"
     "  128 + n  ukončeno signálem n (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP)\n";
 
 } // namespace

@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 namespace {
 
 void closeMainWindows() {
@@ -20,9 +24,21 @@ void closeMainWindows() {
 RunInterrupt::Handlers programInterruptHandling(bool automatic, const RunLog& log) {
     return {
         automatic,
-        [automatic](int) {
-            if (automatic)
+        [automatic](int signal) {
+            if (automatic) {
+                // Someone at a terminal pressed Ctrl+C and waits for an answer.
+                if (::isatty(STDERR_FILENO)) {
+                    const QByteArray line =
+                        QStringLiteral("vlhdph2013: %1 přijat, běh skončí po dokončení "
+                                       "rozpracovaného příkazu; další signál (Ctrl+C) ho "
+                                       "ukončí okamžitě.\n")
+                            .arg(QLatin1String(signalName(signal)))
+                            .toUtf8();
+                    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+                    std::fflush(stderr);
+                }
                 return;
+            }
             // Runs on the watcher thread: the window is closed on its own.
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, closeMainWindows, Qt::QueuedConnection);
@@ -31,4 +47,9 @@ RunInterrupt::Handlers programInterruptHandling(bool automatic, const RunLog& lo
             log.write(RunOutcome::interruptedLogLine(signal, where));
         },
     };
+}
+
+void BoxesEndedBySignal::show(Kind kind, QWidget* parent, const QString& text) {
+    const InterruptibleWait waiting(&interrupt_, where_);
+    boxes_.show(kind, parent, text);
 }

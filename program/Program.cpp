@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "Interrupts.h"
 #include "MainWindow.h"
 #include "Messages.h"
 #include "RunInterrupt.h"
@@ -16,12 +17,16 @@ namespace {
 
 // Automatic mode: the connection and the full update run, with no window. The exit code tells a
 // scheduler how it went (RunOutcome).
-int runUnattended(UpdateSession& session, const RunLog& log, const RunInterrupt& interrupt,
-                  Messages& messages) {
+int runUnattended(UpdateSession& session, const RunLog& log, RunInterrupt& interrupt,
+                  Messages& boxes) {
     const UnattendedRun::Result result = UnattendedRun::run(
         session, log, interrupt, [](UpdateSession& s, UpdateView& view) { s.runFullUpdate(view); });
+    BoxesEndedBySignal messages(boxes, interrupt,
+                                session.sentStatements() == 0 ? InterruptPoint::WhileBoxNothingSent
+                                                              : InterruptPoint::WhileBoxAfterRun);
     switch (result.kind) {
     case UnattendedRun::Result::Kind::Held:
+    case UnattendedRun::Result::Kind::FileKeptOpen:
     case UnattendedRun::Result::Kind::ErrorEscaped:
         messages.showErrorBox(nullptr, result.message);
         break;
@@ -42,10 +47,14 @@ int runUnattended(UpdateSession& session, const RunLog& log, const RunInterrupt&
 
 int runProgram(QApplication* app, const QString& programDir, const RunLog& log,
                RunInterrupt& interrupt, Messages& messages) {
+    if (!app) {
+        BoxesEndedBySignal beforeTheRun(messages, interrupt, InterruptPoint::WhileBoxNothingSent);
+        const std::unique_ptr<UpdateSession> session =
+            startSession(programDir, log, &interrupt, beforeTheRun);
+        return runUnattended(*session, log, interrupt, messages);
+    }
     const std::unique_ptr<UpdateSession> session =
         startSession(programDir, log, &interrupt, messages);
-    if (!app)
-        return runUnattended(*session, log, interrupt, messages);
 
     MainWindow window(*session, messages);
     showConnected(window, *session);

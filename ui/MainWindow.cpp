@@ -228,14 +228,23 @@ void MainWindow::runHandler(const std::function<void()>& body) {
         body();
     } catch (const std::exception& error) {
         --runDepth_;
+        showConnectionGained();
         messages_.showErrorBox(this, QString::fromUtf8(error.what()));
         if (closePending_)
             close();
         return;
     }
     --runDepth_;
+    showConnectionGained();
     if (closePending_)
         close();
+}
+
+void MainWindow::showConnectionGained() {
+    // A window that could not connect at its start (the file held, the
+    // server down) says so until a run connects.
+    if (session_.database().connected())
+        connectionStatus_->setText(QStringLiteral("Database connect OK"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -299,6 +308,7 @@ void MainWindow::stepEnded(int step, int failedStatements) {
     if (step >= 1 && step <= int(stepCaptions_.size()))
         setTextColor(stepCaptions_[step - 1],
                      failedStatements > 0 ? StepFailedColor : StepDoneColor);
+    showConnectionGained();
     QCoreApplication::processEvents();
 }
 

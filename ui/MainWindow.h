@@ -31,6 +31,8 @@ class MainWindow : public QWidget, public UpdateView {
     // Fills the status label with the outcome of the connection; notice 4
     // when it failed.
     void showConnectionStatus(bool connected);
+    // After a run: the label says OK once the session is connected.
+    void showConnectionGained();
 
     UpdateSession& session() { return session_; }
     // True while one of the runs is under way.

@@ -42,7 +42,8 @@ class MessageBoxes final : public Messages {
     std::function<void()> makeApplication_;
 };
 
-// Each box's text as lines on standard error, an error's after "Error: ".
+// Each box's text as lines on standard error, an error's after the program's
+// name ("vlhdph2013: "), as the program's other messages there.
 class MessagesOnStandardError final : public Messages {
   public:
     void show(Kind kind, QWidget* parent, const QString& text) override;

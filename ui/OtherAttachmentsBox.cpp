@@ -46,7 +46,8 @@ OtherAttachmentsBox::OtherAttachmentsBox(QWidget* parent)
 
 OtherAttachmentsBox::OtherAttachmentsBox(const QList<OtherAttachment>& others, QWidget* parent)
     : OtherAttachmentsBox(parent) {
-    setHeading(QStringLiteral("K databázi jsou připojeni další klienti."),
+    setHeading(others.size() == 1 ? QStringLiteral("K databázi je připojen další klient.")
+                                  : QStringLiteral("K databázi jsou připojeni další klienti."),
                QStringLiteral("Ukončete na uvedených počítačích aplikaci Velmora "
                               "a stiskněte „Zkontrolovat znovu“."));
 

@@ -45,6 +45,19 @@ QString userOf(const QString& procDir) {
     return QString::number(info.st_uid);
 }
 
+QStringList argumentsOf(const QString& procDir) {
+    QFile cmdline(procDir + QStringLiteral("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> parts = cmdline.readAll().split('\0');
+    if (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast(); // the terminating NUL
+    QStringList out;
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        out << QString::fromLocal8Bit(parts[i]);
+    return out;
+}
+
 bool hasOpen(const QString& procDir, const QString& file) {
     const QDir fds(procDir + QStringLiteral("/fd"));
     for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
@@ -71,7 +84,7 @@ QList<FileUser> otherProcessesWithFileOpen(const QString& path) {
         if (!number || pid == self || !hasOpen(procDir, file))
             continue;
         out << FileUser{pid, QFileInfo(procDir + QStringLiteral("/exe")).symLinkTarget(),
-                        userOf(procDir), startOf(procDir, boot)};
+                        userOf(procDir), startOf(procDir, boot), argumentsOf(procDir)};
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "RateUpdates.h"
 #include "ServerScripts.h"
+#include "SplitStays.h"
 #include "StayingGuests.h"
 
 using Run = UpdateView::Run;
@@ -56,8 +57,33 @@ void FullUpdateRun::updateRates(int step) {
         if (rateUpdate.step != step)
             continue;
         context_.writeLog(rateUpdate.logLabel);
-        context_.runner.execute(rateUpdate.update.statement());
+        if (rateUpdate.update.oldRate == 14 &&
+            rateUpdate.update.table == QLatin1String("rec_mm_rezdet"))
+            sendSparingSplitStays(rateUpdate);
+        else
+            context_.runner.execute(rateUpdate.update.statement());
     }
+}
+
+// Step 7 sets the first parts of the stays it splits back to 14, after step
+// 5; on a later run step 5 would move them to 15 again. Only the 14 % half is
+// at risk: the split leaves rows at 21 as they are.
+void FullUpdateRun::sendSparingSplitStays(const StepRateUpdate& rateUpdate) {
+    const RateUpdate& update = rateUpdate.update;
+    const std::optional<std::int64_t> caught =
+        SplitStays::firstPartRowsCaught(context_.runner.database(), update);
+    if (caught && *caught == 0) {
+        context_.runner.execute(update.statement());
+        return;
+    }
+    context_.writeLog(
+        rateUpdate.logLabel +
+        (caught ? QStringLiteral("Vynechano %1 radku prvnich casti pobytu rozdelenych k "
+                                 "31.12.2012: zustavaji v sazbe roku 2012.")
+                      .arg(*caught)
+                : QStringLiteral("Nelze zjistit, zda jsou pobyty rozdelene k 31.12.2012: "
+                                 "prvni casti rozdelenych pobytu se vynechavaji.")));
+    context_.runner.execute(SplitStays::sparingFirstParts(update));
 }
 
 void FullUpdateRun::addMissingStockRates() {

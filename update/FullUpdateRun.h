@@ -3,6 +3,7 @@
 #include "UpdateContext.h"
 
 class QueryCursor;
+struct StepRateUpdate;
 
 // The main button's run: steps 1 to 8 that move the database to the 2013 VAT
 // rates. A statement the server refuses is logged and the run goes on; only
@@ -19,6 +20,9 @@ class FullUpdateRun {
     template <typename Work> void runStep(int step, Work&& work);
     // Steps 1, 3, 4 and 5: the step's rate updates.
     void updateRates(int step);
+    // Step 5's 14 % half: as it always was, or leaving out the rows of the
+    // stays that step 7 has split, with a line that says so.
+    void sendSparingSplitStays(const StepRateUpdate& rateUpdate);
     // Step 2: the stock module's rate rows 15 and 21, each where it is missing.
     void addMissingStockRates();
     // Step 6: the server scripts in install order, then the application role's grant.

@@ -2,15 +2,23 @@
 
 #include "Database.h"
 #include "EngineError.h"
+#include "RunRecord.h"
 
-RunHold::RunHold(Database& runConnection) : lock_(runConnection) {}
+RunHold::RunHold(Database& runConnection, RunRecord* record)
+    : lock_(runConnection), record_(record) {}
+
+void RunHold::took() {
+    heldThisRun_ = true;
+    if (record_)
+        record_->start(); // once per run
+}
 
 void RunHold::begin() {
     running_ = true;
     heldThisRun_ = false;
     try {
         lock_.take();
-        heldThisRun_ = true;
+        took();
     } catch (const EngineError&) {
         // Not reachable, or the hold cannot be made: each statement tries
         // again before it is sent and is logged with the reason.
@@ -26,5 +34,5 @@ void RunHold::beforeSending(const Database&) {
     if (!running_)
         return;
     lock_.take();
-    heldThisRun_ = true;
+    took();
 }

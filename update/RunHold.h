@@ -4,6 +4,7 @@
 #include "UpdateLock.h"
 
 class Database;
+class RunRecord;
 
 // A run's hold on the database (UpdateLock), on the run's own connection, put
 // in front of everything the run sends: no statement goes out, and the group
@@ -14,7 +15,9 @@ class Database;
 // through.
 class RunHold : public StatementGate {
   public:
-    explicit RunHold(Database& runConnection);
+    // record, when given, gets the run's start as soon as the hold is had,
+    // before the run's first statement.
+    explicit RunHold(Database& runConnection, RunRecord* record = nullptr);
 
     // Starts a run and tries to take the hold. Throws UpdateLockedElsewhere
     // when another run keeps the database; a database that cannot be reached
@@ -29,7 +32,10 @@ class RunHold : public StatementGate {
     void beforeSending(const Database& database) override;
 
   private:
+    void took();
+
     UpdateLock lock_;
+    RunRecord* record_;
     bool running_ = false;
     bool heldThisRun_ = false;
 };

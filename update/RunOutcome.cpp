@@ -1,6 +1,7 @@
 #include "RunOutcome.h"
 
 #include "ConnectionString.h"
+#include "HeldFile.h"
 #include "OneLine.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
@@ -62,6 +63,12 @@ QString interruptedLogLine(int signal, InterruptPoint where) {
     case InterruptPoint::SecondSignal:
         how = QStringLiteral("druhy signal, program ukoncen okamzite");
         break;
+    case InterruptPoint::WhileBoxNothingSent:
+        how = QStringLiteral("program ukoncen behem zobrazeneho hlaseni, nic nebylo odeslano");
+        break;
+    case InterruptPoint::WhileBoxAfterRun:
+        how = QStringLiteral("program ukoncen behem zobrazeneho hlaseni po skonceni behu");
+        break;
     }
     return QLatin1String(InterruptedLabel) + QLatin1String(signalName(signal)) +
            QStringLiteral(" (%1): ").arg(signal) + how;
@@ -74,13 +81,49 @@ QString heldLogLine(const UpdateLockHolder& holder, bool sentBefore) {
                        : QStringLiteral("). Nic nebylo odeslano."));
 }
 
+namespace {
+
+// A time as the log writes it (the regional short date and long time) in
+// the one format of the operator's messages, 31.12.2012 22:05:01; a text
+// that is no such time stays as it is.
+QString czechTime(const QString& regional) {
+    const QLocale locale = QLocale::system();
+    const QString date = locale.dateFormat(QLocale::ShortFormat);
+    for (const QString& format : {date + QLatin1Char(' ') + RunLog::longTimeFormat(locale), date}) {
+        const QDateTime when = locale.toDateTime(regional.trimmed(), format.trimmed());
+        if (when.isValid())
+            return when.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+    }
+    return regional;
+}
+
+} // namespace
+
 QString heldMessage(const UpdateLockHolder& holder, bool sentBefore) {
+    UpdateLockHolder shown = holder;
+    shown.since = czechTime(holder.since);
     return QStringLiteral("Databázi právě aktualizuje jiný běh programu:\n\n") +
-           holder.displayText() +
+           shown.displayText() +
            (sentBefore ? QStringLiteral("\n\nBěh byl zastaven, další příkazy nebyly odeslány. "
                                         "Podrobnosti jsou v protokolu.")
                        : QStringLiteral("\n\nNic nebylo odesláno. Spusťte aktualizaci znovu, až "
                                         "tento běh skončí."));
+}
+
+QString fileKeptOpenLogLine(const QString& file, const FileUser& program) {
+    return QLatin1String(FileKeptOpenLabel) +
+           QStringLiteral("Databazovy soubor %1 ma otevreny jiny program (uzivatel %2, program %3 "
+                          "(PID %4)); dokud ho nezavrete, aktualizace se nepripoji. Nic nebylo "
+                          "odeslano.")
+               .arg(oneLine(file, 1000), oneLine(program.user), oneLine(program.program, 1000))
+               .arg(program.pid);
+}
+
+QString fileKeptOpenMessage(const QString& file, const FileUser& program) {
+    return ::fileKeptOpenMessage(file, program.user, program.program, QString::number(program.pid),
+                                 QStringLiteral("aktualizaci")) +
+           QStringLiteral(" Sám od sebe databázi neuvolní; dokud běží, aktualizace se k ní "
+                          "nepřipojí. Nic nebylo odesláno.");
 }
 
 } // namespace RunOutcome

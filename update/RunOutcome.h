@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+struct FileUser;
 struct UpdateLockHolder;
 
 // A run found the database held by another run; what() is the operator's
@@ -13,6 +14,15 @@ struct UpdateLockHolder;
 class DatabaseHeldElsewhere : public std::runtime_error {
   public:
     explicit DatabaseHeldElsewhere(const QString& message)
+        : std::runtime_error(message.toStdString()) {}
+};
+
+// The database file of this computer is open in another program that is no
+// update run (isql-fb, the window, the hotel application); what() is the
+// operator's message (fileKeptOpenMessage below, UTF-8).
+class DatabaseFileKeptOpen : public std::runtime_error {
+  public:
+    explicit DatabaseFileKeptOpen(const QString& message)
         : std::runtime_error(message.toStdString()) {}
 };
 
@@ -25,6 +35,7 @@ enum ExitCode {
     ErrorEscaped = 1,     // an error left the run (its message was shown)
     StatementsFailed = 2, // the run reached its end, some statements failed
     HeldElsewhere = 3,    // another run holds the database; nothing was sent
+    FileKeptOpen = 4,     // another program keeps the database file open; nothing was sent
 };
 
 // 0 or 2, for a run that reached its end.
@@ -48,6 +59,7 @@ QString neverConnectedMessage(const QString& alias, const QString& connectionStr
 
 constexpr const char* InterruptedLabel = "PRERUSENO      | ";
 constexpr const char* HeldLabel = "ZAMCENO        | ";
+constexpr const char* FileKeptOpenLabel = "OBSAZENO       | ";
 
 // "PRERUSENO      | SIGTERM (15): ..."
 QString interruptedLogLine(int signal, InterruptPoint where);
@@ -57,5 +69,11 @@ QString interruptedLogLine(int signal, InterruptPoint where);
 QString heldLogLine(const UpdateLockHolder& holder, bool sentBefore);
 // The same for the operator (error box or standard error), in Czech.
 QString heldMessage(const UpdateLockHolder& holder, bool sentBefore);
+
+// "OBSAZENO       | ..." and the operator's message for a database file that
+// another program of this computer keeps open: nothing was sent, and the
+// program must be closed.
+QString fileKeptOpenLogLine(const QString& file, const FileUser& program);
+QString fileKeptOpenMessage(const QString& file, const FileUser& program);
 
 } // namespace RunOutcome

@@ -44,6 +44,9 @@ Result run(UpdateSession& session, const RunLog& log, const RunInterrupt& interr
                                                  InterruptPoint::BetweenStatements));
         return {Result::Kind::Interrupted, exitCodeForSignal(interrupted.signal()),
                 interrupted.signal(), QString()};
+    } catch (const DatabaseFileKeptOpen& kept) {
+        return {Result::Kind::FileKeptOpen, RunOutcome::FileKeptOpen, 0,
+                QString::fromUtf8(kept.what())};
     } catch (const DatabaseHeldElsewhere& held) {
         return {Result::Kind::Held, RunOutcome::HeldElsewhere, 0, QString::fromUtf8(held.what())};
     } catch (const std::exception& error) {

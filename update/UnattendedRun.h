@@ -22,12 +22,13 @@ struct Result {
         NeverConnected,   // no attach of the whole run succeeded
         Interrupted,      // a signal ended it after the statement in flight
         Held,             // another run holds the database; nothing was sent
+        FileKeptOpen,     // another program keeps the database file open; nothing was sent
         ErrorEscaped,     // an error left the run
     };
     Kind kind = Kind::Completed;
     int exitCode = 0; // RunOutcome's, or 128 + the signal
     int signal = 0;   // Interrupted only
-    // Held and ErrorEscaped: the error's text, for an error box.
+    // Held, FileKeptOpen and ErrorEscaped: the error's text, for an error box.
     // StatementsFailed and NeverConnected: the line for standard error.
     // Empty otherwise.
     QString message;

@@ -1,6 +1,7 @@
 #include "UpdateSession.h"
 
 #include "FullUpdateRun.h"
+#include "HeldFile.h"
 #include "OtherAttachmentsCheck.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
@@ -14,10 +15,65 @@
 
 #include <QScopeGuard>
 
+namespace {
+
+// Passes everything on to the view the run was given, and remembers the
+// staying-guest option that step 7 took, for the record of runs.
+class OptionNotingView : public UpdateView {
+  public:
+    explicit OptionNotingView(UpdateView& view) : view_(view) {}
+    mutable std::optional<int> option;
+
+    void runStarted(Run run) override { view_.runStarted(run); }
+    void notice(Notice notice) override { view_.notice(notice); }
+    void workDone(Run run, int failed) override { view_.workDone(run, failed); }
+    void progressTotal(int total) override { view_.progressTotal(total); }
+    void progress(int done) override { view_.progress(done); }
+    void working(bool working) override { view_.working(working); }
+    void stepStarted(int step) override { view_.stepStarted(step); }
+    void stepEnded(int step, int failed) override { view_.stepEnded(step, failed); }
+    void guestGroupDone() override { view_.guestGroupDone(); }
+    int stayingGuestOption() const override {
+        option = view_.stayingGuestOption();
+        return *option;
+    }
+    OthersAttachedChoice othersAttached(const QList<OtherAttachment>& others) override {
+        return view_.othersAttached(others);
+    }
+    OthersAttachedChoice othersUnseen(const QString& user) override {
+        return view_.othersUnseen(user);
+    }
+    bool unattended() const override { return view_.unattended(); }
+    void runEnded(Run run, const Outcome& outcome) override { view_.runEnded(run, outcome); }
+
+  private:
+    UpdateView& view_;
+};
+
+// What ran, as the record of runs keeps it.
+QString recordedRun(UpdateView::Run kind, std::optional<int> option) {
+    QString what;
+    switch (kind) {
+    case UpdateView::Run::Full:
+        what = QStringLiteral("uplna aktualizace");
+        break;
+    case UpdateView::Run::StayingGuestsAlone:
+        what = QStringLiteral("krok 7");
+        break;
+    case UpdateView::Run::StockAndBanquets:
+        return QStringLiteral("sklad a rauty");
+    }
+    if (option && *option >= 0 && *option <= 3)
+        what += QStringLiteral(", volba ") + QLatin1Char(char('a' + *option));
+    return what;
+}
+
+} // namespace
+
 UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& connectionString,
                              const RunLog& log, RunInterrupt* interrupt)
-    : log_(log), database_(settings, connectionString), hold_(database_),
-      runner_(database_, log, &hold_),
+    : log_(log), database_(settings, connectionString), record_(database_, &log),
+      hold_(database_, &record_), runner_(database_, log, &hold_),
       groups_(database_, StayingGuestStatements::groupQuery(), &hold_) {
     database_.setOnlyDialectOne(true);
     database_.setRunInterrupt(interrupt);
@@ -26,19 +82,42 @@ UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& 
 template <typename Work>
 void UpdateSession::holdingTheDatabase(UpdateView& view, UpdateView::Run kind, Work&& work) {
     runner_.throwIfInterrupted();
-    const auto end = qScopeGuard([this] { hold_.end(); });
-    bool started = false;
+    OptionNotingView noting(view);
+    record_.prepare(recordedRun(kind, std::nullopt));
+    RunRecord::End recordedEnd = RunRecord::End::ErrorEscaped;
+    const int sentAtStart = runner_.sentStatements();
     const FailureCount failures(runner_);
+    const auto end = qScopeGuard([&] {
+        record_.finish(recordedRun(kind, noting.option), recordedEnd,
+                       runner_.sentStatements() - sentAtStart, failures.sinceStart());
+        hold_.end();
+    });
+    bool started = false;
     try {
         hold_.begin();
         started = true;
-        OtherAttachmentsCheck otherAttachments(database_, view);
-        work(UpdateContext{runner_, log_, view, &otherAttachments});
+        OtherAttachmentsCheck otherAttachments(database_, noting);
+        work(UpdateContext{runner_, log_, noting, &otherAttachments});
+        recordedEnd = RunRecord::End::Finished;
+    } catch (const RunInterrupted&) {
+        recordedEnd = RunRecord::End::Interrupted;
+        throw;
     } catch (const RunCancelled& cancelled) {
+        recordedEnd = RunRecord::End::Cancelled;
         log_.write(cancelled.logLine());
         view.working(false);
         view.runEnded(kind, {UpdateView::Outcome::End::Cancelled, 0});
     } catch (const UpdateLockedElsewhere& held) {
+        recordedEnd = RunRecord::End::HeldElsewhere;
+        // A file the embedded engine keeps for a program that is no update
+        // run: it will not end by itself, so it is named and must be closed.
+        if (!started && !database_.connected())
+            if (const std::optional<FileUser> program =
+                    programKeepingFile(database_.connectionString())) {
+                log_.write(RunOutcome::fileKeptOpenLogLine(database_.connectionString(), *program));
+                throw DatabaseFileKeptOpen(
+                    RunOutcome::fileKeptOpenMessage(database_.connectionString(), *program));
+            }
         if (started) {
             // A run stopped part-way gives the operator the buttons back, to
             // run again once the other run is over, or to leave.

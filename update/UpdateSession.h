@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "QueryCursor.h"
 #include "RunHold.h"
+#include "RunRecord.h"
 #include "StatementRunner.h"
 
 #include "UpdateView.h"
@@ -26,7 +27,9 @@ class RunLog;
 // checked and, if the server ended it, taken anew. Its connection refuses a
 // database of another SQL dialect than 1. Before a watched run's first
 // statement the operator is shown who else is attached, and may cancel
-// (OtherAttachmentsCheck).
+// (OtherAttachmentsCheck). Each run that takes the hold is entered in the
+// database's record of runs (RunRecord) before its first statement, and its
+// end when it ends.
 class UpdateSession {
   public:
     // connectionString: the settings' alias as resolved for Firebird.
@@ -55,6 +58,8 @@ class UpdateSession {
     // Statements of all runs so far that the engine refused or that could
     // not be sent.
     int failedStatements() const { return runner_.failedStatements(); }
+    // Statements of all runs so far that were logged to be sent.
+    int sentStatements() const { return runner_.sentStatements(); }
 
   private:
     // Runs work(context) under the hold. A run the operator cancels before
@@ -64,6 +69,7 @@ class UpdateSession {
 
     const RunLog& log_;
     Database database_;
+    RunRecord record_;
     RunHold hold_;
     StatementRunner runner_;
     QueryCursor groups_;

@@ -10,6 +10,7 @@
 #include "OtherAttachments.h"
 #include "Preflight.h"
 #include "ReportText.h"
+#include "RunRecord.h"
 #include "UpdateLock.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,7 @@ TEST_F(Preflight, CountsAreWhatTheFullRunAndTheStockUpdateChange) {
     // Nothing else changed that the report did not count (option a leaves
     // the staying guests alone), but the update lock's own table.
     changed.remove(QLatin1String(UpdateLock::TableName));
+    changed.remove(QLatin1String(RunRecord::TableName));
     EXPECT_TRUE(changed.isEmpty()) << QStringList(changed.keys()).join(' ').toStdString();
 
     // A second pre-flight finds nothing left to change.
@@ -89,6 +91,12 @@ TEST_F(Preflight, CountsAreWhatTheFullRunAndTheStockUpdateChange) {
     EXPECT_TRUE(again.value(QStringLiteral("already_updated")).toBool());
     // Having run before is no finding.
     EXPECT_TRUE(again.value(QStringLiteral("ready")).toBool());
+    // The record shows both runs, newest first.
+    const QJsonArray runs = again.value(QStringLiteral("runs")).toArray();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].toObject().value(QStringLiteral("what")).toString(), "sklad a rauty");
+    EXPECT_EQ(runs[1].toObject().value(QStringLiteral("what")).toString(),
+              "uplna aktualizace, volba a");
 }
 
 TEST_F(Preflight, StayingGroupsAreTheGroupsStepSevenTreats) {
@@ -138,7 +146,10 @@ TEST_F(Preflight, JsonHasExactlyTheAgreedKeys) {
         check({QStringLiteral("preflight"), QStringLiteral("--json")}).json();
     EXPECT_EQ(report.keys(),
               QStringList({"already_updated", "changes", "dialect", "findings", "missing",
-                           "other_attachments", "ready", "rights", "server_version"}));
+                           "other_attachments", "ready", "rights", "runs", "server_version"}));
+    // No run yet: the record is an empty list, not null (unreadable).
+    EXPECT_TRUE(report.value(QStringLiteral("runs")).isArray());
+    EXPECT_TRUE(report.value(QStringLiteral("runs")).toArray().isEmpty());
     EXPECT_EQ(report.value(QStringLiteral("changes")).toObject().keys(),
               QStringList({"cissluz", "fbs_vat_insert_15", "fbs_vat_insert_21", "open_accounts",
                            "pos_taxes", "rec_mm_rezdet", "staying_groups", "stock_documents",
@@ -170,6 +181,10 @@ TEST_F(Preflight, ASecondConnectionHeldOpenIsAFinding) {
     const CheckRun text = check({QStringLiteral("preflight")});
     EXPECT_EQ(text.exitCode, 1);
     EXPECT_TRUE(text.out.contains(QStringLiteral("uživatel SYSDBA"))) << text.out.toStdString();
+    // With findings the report ends with its result as it does without.
+    EXPECT_TRUE(text.out.endsWith(
+        QStringLiteral("\nVýsledek: nepřipraveno, nejprve odstraňte nálezy výše.\n")))
+        << text.out.toStdString();
 
     other.close();
     EXPECT_EQ(check({QStringLiteral("preflight")}).exitCode, 0);

@@ -3,6 +3,7 @@
 
 #include "CheckFixture.h"
 #include "RateStatements.h"
+#include "ServerScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,21 @@ TEST_F(Verify, AFullRunAndTheStockUpdateLeaveNothingToFind) {
     updateAll();
     const QJsonObject report = verify(0);
     EXPECT_TRUE(report.value(QStringLiteral("ok")).toBool());
-    EXPECT_EQ(report.keys(), QStringList({"findings", "left_at_old_rates", "objects", "ok",
+    EXPECT_EQ(report.keys(), QStringList({"findings", "left_at_old_rates", "not_updated_yet",
+                                          "objects", "ok", "runs", "split_first_parts_at_2013_rate",
                                           "staying_groups", "stock_update_pending"}));
+    EXPECT_FALSE(report.value(QStringLiteral("not_updated_yet")).toBool(true));
+    EXPECT_EQ(report.value(QStringLiteral("split_first_parts_at_2013_rate")).toInteger(-1), 0);
+    // The record of runs: the stock update, then the full run, newest first.
+    const QJsonArray runs = report.value(QStringLiteral("runs")).toArray();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].toObject().value(QStringLiteral("what")).toString(), "sklad a rauty");
+    EXPECT_EQ(runs[1].toObject().value(QStringLiteral("what")).toString(),
+              "uplna aktualizace, volba a");
+    for (const QJsonValue& run : runs) {
+        EXPECT_EQ(run.toObject().value(QStringLiteral("end")).toString(), "dokoncen");
+        EXPECT_TRUE(run.toObject().value(QStringLiteral("finished")).toBool());
+    }
     EXPECT_FALSE(report.value(QStringLiteral("stock_update_pending")).toBool(true));
     EXPECT_TRUE(report.value(QStringLiteral("findings")).toArray().isEmpty());
 
@@ -71,6 +85,13 @@ TEST_F(Verify, AFullRunAndTheStockUpdateLeaveNothingToFind) {
     const CheckRun text = check({QStringLiteral("verify")});
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_TRUE(text.out.contains(QStringLiteral("Výsledek: v pořádku"))) << text.out.toStdString();
+    // Option a was the last taken and left groups: said so, once.
+    EXPECT_EQ(text.out.count(QStringLiteral("(není nález: volba a) je nechává záměrně)")), 1);
+    // The record, one line per run, in the Czech date format.
+    EXPECT_TRUE(text.out.contains(QRegularExpression(
+        QStringLiteral("\n  - \\d{1,2}\\.\\d{1,2}\\.\\d{4} \\d{1,2}:\\d\\d:\\d\\d uplna "
+                       "aktualizace, volba a: dokončen "))))
+        << text.out.toStdString();
 }
 
 // Between the full run and the stock update the operator is told the next
@@ -117,15 +138,57 @@ TEST_F(Verify, RowsTheFullRunLeftAreNotTakenForThePendingStockUpdate) {
         << found.join('\n').toStdString();
 }
 
-TEST_F(Verify, BeforeTheUpdateEverythingIsAFinding) {
+// Before any run the one finding says so; the counts per table stay in the
+// report. Once anything of the update is there, each table is a finding.
+TEST_F(Verify, BeforeTheUpdateOneFindingSaysItHasNotRunYet) {
+    const QJsonObject report = verify(1);
+    EXPECT_EQ(details(report),
+              QStringList({QStringLiteral("not_updated_yet: Aktualizace na této databázi ještě "
+                                          "neproběhla (žádný záznam o běhu, procedury a trigger "
+                                          "nejsou nainstalovány)")}));
+    EXPECT_TRUE(report.value(QStringLiteral("not_updated_yet")).toBool());
+    EXPECT_TRUE(report.value(QStringLiteral("runs")).toArray().isEmpty());
+    EXPECT_GT(report.value(QStringLiteral("left_at_old_rates"))
+                  .toObject()
+                  .value(QStringLiteral("pos_taxes"))
+                  .toInteger(-1),
+              0);
+    const CheckRun text = check({QStringLiteral("verify")});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Nálezy: 1\n")));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("aktualizace na této databázi ještě neběžela")))
+        << text.out.toStdString();
+    EXPECT_FALSE(text.out.contains(QStringLiteral("není nález: volba a")));
+
+    execOutside(serverScriptText(ServerScript::PoklDenikInsert2));
     const QStringList found = details(verify(1));
     for (const char* expected :
          {"left_at_old_rates: pos_taxes", "fbs_vat: FBS_VAT: 0 řádků se sazbou 15",
-          "procedure: Procedura REC_PoklDenikInsert2 chybí",
           "trigger: Trigger REC_CHECKHEAD_DPH_TRIGGER chybí"})
         EXPECT_FALSE(found.filter(QString::fromUtf8(expected)).isEmpty())
             << expected << "\n"
             << found.join('\n').toStdString();
+}
+
+// The rows a later run's step 5 used to move back to 15: the first part of
+// a split stay at the 2013 rate is a finding.
+TEST_F(Verify, ASplitFirstPartAtThe2013RateIsAFinding) {
+    fullRun(1);
+    stockUpdate();
+    EXPECT_EQ(verify(0).value(QStringLiteral("split_first_parts_at_2013_rate")).toInteger(-1), 0);
+    execOutside(QStringLiteral("update rec_mm_rezdet set DPH = 15 where MarkovanoDo is null and "
+                               "DPH = 14 and rec_mm_rezdet.datumdo >= \"1.1.2013\""));
+    const QJsonObject report = verify(1);
+    const QStringList found = details(report);
+    ASSERT_EQ(found.size(), 1) << found.join('\n').toStdString();
+    EXPECT_TRUE(
+        found.first().startsWith(QStringLiteral("split_first_part_at_2013_rate: rec_mm_rezdet: ")))
+        << found.first().toStdString();
+    EXPECT_TRUE(found.first().endsWith(QStringLiteral(
+        " prvních částí pobytů rozdělených k 31.12.2012 se sazbou 15 % (noci roku 2012 mají "
+        "mít 14 %)")))
+        << found.first().toStdString();
+    EXPECT_GT(report.value(QStringLiteral("split_first_parts_at_2013_rate")).toInteger(-1), 0);
 }
 
 struct PlantedFault {

@@ -8,6 +8,7 @@
 #include "LockHolder.h"
 #include "PrivateServer.h"
 #include "RunLog.h"
+#include "RunRecord.h"
 #include "ServerQueries.h"
 #include "SilentListener.h"
 #include "Statement.h"
@@ -106,6 +107,7 @@ class FleetRun : public ::testing::Test {
         Database database(localDatabase(file));
         TableSnapshot rows = takeSnapshot(database);
         rows.remove(QLatin1String(UpdateLock::TableName));
+        rows.remove(QLatin1String(RunRecord::TableName));
         return rows;
     }
 
@@ -124,6 +126,7 @@ class FleetRun : public ::testing::Test {
         Database database({on(server, file), QStringLiteral("SYSDBA"), server.password()});
         TableSnapshot rows = takeSnapshot(database);
         rows.remove(QLatin1String(UpdateLock::TableName));
+        rows.remove(QLatin1String(RunRecord::TableName));
         return rows;
     }
     static void expectSameRows(const TableSnapshot& expected, const TableSnapshot& actual,

@@ -15,6 +15,7 @@
 #include "Workstation.h"
 
 #include "FbApi.h"
+#include "RunRecord.h"
 #include "Statement.h"
 #include "UpdateLock.h"
 
@@ -59,6 +60,7 @@ class ProgramSafety : public OnSuiteServer<DatabaseTest, ProgramSafety> {
         Database other(serverSettings(path));
         TableSnapshot rows = takeSnapshot(other);
         rows.remove(QLatin1String(UpdateLock::TableName));
+        rows.remove(QLatin1String(RunRecord::TableName));
         return rows;
     }
     std::unique_ptr<Workstation> workstation(const QString& name, const QString& connection) {

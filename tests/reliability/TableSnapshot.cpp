@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "FbApi.h"
 #include "FieldText.h"
+#include "RunRecord.h"
 #include "Statement.h"
 #include "UpdateLock.h"
 
@@ -195,5 +196,6 @@ TableSnapshot takeHotelSnapshot(const ConnectionSettings& settings) {
     Database database(settings);
     TableSnapshot tables = takeSnapshot(database);
     tables.remove(QString::fromLatin1(UpdateLock::TableName));
+    tables.remove(QString::fromLatin1(RunRecord::TableName));
     return tables;
 }

@@ -278,6 +278,20 @@ class MainWindowTest : public QObject {
         QVERIFY(!w.isVisible());
     }
 
+    // Started while the database could not be reached, the window says
+    // ERROR; once a run gets the connection, the label says so.
+    void theLabelShowsTheConnectionARunGot() {
+        writeFile("aliases.conf", "VLH = " + dir.filePath("later.fdb").toUtf8() + "\n");
+        ShownWindow shown(programDir(), logPath(), messages);
+        auto& w = shown.w;
+        QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect ERROR"));
+        QString why;
+        QVERIFY2(copyHotelDatabase(dir.filePath("later.fdb"), true, &why), qPrintable(why));
+        QTest::mouseClick(stepSevenButton(w), Qt::LeftButton);
+        QVERIFY(w.session().database().connected());
+        QCOMPARE(connectionStatus(w)->text(), QStringLiteral("Database connect OK"));
+    }
+
     // A wrong alias in DPH.ini: the connection fails and every statement of
     // the run with it. The window must not report that run as done. Once the
     // alias is put right, the next run is.

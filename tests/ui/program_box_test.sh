@@ -54,5 +54,27 @@ tr -d '\r' < "$work/VLHDPH2013.log" 2> /dev/null | tail -n 1 | grep -q '| KONEC 
 grep -q 'AliasName' "$work/err.txt" && fail "the box went to standard error although a display was there"
 grep -q 'XDG_RUNTIME_DIR\|QStandardPaths' "$work/err.txt" && fail "Qt's session note on standard error"
 
+# A signal while the box is up ends the program at once with 128 + n; the
+# log says that nothing was sent.
+rm -f "$work/VLHDPH2013.log"
+(cd / && exec "$work/vlhdph2013" x > "$work/out.txt" 2> "$work/err.txt") &
+run_pid=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$run_pid" 2> /dev/null | head -n 1)
+if [ -z "$window" ]; then
+  fail "no box appeared for the signal: $(cat "$work/err.txt")"
+  kill "$run_pid" 2> /dev/null
+else
+  kill -TERM "$run_pid"
+  for _ in $(seq 1 50); do kill -0 "$run_pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$run_pid" 2> /dev/null && fail "the box held the run after SIGTERM"
+fi
+wait "$run_pid"
+rc=$?
+run_pid=""
+[ $rc -eq 143 ] || fail "SIGTERM during the box: exit code $rc, expected 143"
+tr -d '\r' < "$work/VLHDPH2013.log" 2> /dev/null | grep -q '| PRERUSENO      | SIGTERM (15): program ukoncen behem zobrazeneho hlaseni, nic nebylo odeslano$' ||
+  fail "SIGTERM during the box: no line saying nothing was sent: $(cat "$work/VLHDPH2013.log" 2> /dev/null)"
+grep -q 'SQL       |' "$work/VLHDPH2013.log" 2> /dev/null && fail "SIGTERM during the box: a statement was logged"
+
 [ $failures -eq 0 ] && echo "the box appeared and held the run"
 exit $failures

@@ -26,6 +26,10 @@ rc=$?
 grep -q "^vlhdph2013: nepodařilo se připojit k databázi VLH ($work/missing.fdb), žádný příkaz nebyl proveden: .*missing.fdb.*; podrobnosti jsou v souboru VLHDPH2013.log.$" "$work/err.txt" ||
   fail "no never-connected line on standard error: $(cat "$work/err.txt")"
 grep -q 'selhal' "$work/err.txt" && fail "a count of failed statements: $(cat "$work/err.txt")"
+# A reader of standard error that went away never decides the exit code.
+timeout 120 "$work/vlhdph2013" x 2>&1 | true
+rc=${PIPESTATUS[0]}
+[ $rc -eq 2 ] || fail "standard error to a closed pipe: exit code $rc, expected the run's 2"
 log="$work/VLHDPH2013.log"
 grep -q '| SPUSTENI AKT.  | $' <(tr -d '\r' < "$log") || fail "no start line"
 grep -q '|                | Automaticky mod$' <(tr -d '\r' < "$log") || fail "no automatic-mode line"
@@ -87,6 +91,31 @@ if bash "$create_db" "$work/hotel.fdb" > "$work/create.txt" 2>&1; then
   if sed -n '/KROK 1         |/,/KROK 6         |/p' "$log" | grep -q 'ENGINE ERROR'; then
     fail "sample hotel: engine error in steps 1 to 5"
   fi
+
+  # The file open in isql-fb: not another run (exit 3) but a program that
+  # must be closed, named, with exit code 4 and nothing sent.
+  coproc ISQL { exec isql-fb -q -user SYSDBA "$work/hotel.fdb" 2>&1; }
+  echo "select 'otevreno' from rdb\$database;" >&"${ISQL[1]}"
+  opened=""
+  while IFS= read -r -t 60 line <&"${ISQL[0]}"; do
+    case $line in *otevreno*) opened=1; break ;; esac
+  done
+  if [ -n "$opened" ]; then
+    rm -f "$log"
+    timeout 120 "$work/vlhdph2013" x > "$work/out.txt" 2> "$work/err.txt"
+    rc=$?
+    [ $rc -eq 4 ] || fail "file open in isql-fb: exit code $rc, expected 4: $(cat "$work/err.txt")"
+    grep -q "^vlhdph2013: Databázový soubor $work/hotel.fdb má otevřený jiný program tohoto počítače: .*program /usr/bin/isql-fb (PID $ISQL_PID). Ukončete ho a spusťte aktualizaci znovu." "$work/err.txt" ||
+      fail "file open in isql-fb: the message does not name isql: $(cat "$work/err.txt")"
+    grep -q 'jiný běh' "$work/err.txt" && fail "file open in isql-fb: called another run"
+    tr -d '\r' < "$log" | grep -q '| OBSAZENO       | Databazovy soubor .*isql-fb.*Nic nebylo odeslano.$' ||
+      fail "file open in isql-fb: no OBSAZENO line in the log"
+    grep -q 'SQL       |' "$log" && fail "file open in isql-fb: a statement was logged"
+  else
+    fail "isql-fb did not open the sample hotel"
+  fi
+  exec {ISQL[1]}>&-
+  wait "$ISQL_PID" 2> /dev/null
 else
   fail "cannot create the sample hotel: $(cat "$work/create.txt")"
 fi

@@ -1,4 +1,5 @@
 #include "RunOutcome.h"
+#include "RunLog.h"
 #include "UpdateLock.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,12 @@ TEST(RunOutcome, InterruptedLineHasTheLabelColumnAndNamesTheSignal) {
          "PRERUSENO      | SIGINT (2): program ukoncen pri cekani na databazi"},
         {SIGHUP, P::SecondSignal,
          "PRERUSENO      | SIGHUP (1): druhy signal, program ukoncen okamzite"},
+        {SIGTERM, P::WhileBoxNothingSent,
+         "PRERUSENO      | SIGTERM (15): program ukoncen behem zobrazeneho hlaseni, nic nebylo "
+         "odeslano"},
+        {SIGINT, P::WhileBoxAfterRun,
+         "PRERUSENO      | SIGINT (2): program ukoncen behem zobrazeneho hlaseni po skonceni "
+         "behu"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RunOutcome::interruptedLogLine(c.signal, c.where), QString::fromLatin1(c.line));
@@ -100,6 +107,15 @@ TEST(RunOutcome, HeldLinesNameTheHolderAndSayWhatWasSent) {
         << before.toStdString();
     EXPECT_TRUE(before.contains(QStringLiteral("Nic nebylo odesláno.")));
     EXPECT_FALSE(RunOutcome::heldMessage(holder(), true).contains(QStringLiteral("Nic nebylo")));
+
+    // The holder's time as the regional format gives it: the operator reads
+    // it in the one format of the messages.
+    UpdateLockHolder regional = holder();
+    regional.since =
+        RunLog::timeStamp(QDateTime(QDate(2012, 12, 31), QTime(22, 5, 1)), QLocale::system());
+    EXPECT_TRUE(RunOutcome::heldMessage(regional, false)
+                    .contains(QStringLiteral("\nod: 31.12.2012 22:05:01\n")))
+        << RunOutcome::heldMessage(regional, false).toStdString();
 }
 
 TEST(RunOutcome, AForgedHolderRowAddsNoLineToTheLogAndStaysBounded) {

@@ -1,0 +1,84 @@
+// The record of runs as people see it: the grant that lets the run's role
+// write it (never PUBLIC), and a recorded run shown on one line whatever any
+// user of the update wrote into its row.
+
+#include "RunRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RunRecord, IsGrantedToTheRunsRoleAndNeverToPublic) {
+    struct Case {
+        std::optional<QString> role;
+        QStringList grants;
+    };
+    const Case cases[] = {
+        {std::nullopt, {}},
+        {QStringLiteral("VLW_APP_ROLE"),
+         {QStringLiteral("grant select, insert, update on VLH_DPH_BEHY to role VLW_APP_ROLE")}},
+        {QStringLiteral("RDB$ADMIN"),
+         {QStringLiteral("grant select, insert, update on VLH_DPH_BEHY to role RDB$ADMIN")}},
+        // A name the server would not take unquoted, or one that would
+        // carry a statement of its own: no grant, the owner alone writes it.
+        {QStringLiteral("PUBLIC; drop table X"), {}},
+        {QStringLiteral("role with blanks"), {}},
+        {QStringLiteral("\"QUOTED\""), {}},
+        {QString(), {}},
+    };
+    for (const Case& c : cases) {
+        const QStringList grants = runRecordGrants(QStringLiteral("VLH_DPH_BEHY"), c.role);
+        EXPECT_EQ(grants, c.grants) << c.role.value_or(QStringLiteral("<none>")).toStdString();
+        for (const QString& grant : grants)
+            EXPECT_FALSE(grant.contains(QStringLiteral("public"), Qt::CaseInsensitive));
+    }
+}
+
+RecordedRun finishedRun() {
+    RecordedRun run;
+    run.id = QStringLiteral("7");
+    run.started = QStringLiteral("2012-12-31T22:05:01");
+    run.ended = QStringLiteral("2012-12-31T22:09:12");
+    run.what = QStringLiteral("uplna aktualizace, volba c");
+    run.computer = QStringLiteral("recepce2 (10.0.0.7)");
+    run.program = QStringLiteral("/opt/vlh/vlhdph2013");
+    run.pid = QStringLiteral("4711");
+    run.systemUser = QStringLiteral("obsluha");
+    run.databaseUser = QStringLiteral("SYSDBA");
+    run.role = QStringLiteral("NONE");
+    run.sent = QStringLiteral("31");
+    run.failed = QStringLiteral("0");
+    run.end = QStringLiteral("dokoncen");
+    return run;
+}
+
+TEST(RunRecord, ARunIsOneCzechLine) {
+    EXPECT_EQ(finishedRun().displayText(),
+              QStringLiteral("31.12.2012 22:05:01 uplna aktualizace, volba c: dokončen "
+                             "31.12.2012 22:09:12, odesláno příkazů 31, selhalo 0 (uživatel "
+                             "SYSDBA, role NONE, počítač recepce2 (10.0.0.7), program "
+                             "/opt/vlh/vlhdph2013, PID 4711, systémový uživatel obsluha)"));
+    RecordedRun killed = finishedRun();
+    killed.ended.clear();
+    killed.end.clear();
+    EXPECT_FALSE(killed.finished());
+    EXPECT_TRUE(killed.displayText().startsWith(
+        QStringLiteral("31.12.2012 22:05:01 uplna aktualizace, volba c: nedokončen ")))
+        << killed.displayText().toStdString();
+}
+
+TEST(RunRecord, AForgedRowStaysOneBoundedLine) {
+    RecordedRun forged = finishedRun();
+    forged.what = QStringLiteral("krok 7\n31.12.2012 23:00:00 | KONEC          | ");
+    forged.computer = QStringLiteral("pc\r\x1b[2Jvymazano\u2028dalsi");
+    forged.program = QString(5000, QLatin1Char('x'));
+    forged.end = QStringLiteral("dokoncen\nVýsledek: v pořádku, bez nálezů.");
+    forged.started = QStringLiteral("zitra\nrano");
+    const QString line = forged.displayText();
+    for (const QChar c : line)
+        EXPECT_FALSE(c.category() == QChar::Other_Control || c == QChar(0x2028))
+            << "control character " << int(c.unicode());
+    EXPECT_LT(line.size(), 1000);
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+#include "RunRecord.h"
+
+#include "Database.h"
+#include "EngineError.h"
+#include "FieldText.h"
+#include "OneLine.h"
+#include "ReadOnlyQueries.h"
+#include "RunLog.h"
+#include "SqlText.h"
+#include "Statement.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+QString table() {
+    return QLatin1String(RunRecord::TableName);
+}
+
+const char* endName(RunRecord::End end) {
+    switch (end) {
+    case RunRecord::End::Finished:
+        return "dokoncen";
+    case RunRecord::End::Interrupted:
+        return "prerusen signalem";
+    case RunRecord::End::ConnectionLost:
+        return "ztraceno spojeni";
+    case RunRecord::End::Cancelled:
+        return "zrusen obsluhou";
+    case RunRecord::End::HeldElsewhere:
+        return "zastaven jinym behem";
+    case RunRecord::End::ErrorEscaped:
+        return "ukoncen chybou";
+    }
+    return "?";
+}
+
+// The stored end in the operator's words.
+QString endText(const QString& stored) {
+    static const QList<QPair<QString, QString>> words = {
+        {QStringLiteral("dokoncen"), QStringLiteral("dokončen")},
+        {QStringLiteral("prerusen signalem"), QStringLiteral("přerušen signálem")},
+        {QStringLiteral("ztraceno spojeni"), QStringLiteral("ztraceno spojení")},
+        {QStringLiteral("zrusen obsluhou"), QStringLiteral("zrušen obsluhou")},
+        {QStringLiteral("zastaven jinym behem"), QStringLiteral("zastaven jiným během")},
+        {QStringLiteral("ukoncen chybou"), QStringLiteral("ukončen chybou")},
+    };
+    for (const auto& [name, text] : words)
+        if (name == stored)
+            return text;
+    return oneLine(stored, 40);
+}
+
+QString systemUser() {
+    if (const passwd* entry = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER", QStringLiteral("?"));
+}
+
+} // namespace
+
+QStringList runRecordGrants(const QString& tableName, const std::optional<QString>& role) {
+    // A role name the server takes as written, unquoted: double quotes are
+    // text in the hotel database's dialect, so no other name can be named.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    if (!role || !plainName.match(*role).hasMatch())
+        return {};
+    return {QStringLiteral("grant select, insert, update on %1 to role %2").arg(tableName, *role)};
+}
+
+RunRecord::RunRecord(Database& connection, const RunLog* log)
+    : connection_(connection), log_(log) {}
+
+void RunRecord::prepare(const QString& what) {
+    what_ = what;
+    prepared_ = true;
+    id_.reset();
+    problem_.clear();
+}
+
+bool RunRecord::tableExists() {
+    fb::Transaction transaction = connection_.startReadTransaction();
+    fb::Statement statement(
+        connection_.attachment(), transaction.get(),
+        QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
+            .arg(table()));
+    return fetchRowsAsText(statement, 1).value(0).value(0) != QLatin1String("0");
+}
+
+void RunRecord::makeTable() {
+    QStringList statements{
+        QStringLiteral(
+            "create table %1 (ID integer not null primary key, ZACATEK date, KONEC date, "
+            "BEH varchar(100) character set UTF8, POCITAC varchar(255) character set UTF8, "
+            "PROGRAM varchar(255) character set UTF8, PID integer, "
+            "SYS_UZIVATEL varchar(63) character set UTF8, UZIVATEL varchar(63) character set UTF8, "
+            "DB_ROLE varchar(63) character set UTF8, ODESLANO integer, SELHALO integer, "
+            "VYSLEDEK varchar(40) character set UTF8)")
+            .arg(table())};
+    statements << runRecordGrants(table(), connection_.settings().role);
+    try {
+        fb::Transaction transaction = connection_.startStatementTransaction();
+        for (const QString& sql : statements)
+            fb::Statement(connection_.attachment(), transaction.get(), sql).execute();
+        transaction.commit();
+    } catch (const EngineError& error) {
+        // Another run made it at the same moment: it is there all the same.
+        if (error.connectionLost() || !tableExists())
+            throw;
+    }
+}
+
+void RunRecord::start() noexcept {
+    if (!prepared_ || id_)
+        return;
+    prepared_ = false;
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString insert =
+        QStringLiteral(
+            "execute block returns (NOVE_ID integer) as begin "
+            "select coalesce(max(ID), 0) + 1 from %1 into :NOVE_ID; "
+            "insert into %1 (ID, ZACATEK, BEH, POCITAC, PROGRAM, PID, SYS_UZIVATEL, UZIVATEL, "
+            "DB_ROLE) values (:NOVE_ID, CURRENT_TIMESTAMP, %2, %3 || coalesce(' (' || "
+            "rdb$get_context('SYSTEM', 'CLIENT_ADDRESS') || ')', ''), %4, %5, %6, CURRENT_USER, "
+            "CURRENT_ROLE); suspend; end")
+            .arg(table(), sqlText(what_.left(100)), sqlText(QSysInfo::machineHostName().left(200)),
+                 sqlText(program.right(255)))
+            .arg(::getpid())
+            .arg(sqlText(systemUser().left(63)));
+    try {
+        connection_.forgetIfLost([&] {
+            if (!tableExists())
+                makeTable();
+            fb::Transaction transaction = connection_.startStatementTransaction();
+            QString id;
+            {
+                fb::Statement statement(connection_.attachment(), transaction.get(), insert);
+                id = fetchRowsAsText(statement, 1).value(0).value(0);
+            }
+            transaction.commit();
+            id_ = id.toLongLong();
+            generationAtStart_ = connection_.generation();
+        });
+    } catch (const std::exception& error) {
+        problem_ = QString::fromUtf8(error.what());
+        if (log_)
+            log_->write(QLatin1String(ProblemLabel) +
+                        QStringLiteral("Zaznam behu v databazi nelze zapsat, beh pokracuje: ") +
+                        oneLine(problem_));
+    }
+}
+
+void RunRecord::finish(const QString& what, End end, int sent, int failed) noexcept {
+    prepared_ = false;
+    if (!id_)
+        return;
+    if (end == End::Finished && failed > 0 &&
+        (!connection_.connected() || connection_.generation() != generationAtStart_))
+        end = End::ConnectionLost;
+    const QString update =
+        QStringLiteral("update %1 set KONEC = CURRENT_TIMESTAMP, BEH = %2, ODESLANO = %3, "
+                       "SELHALO = %4, VYSLEDEK = '%5' where ID = %6")
+            .arg(table(), sqlText(what.left(100)))
+            .arg(sent)
+            .arg(failed)
+            .arg(QLatin1String(endName(end)))
+            .arg(*id_);
+    try {
+        connection_.withAttachment([&] {
+            fb::Transaction transaction = connection_.startStatementTransaction();
+            fb::Statement(connection_.attachment(), transaction.get(), update).execute();
+            transaction.commit();
+        });
+        problem_.clear();
+    } catch (const std::exception& error) {
+        problem_ = QString::fromUtf8(error.what());
+    }
+    id_.reset();
+}
+
+QString czechDateTime(const QString& iso) {
+    const QDateTime when = QDateTime::fromString(iso.left(19), Qt::ISODate);
+    if (!when.isValid())
+        return oneLine(iso, 30);
+    return when.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+}
+
+QString RecordedRun::displayText() const {
+    const QString when = czechDateTime(started);
+    QString ending;
+    if (!finished()) {
+        ending = QStringLiteral("nedokončen (bez záznamu o konci: program ukončen, spojení "
+                                "ztraceno, nebo běh ještě trvá)");
+    } else {
+        ending =
+            QStringLiteral("%1 %2, odesláno příkazů %3, selhalo %4")
+                .arg(endText(end), czechDateTime(ended), oneLine(sent, 12), oneLine(failed, 12));
+    }
+    return QStringLiteral("%1 %2: %3 (uživatel %4, role %5, počítač %6, program %7, PID %8, "
+                          "systémový uživatel %9)")
+        .arg(when, oneLine(what, 100), ending, oneLine(databaseUser, 63), oneLine(role, 63),
+             oneLine(computer, 255), oneLine(program, 255), oneLine(pid, 12),
+             oneLine(systemUser, 63));
+}
+
+QList<RecordedRun> readRunRecord(ReadOnlyQueries& queries, int limit) {
+    if (queries.number(
+            QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
+                .arg(table())) == 0)
+        return {};
+    QList<RecordedRun> runs;
+    const QList<QStringList> rows = queries.rows(
+        QStringLiteral("select first %1 ID, ZACATEK, KONEC, BEH, POCITAC, PROGRAM, PID, "
+                       "SYS_UZIVATEL, UZIVATEL, DB_ROLE, ODESLANO, SELHALO, VYSLEDEK from %2 "
+                       "order by ID desc")
+            .arg(limit)
+            .arg(table()));
+    for (const QStringList& row : rows) {
+        RecordedRun run;
+        QString* fields[] = {&run.id,           &run.started, &run.ended, &run.what,
+                             &run.computer,     &run.program, &run.pid,   &run.systemUser,
+                             &run.databaseUser, &run.role,    &run.sent,  &run.failed,
+                             &run.end};
+        for (int i = 0; i < int(std::size(fields)); ++i)
+            *fields[i] = row.value(i).trimmed();
+        runs << run;
+    }
+    return runs;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+class Database;
+class ReadOnlyQueries;
+class RunLog;
+
+// The hotel database's record of the update's runs, VLH_DPH_BEHY, beside the
+// update lock's table: one row per run that took the hold, written and
+// committed before the run's first statement and completed when the run
+// ends. A run that dies (killed, the power gone) leaves its start without an
+// end, recognisably unfinished.
+//
+// The record is for people: the check program shows it. No run reads it to
+// decide what to send, so a forged or missing row can never make a run skip
+// work or write a line to a log. Writing it never stops a run: a record that
+// cannot be written is a lost record, not a failed statement.
+class RunRecord {
+  public:
+    static constexpr const char* TableName = "VLH_DPH_BEHY";
+
+    // How a run ended, as the record keeps it.
+    enum class End {
+        Finished,       // it went through to its end
+        Interrupted,    // a signal stopped it
+        ConnectionLost, // the server dropped its connection on the way
+        Cancelled,      // the operator cancelled before its first statement
+        HeldElsewhere,  // another run took the database part-way
+        ErrorEscaped,   // an error left the run
+    };
+
+    // A start that cannot be written leaves a line in the log, when given.
+    explicit RunRecord(Database& connection, const RunLog* log = nullptr);
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    // A new run is about to start; what describes it ("uplna aktualizace").
+    void prepare(const QString& what);
+    // Once per run, on the run's attachment with the hold taken: the start
+    // row, committed. Makes the table on first use. Never throws.
+    void start() noexcept;
+    // The run's end, with what it turned out to be (the step-7 option is
+    // known only once step 7 began). A run that went through to its end with
+    // failed statements after the server dropped its connection is recorded
+    // as ConnectionLost. Nothing when start() wrote no row. Never throws.
+    void finish(const QString& what, End end, int sent, int failed) noexcept;
+    static constexpr const char* ProblemLabel = "ZAZNAM BEHU    | ";
+    // Why the last start or finish could not be written; empty when it was.
+    const QString& lastProblem() const { return problem_; }
+
+  private:
+    void makeTable();
+    bool tableExists();
+
+    Database& connection_;
+    const RunLog* log_;
+    QString what_;
+    std::uint64_t generationAtStart_ = 0;
+    bool prepared_ = false;
+    std::optional<std::int64_t> id_;
+    QString problem_;
+};
+
+// The grant that lets the run's role write the record: to the role of the
+// settings, when there is one (a name the server takes unquoted), else none,
+// and the table's owner alone may write it. Never to PUBLIC.
+QStringList runRecordGrants(const QString& table, const std::optional<QString>& role);
+
+// One run as the record keeps it. Times are ISO text ("2012-12-31T22:05:01"),
+// every other value as written, each as any user with the update's rights
+// may have written it.
+struct RecordedRun {
+    QString id;
+    QString started;
+    QString ended; // empty: no end was written
+    QString what;
+    QString computer;
+    QString program;
+    QString pid;
+    QString systemUser;
+    QString databaseUser;
+    QString role;
+    QString sent;
+    QString failed;
+    QString end; // the End's name as stored ("dokoncen", ...); empty when unfinished
+
+    bool finished() const { return !ended.isEmpty(); }
+    // "31.12.2012 22:05:01–22:09:12 uplna aktualizace, volba c: dokončen,
+    // odesláno 31 příkazů, selhalo 0 (SYSDBA, recepce2, ...)": one line in
+    // Czech, every recorded value made one line and safe (oneLine).
+    QString displayText() const;
+};
+
+// The last runs, newest first, at most limit; none when the table is not
+// there. Throws EngineError when the server refuses otherwise.
+QList<RecordedRun> readRunRecord(ReadOnlyQueries& queries, int limit = 10);
+
+// "31.12.2012 22:05:01" from ISO text; the text itself when it is none.
+QString czechDateTime(const QString& iso);

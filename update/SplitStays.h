@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class Database;
+struct RateUpdate;
+
+// The first parts of the stays that step 7 split at 31.12.2012, as the hotel's
+// own reservation tables show them: a reservation that departs on 31.12.2012
+// beside a reservation of the same group that arrives on that day. The split
+// sets every detail row of such a first part back to the 2012 rate, and keeps
+// the rows that reach into 2013 with their full period; step 5 would catch
+// those rows again on any later run. A later run leaves them out; a run on a
+// database that step 7 has not split sends step 5 as it always was.
+//
+// The hotel's data decide, not the tool's record of runs, which any user of
+// the update may write: a forged or missing record can never make a run skip
+// rows it would otherwise change.
+namespace SplitStays {
+
+// A condition on a row of rec_mm_rezdet (named as in the statement): it
+// belongs to a split stay's first part.
+QString firstPartCondition();
+// The rate update's statement, leaving out the rows of split first parts.
+QString sparingFirstParts(const RateUpdate& update);
+// How many rows of split first parts the rate update would change, read in a
+// read-only transaction of its own on the run's connection (attaching it when
+// needed); nothing when it cannot be told (no connection, or refused).
+std::optional<std::int64_t> firstPartRowsCaught(Database& database, const RateUpdate& update);
+
+} // namespace SplitStays
