@@ -55,6 +55,8 @@ class UpdateSession {
     // Statements of all runs so far that the engine refused or that could
     // not be sent.
     int failedStatements() const { return runner_.failedStatements(); }
+    // The run log every run of the session writes.
+    const RunLog& log() const { return log_; }
 
   private:
     // Runs work(context) under the hold. A run the operator cancels before
