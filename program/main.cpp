@@ -52,9 +52,11 @@ int main(int argc, char** argv) {
         const QByteArray line = "vlhdph2013: " + problem->toUtf8() + '\n';
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
         std::optional<QApplication> shownBoxes;
-        if (!automatic && display)
-            messagesFor(display, [&] { shownBoxes.emplace(argc, argv); })
-                ->showErrorBox(nullptr, *problem);
+        if (!automatic && display) {
+            const std::unique_ptr<Messages> boxes =
+                messagesFor(display, [&] { shownBoxes.emplace(argc, argv); });
+            boxes->showErrorBox(nullptr, *problem);
+        }
         return 1;
     }
     if (automatic) {
@@ -62,11 +64,10 @@ int main(int argc, char** argv) {
         // application object, if a box made one, ends with main, before the
         // program's static objects do.
         std::optional<QApplication> shownBoxes;
-        const std::unique_ptr<Messages> messages =
-            messagesFor(display, [&] {
-                shownBoxes.emplace(argc, argv);
-                useUtf8CharacterType();
-            });
+        const std::unique_ptr<Messages> messages = messagesFor(display, [&] {
+            shownBoxes.emplace(argc, argv);
+            useUtf8CharacterType();
+        });
         return runProgram(nullptr, programFolder, log, interrupt, *messages);
     }
 

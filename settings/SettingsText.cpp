@@ -11,8 +11,8 @@ namespace {
 // the euro sign). Windows-1250 bytes that happen to form valid UTF-8 give
 // other characters ("ÚŽ" of a Windows-1250 file reads as Arabic "ڎ").
 bool czechSettingsCharacter(uint c) {
-    return c < 0x80 || (c >= 0xA0 && c <= 0x17F) || (c >= 0x2010 && c <= 0x2026) ||
-           c == 0x20AC || c == 0xFEFF;
+    return c < 0x80 || (c >= 0xA0 && c <= 0x17F) || (c >= 0x2010 && c <= 0x2026) || c == 0x20AC ||
+           c == 0xFEFF;
 }
 
 bool looksCzech(const QString& text) {

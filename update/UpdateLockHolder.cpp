@@ -13,9 +13,9 @@ QString UpdateLockHolder::logText() const {
         return QStringLiteral("drzitele nelze urcit: zaznam zamku (uzivatel %1, PID %2) neodpovida "
                               "zadnemu pripojeni, ktere server ukazuje; dalsi pripojeni: %3")
             .arg(oneLine(user), oneLine(pid),
-                 otherAttachments.isEmpty() ? QStringLiteral("zadna")
-                                            : oneLine(otherAttachments.join(QStringLiteral("; ")),
-                                                      2000));
+                 otherAttachments.isEmpty()
+                     ? QStringLiteral("zadna")
+                     : oneLine(otherAttachments.join(QStringLiteral("; ")), 2000));
     return QStringLiteral("uzivatel %1, pocitac %2, program %3 (PID %4), od %5")
         .arg(oneLine(user), oneLine(host), oneLine(program), oneLine(pid), oneLine(since));
 }
@@ -43,7 +43,8 @@ UpdateLockedElsewhere::UpdateLockedElsewhere(UpdateLockHolder holder)
 
 UpdateLockHolder holderOfFile(const QString& path) {
     const QString unknown = QStringLiteral("?");
-    UpdateLockHolder holder{unknown, QSysInfo::machineHostName(), unknown, unknown, unknown, true, {}};
+    UpdateLockHolder holder{unknown, QSysInfo::machineHostName(), unknown, unknown, unknown, true,
+                            {}};
     const QList<FileUser> users = otherProcessesWithFileOpen(path);
     if (users.isEmpty())
         return holder;

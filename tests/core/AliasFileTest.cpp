@@ -47,9 +47,12 @@ TEST(AliasFile, NulByteInsideACommentKeepsTheRestCommentedOut) {
 
 // A file saved in Windows-1250 names the same Czech path as one in UTF-8.
 TEST(AliasFile, Windows1250LineNamesTheSameCzechPath) {
-    EXPECT_EQ(AliasFile::fromBytes("VLH = /\xDA\xE8" "etn\xED/hotel-\x9E.fdb\r\n").resolve("VLH"),
+    EXPECT_EQ(AliasFile::fromBytes("VLH = /\xDA\xE8"
+                                   "etn\xED/hotel-\x9E.fdb\r\n")
+                  .resolve("VLH"),
               QStringLiteral("/Účetní/hotel-ž.fdb"));
-    EXPECT_EQ(AliasFile::fromBytes("VLH = /\xC3\x9A\xC4\x8D" "etn\xC3\xAD/hotel-\xC5\xBE.fdb\n")
+    EXPECT_EQ(AliasFile::fromBytes("VLH = /\xC3\x9A\xC4\x8D"
+                                   "etn\xC3\xAD/hotel-\xC5\xBE.fdb\n")
                   .resolve("VLH"),
               QStringLiteral("/Účetní/hotel-ž.fdb"));
 }

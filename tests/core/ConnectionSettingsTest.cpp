@@ -130,7 +130,8 @@ TEST_F(Settings, RelativeDatabasePathsLieInTheProgramsFolder) {
         {"hotel.fdb", d + "hotel.fdb"},
         {"data/hotel.fdb", d + "data/hotel.fdb"},
         {"./data/../hotel.fdb", d + "hotel.fdb"},
-        {"\xC3\x9A\xC4\x8D" "etn\xC3\xAD/hotel-\xC5\xBE.fdb",
+        {"\xC3\x9A\xC4\x8D"
+         "etn\xC3\xAD/hotel-\xC5\xBE.fdb",
          d + QStringLiteral("Účetní/hotel-ž.fdb")},
         {"beside", d + "beside"},
         {"employee", "employee"},

@@ -316,8 +316,8 @@ TEST_F(UpdateLockOnServer, UserWithoutTheUpdatesRightsCanNeitherHoldNorForgeTheL
                                              "'PUBLIC'")),
                   "0");
         for (const QString& sql : writes) {
-            const QString refused = valueThrough(plain, QDir(dir_.path()).filePath("plain.log"),
-                                                 sql);
+            const QString refused =
+                valueThrough(plain, QDir(dir_.path()).filePath("plain.log"), sql);
             EXPECT_EQ(refused, RefusedValue) << sql.toStdString();
         }
         EXPECT_EQ(serverValue(QStringLiteral("select list(ID) from (select ID from VLH_DPH_ZAMEK "
