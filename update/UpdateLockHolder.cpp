@@ -43,8 +43,7 @@ UpdateLockedElsewhere::UpdateLockedElsewhere(UpdateLockHolder holder)
 
 UpdateLockHolder holderOfFile(const QString& path) {
     const QString unknown = QStringLiteral("?");
-    UpdateLockHolder holder{unknown, QSysInfo::machineHostName(), unknown, unknown, unknown, true,
-                            {}};
+    UpdateLockHolder holder{unknown, QSysInfo::machineHostName(), unknown, unknown, unknown};
     const QList<FileUser> users = otherProcessesWithFileOpen(path);
     if (users.isEmpty())
         return holder;

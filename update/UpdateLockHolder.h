@@ -22,7 +22,7 @@ struct UpdateLockHolder {
     bool confirmed = true;
     // The other attachments the server shows, in the wording of
     // attachmentText, when the holder is not confirmed.
-    QStringList otherAttachments;
+    QStringList otherAttachments = {};
 
     // "uzivatel SYSDBA, pocitac ..., program ... (PID 42), od ..." (no
     // diacritics, for the run log). Each value is one line (oneLine).
