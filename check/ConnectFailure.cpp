@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "OneLine.h"
 #include "ServiceManager.h"
+#include "SettingsFile.h"
 #include "UpdateLockHolder.h"
 
 #include <QFileInfo>
@@ -26,6 +27,8 @@ QString heldFileMessage(const QString& file) {
 // because the file or the key is not there.
 QString settingSource(const QString& settingsDir, const QString& key) {
     const QString path = settingsDir + QLatin1String(SettingsFileName);
+    if (const std::optional<QString> problem = settingsFileProblem(path))
+        return QStringLiteral("výchozí, %1 %2").arg(path, *problem);
     if (!QFileInfo(path).isFile())
         return QStringLiteral("výchozí, %1 nenalezen").arg(path);
     // As the settings are read: the first section of the name counts.

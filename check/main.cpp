@@ -5,6 +5,7 @@
 #include "ProgramDir.h"
 #include "SignalWatcher.h"
 #include "ToolkitNotes.h"
+#include "Utf8Locale.h"
 
 #include <QCoreApplication>
 
@@ -45,6 +46,11 @@ std::FILE* ownOutput() {
 int main(int argc, char** argv) {
     // Destroyed last of main's objects: the Firebird engine ends in order.
     const EngineShutdown engineShutdown;
+    if (const std::optional<QString> problem = programDirProblem()) {
+        const QByteArray line = "vlhdph2013-check: " + problem->toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        return 2;
+    }
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -57,6 +63,9 @@ int main(int argc, char** argv) {
     watcher.start(interrupt);
     keepSessionNotesOffStandardError();
     QCoreApplication app(argc, argv);
+    // After the application object has set the environment's locale: a
+    // Czech letter in a path must reach Firebird whatever LANG says.
+    useUtf8CharacterType();
     const int code = runCheckProgram(arguments, programDir(), out, stderr);
     std::fflush(out);
     return code;

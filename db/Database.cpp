@@ -5,12 +5,24 @@
 #include "RunInterrupt.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <ibase.h>
+#include <unistd.h>
 
 #include <vector>
 
 using namespace Firebird;
+
+namespace {
+
+const QByteArray& ownProgram() {
+    static const QByteArray path =
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toUtf8();
+    return path;
+}
+
+} // namespace
 
 Database::Database(ConnectionSettings settings, QString connectionString) {
     setSettings(std::move(settings), std::move(connectionString));
@@ -77,6 +89,13 @@ void Database::attach(QElapsedTimer& attaching) {
         insertLogin(dpb.get(), status, AttachBlock::Database, settings_, connectTimeout_);
         dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(&status, isc_dpb_sql_dialect, SqlDialect);
+        // The process as the monitoring tables show it, for the embedded
+        // engine too (which fills in nothing by itself), in UTF-8: a run that
+        // finds the database held confirms the holder's row against it
+        // (UpdateLock), and the remote client then has no path of its own
+        // to convert from the system's code page.
+        dpb->insertInt(&status, isc_dpb_process_id, static_cast<int>(::getpid()));
+        dpb->insertString(&status, isc_dpb_process_name, ownProgram().constData());
 
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
         const QByteArray target = connectionString_.toUtf8();

@@ -1,11 +1,22 @@
 #include "EngineError.h"
 
+#include "OneLine.h"
+
 #include <ibase.h>
 
+// The text comes from the server, a trigger of the hotel's or a gbak line:
+// made one line and bounded here, once, it reaches the log, standard error
+// and a box alike without forging a line of the log or driving a terminal.
 EngineError::EngineError(std::uint16_t engineCode, std::int32_t nativeCode, const QString& message,
                          std::intptr_t firebirdCode, QList<std::intptr_t> allCodes)
-    : std::runtime_error(message.toStdString()), engineCode_(engineCode), nativeCode_(nativeCode),
-      message_(message), firebirdCode_(firebirdCode), allCodes_(std::move(allCodes)) {}
+    : EngineError(oneLine(message, MaxMessageLength), engineCode, nativeCode, firebirdCode,
+                  std::move(allCodes)) {}
+
+EngineError::EngineError(QString oneLineMessage, std::uint16_t engineCode, std::int32_t nativeCode,
+                         std::intptr_t firebirdCode, QList<std::intptr_t> allCodes)
+    : std::runtime_error(oneLineMessage.toStdString()), engineCode_(engineCode),
+      nativeCode_(nativeCode), message_(std::move(oneLineMessage)), firebirdCode_(firebirdCode),
+      allCodes_(std::move(allCodes)) {}
 
 std::uint16_t EngineError::engineCodeOf(std::intptr_t firebirdCode) {
     constexpr std::intptr_t iscMask = 0x14000000;

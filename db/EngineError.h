@@ -13,9 +13,14 @@
 // (facility << 11 | code); for the engine's own errors (facility 0) that is the
 // error number minus 335544320, e.g. 25 for lock_conflict (335544345).
 // nativeCode is the server's SQLCODE; message is the whole status vector's text,
-// its lines joined by a blank.
+// its lines joined by a blank, made one line (control and invisible format
+// characters a blank each) and bounded by MaxMessageLength.
 class EngineError : public std::runtime_error {
   public:
+    // Firebird's text is cut here (see oneLine): an exception's message from
+    // a trigger may be long; the engine's own messages are far shorter.
+    static constexpr qsizetype MaxMessageLength = 2000;
+
     EngineError(std::uint16_t engineCode, std::int32_t nativeCode, const QString& message,
                 std::intptr_t firebirdCode = 0, QList<std::intptr_t> allCodes = {});
 
@@ -39,6 +44,9 @@ class EngineError : public std::runtime_error {
     static std::uint16_t engineCodeOf(std::intptr_t firebirdCode);
 
   private:
+    EngineError(QString oneLineMessage, std::uint16_t engineCode, std::int32_t nativeCode,
+                std::intptr_t firebirdCode, QList<std::intptr_t> allCodes);
+
     std::uint16_t engineCode_;
     std::int32_t nativeCode_;
     QString message_;

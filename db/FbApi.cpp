@@ -38,6 +38,8 @@ EngineError toEngineError(Firebird::IStatus* status) {
     // One log line per error: the status vector's lines are joined by a blank.
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // EngineError makes the rest of it one line (an exception's message is
+    // whatever the hotel's trigger put there).
     text = text.trimmed();
     return EngineError(EngineError::engineCodeOf(firstCode), sqlCode, text, firstCode,
                        std::move(allCodes));

@@ -53,7 +53,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
 bool RunLog::write(const QString& message) const noexcept {
     const bool written = writeLine(message);
     if (!written)
-        lost_->store(true);
+        lost_->fetch_add(1);
     return written;
 }
 

@@ -25,7 +25,10 @@ class RunLog {
     bool write(const QString& message) const noexcept;
     // True once a line of this log (or of a copy of it) could not be
     // written: whoever points to the log for details must not promise them.
-    bool linesLost() const { return lost_->load(); }
+    bool linesLost() const { return lost_->load() > 0; }
+    // How many lines were lost so far: a window that runs more than once
+    // tells whether its last run lost any.
+    int lostLineCount() const { return lost_->load(); }
 
     const QString& path() const { return path_; }
 
@@ -41,5 +44,5 @@ class RunLog {
     QString path_;
     Clock clock_;
     QLocale locale_;
-    std::shared_ptr<std::atomic<bool>> lost_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> lost_ = std::make_shared<std::atomic<int>>(0);
 };

@@ -1,7 +1,9 @@
 #include "EngineShutdown.h"
 #include "FleetProgram.h"
+#include "ProgramDir.h"
 #include "RunInterrupt.h"
 #include "SignalWatcher.h"
+#include "Utf8Locale.h"
 #include "Worker.h"
 #include "WorkerPhases.h"
 
@@ -24,6 +26,11 @@ int main(int argc, char** argv) {
 
     // Destroyed last of main's objects: the Firebird engine ends in order.
     const EngineShutdown engineShutdown;
+    if (const std::optional<QString> problem = programDirProblem()) {
+        const QByteArray line = "vlhdph2013-fleet: " + problem->toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        return 2;
+    }
     const bool worker = argc == 2 && std::strcmp(argv[1], WorkerArgument) == 0;
     // Before any thread starts, the Firebird client's among them. The
     // watcher's thread lives to the end of the process, and so does what it
@@ -33,9 +40,13 @@ int main(int argc, char** argv) {
         static RunInterrupt interrupt(WorkerPhases::signalHandling());
         watcher.start(interrupt);
         QCoreApplication app(argc, argv);
+        useUtf8CharacterType();
         return runWorker(interrupt, stdin, stdout, stderr);
     }
     QCoreApplication app(argc, argv);
+    // After the application object has set the environment's locale: a
+    // Czech letter in a path must reach Firebird whatever LANG says.
+    useUtf8CharacterType();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,7 +1,11 @@
 #include "ProgramDir.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+
+#include <climits>
+#include <unistd.h>
 
 QString programDir() {
     QString dir;
@@ -14,4 +18,53 @@ QString programDir() {
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;
+}
+
+namespace {
+
+// The name as the operator may recognise it: valid UTF-8 as it is, every
+// other byte as \xNN.
+QString shownName(const QByteArray& bytes) {
+    QString shown;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        qsizetype end = i + 1;
+        while (end <= bytes.size()) {
+            const QByteArray piece = bytes.mid(i, end - i);
+            if (QString::fromUtf8(piece).toUtf8() == piece)
+                break;
+            ++end;
+            if (end - i > 4) {
+                end = bytes.size() + 1;
+                break;
+            }
+        }
+        if (end <= bytes.size()) {
+            shown += QString::fromUtf8(bytes.mid(i, end - i));
+            i = end;
+        } else {
+            shown += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(bytes[i]), 2, 16,
+                                                 QLatin1Char('0'));
+            ++i;
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+std::optional<QString> programDirProblem() {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length <= 0)
+        return std::nullopt;
+    QByteArray path(buffer, length);
+    path.truncate(path.lastIndexOf('/') + 1);
+    if (QFile::encodeName(QFile::decodeName(path)) == path)
+        return std::nullopt;
+    return QStringLiteral("název složky programu „%1“ není v kódování UTF-8, a tak v ní program "
+                          "nenajde DPH.ini ani aliases.conf a nezapíše do ní protokol. "
+                          "Přejmenujte složku tak, aby její název byl v UTF-8 (například "
+                          "convmv -f cp1250 -t utf8 --notest), a spusťte program znovu.")
+        .arg(shownName(path));
 }

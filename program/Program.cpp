@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "RunInterrupt.h"
 #include "RunLog.h"
+#include "RunOutcome.h"
 #include "SessionStart.h"
 #include "UnattendedRun.h"
 #include "UpdateSession.h"
@@ -39,6 +40,14 @@ int runUnattended(UpdateSession& session, const RunLog& log, RunInterrupt& inter
     case UnattendedRun::Result::Kind::Completed:
     case UnattendedRun::Result::Kind::Interrupted:
         break;
+    }
+    // The two messages above that point to the log say themselves that it
+    // lacks lines; every other end says it here, exit code 0 included.
+    const bool toldAlready = result.kind == UnattendedRun::Result::Kind::StatementsFailed ||
+                             result.kind == UnattendedRun::Result::Kind::NeverConnected;
+    if (log.linesLost() && !toldAlready) {
+        const QByteArray bytes = RunOutcome::logLinesLostMessage(log.path()).toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
     }
     return result.exitCode;
 }

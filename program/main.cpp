@@ -8,6 +8,7 @@
 #include "RunMode.h"
 #include "SignalWatcher.h"
 #include "ToolkitNotes.h"
+#include "Utf8Locale.h"
 
 #include <QApplication>
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     if (const std::optional<int> answered = answerInformationRequest(argc, argv, stdout))
         return *answered;
     const bool automatic = isAutomaticCommandLine(argc, argv);
+    // Before the first attach, and again after the application object's
+    // constructor has set the environment's locale (see Utf8Locale.h).
+    useUtf8CharacterType();
     // Before any thread starts, the Firebird client's among them. The
     // watcher's thread lives to the end of the process, and so do these.
     static SignalWatcher watcher;
@@ -45,19 +49,35 @@ int main(int argc, char** argv) {
 
     keepSessionNotesOffStandardError();
     const bool display = displayAvailable();
+    if (const std::optional<QString> problem = programDirProblem()) {
+        // Said before anything else: without its folder the program would
+        // run on defaults and write its log nowhere.
+        const QByteArray line = "vlhdph2013: " + problem->toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        std::optional<QApplication> shownBoxes;
+        if (!automatic && display) {
+            const std::unique_ptr<Messages> boxes =
+                messagesFor(display, [&] { shownBoxes.emplace(argc, argv); });
+            boxes->showErrorBox(nullptr, *problem);
+        }
+        return 1;
+    }
     if (automatic) {
         // No window system and no fonts unless a box is shown. The
         // application object, if a box made one, ends with main, before the
         // program's static objects do.
         std::optional<QApplication> shownBoxes;
-        const std::unique_ptr<Messages> messages =
-            messagesFor(display, [&] { shownBoxes.emplace(argc, argv); });
+        const std::unique_ptr<Messages> messages = messagesFor(display, [&] {
+            shownBoxes.emplace(argc, argv);
+            useUtf8CharacterType();
+        });
         return runProgram(nullptr, programFolder, log, interrupt, *messages);
     }
 
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    useUtf8CharacterType();
     if (!display) {
         std::fputs(
             "vlhdph2013: no display. The window needs one; any argument starts the unattended "

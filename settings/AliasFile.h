@@ -13,7 +13,9 @@ class AliasFile {
     static constexpr const char* FileName = "aliases.conf";
 
     // A missing or unreadable file, or anything but a regular file in its
-    // place, knows no alias. A NUL byte ends its line.
+    // place, knows no alias. A NUL byte ends its line, and the rest of the
+    // line is never read. A line is read as UTF-8 or Windows-1250 by the
+    // rule of DPH.ini (decodeSettingsText).
     static AliasFile load(const QString& path);
     static AliasFile fromBytes(const QByteArray& bytes);
 

@@ -4,6 +4,10 @@
 #include "BuildSettings.h"
 #include "IniFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
 namespace {
 
 const QString Section = QStringLiteral("Params");
@@ -33,7 +37,28 @@ ConnectionSettings readConnectionSettings(const QString& programDir) {
 }
 
 QString connectionStringFor(const QString& alias, const QString& programDir) {
-    return AliasFile::load(programDir + QLatin1String(AliasFile::FileName)).resolve(alias);
+    const AliasFile aliases = AliasFile::load(programDir + QLatin1String(AliasFile::FileName));
+    if (!aliases.contains(alias))
+        return aliases.resolve(alias);
+    return besideProgram(aliases.resolve(alias), programDir);
+}
+
+QString besideProgram(const QString& target, const QString& programDir) {
+    // A host (a server's connection string) or a root: as written.
+    static const QRegularExpression Host(
+        QStringLiteral(R"(^(?:[a-z0-9]+://|(?:\[[^\]]+\]|[^:/\\\[]{2,})(?:/[^:]+)?:))"));
+    if (Host.match(target).hasMatch() || target.startsWith(QLatin1Char('/')) ||
+        target.startsWith(QLatin1Char('\\')) || QDir::isAbsolutePath(target) ||
+        (target.size() >= 2 && target[1] == QLatin1Char(':')))
+        return target;
+    // A bare word may be one of the engine's own aliases (databases.conf):
+    // only a path, or a file of that name beside the program, is the
+    // program's.
+    const QString beside = programDir + target;
+    if (target.contains(QLatin1Char('/')) || target.contains(QLatin1Char('.')) ||
+        QFileInfo::exists(beside))
+        return QDir::cleanPath(beside);
+    return target;
 }
 
 ProgramSettings readProgramSettings(const QString& programDir) {

@@ -28,8 +28,20 @@ ConnectionSettings defaultConnectionSettings();
 ConnectionSettings readConnectionSettings(const QString& programDir);
 
 // The connection string Firebird is handed for the alias: its line in
-// aliases.conf beside the program, or the alias unchanged.
+// aliases.conf beside the program (a relative path resolved there, see
+// besideProgram), or the alias unchanged.
 QString connectionStringFor(const QString& alias, const QString& programDir);
+
+// A database path of aliases.conf as the program means it. A relative path
+// without a host ("hotel.fdb", "data/hotel.fdb": the embedded engine, or a
+// server of this computer reached without a host) lies in the program's
+// folder, as DPH.ini and the log do, whatever the working directory. A bare
+// word ("hotel") is taken there only when a file of that name is there, and
+// is otherwise left to the engine (one of its own aliases). A connection
+// string with a host ("server:/srv/hotel.fdb", "server:hotel.fdb",
+// "inet://server/hotel.fdb") names the server's file and stays as written,
+// and so does an absolute path.
+QString besideProgram(const QString& target, const QString& programDir);
 
 // What a program beside DPH.ini and aliases.conf connects with: the settings
 // and the connection string their alias resolves to.

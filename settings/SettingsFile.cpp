@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,4 +26,23 @@ std::optional<QByteArray> readSettingsFile(const QString& path) {
         return std::nullopt;
     }
     return file.readAll();
+}
+
+std::optional<QString> settingsFileProblem(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR
+                   ? std::nullopt
+                   : std::optional<QString>(QStringLiteral("nelze číst (%1)")
+                                                .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("je adresář, ne soubor");
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("není obyčejný soubor");
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("nelze číst (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+    return std::nullopt;
 }

@@ -4,6 +4,8 @@
 #include "NoticeDialog.h"
 #include "NoticeTexts.h"
 #include "OtherAttachmentsBox.h"
+#include "RunLog.h"
+#include "RunOutcome.h"
 #include "StockAndBanquetsUpdate.h"
 #include "UiFont.h"
 #include "UpdateSession.h"
@@ -266,6 +268,7 @@ void MainWindow::setButtonsEnabled(std::span<const Button> buttons, bool enabled
 }
 
 void MainWindow::runStarted(Run run) {
+    lostLogLinesBeforeRun_ = session_.log().lostLineCount();
     for (std::size_t i = 0; i < buttons_.size(); ++i)
         enabledBeforeRun_[i] = buttons_[i]->isEnabled();
     // Step 7 alone leaves every button as it is.
@@ -285,6 +288,11 @@ void MainWindow::workDone(Run run, int failedStatements) {
     else
         showNotice(run == Run::StockAndBanquets ? Notice::StockAndBanquetsCompleted
                                                 : Notice::UpdateCompleted);
+    // The final notice sends nobody to the log; a log that lost lines of
+    // this run is said after it, as the unattended run says it on standard
+    // error.
+    if (session_.log().lostLineCount() > lostLogLinesBeforeRun_)
+        messages_.showErrorBox(this, RunOutcome::logLinesLostMessage(session_.log().path()));
 }
 
 void MainWindow::progressTotal(int total) {

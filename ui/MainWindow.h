@@ -90,6 +90,8 @@ class MainWindow : public QWidget, public UpdateView {
     UpdateSession& session_;
 
     Messages& messages_;
+    // The log's count of lost lines when the current run started.
+    int lostLogLinesBeforeRun_ = 0;
 
     QLabel* connectionStatus_ = nullptr;
     std::array<QLabel*, 8> stepCaptions_{};

@@ -49,6 +49,13 @@ QString neverConnectedMessage(const QString& alias, const QString& connectionStr
              whereTheDetailsAre(log));
 }
 
+QString logLinesLostMessage(const QString& logPath) {
+    return QStringLiteral("vlhdph2013: do protokolu %1 se nepodařilo zapsat všechny řádky běhu "
+                          "(plný disk, soubor jen pro čtení, nebo v jeho místě něco jiného "
+                          "než soubor); protokol je neúplný.")
+        .arg(logPath);
+}
+
 QString interruptedLogLine(int signal, InterruptPoint where) {
     QString how;
     switch (where) {

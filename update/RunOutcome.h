@@ -57,6 +57,11 @@ QString failedStatementsMessage(int failedStatements, LogLines log);
 QString neverConnectedMessage(const QString& alias, const QString& connectionString,
                               const QString& reason, LogLines log);
 
+// For standard error at the end of a run whose log lost lines, whatever its
+// exit code (the messages above say it themselves), and for the window's box
+// after such a run: the log's path and that it is incomplete.
+QString logLinesLostMessage(const QString& logPath);
+
 constexpr const char* InterruptedLabel = "PRERUSENO      | ";
 constexpr const char* HeldLabel = "ZAMCENO        | ";
 constexpr const char* FileKeptOpenLabel = "OBSAZENO       | ";

@@ -2,9 +2,12 @@
 
 #include "EngineError.h"
 #include "FieldText.h"
+#include "OtherAttachments.h"
+#include "ReadOnlyQueries.h"
 #include "RunInterrupt.h"
 #include "SqlText.h"
 #include "Statement.h"
+#include "ToolTableRights.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -69,18 +72,20 @@ bool UpdateLock::tableExists() {
                    .arg(table())) != QStringList{QStringLiteral("0")};
 }
 
-// The first run on every hotel makes the table: the table with its grant in
-// one transaction and both rows in one statement, since with forced writes
-// each commit waits for the disk.
+// The first run on every hotel makes the table: the table in one transaction,
+// its grant (to those who may run the update, never PUBLIC) in the next, and
+// both rows in one statement, since with forced writes each commit waits for
+// the disk.
 void UpdateLock::makeTable() {
+    bool made = false;
     try {
         exec({QStringLiteral("create table %1 (ID integer not null primary key, "
                              "UZIVATEL varchar(63) character set UTF8, "
                              "POCITAC varchar(255) character set UTF8, "
                              "PROGRAM varchar(255) character set UTF8, "
                              "PID integer, OD date)")
-                  .arg(table()),
-              QStringLiteral("grant all on %1 to public").arg(table())});
+                  .arg(table())});
+        made = true;
     } catch (const EngineError& error) {
         // Refused because another run made it at the same moment, or because
         // only its rows were missing: the table is there all the same.
@@ -89,6 +94,16 @@ void UpdateLock::makeTable() {
         // statement would meet.
         if (error.connectionLost() || !tableExists())
             throw;
+    }
+    if (made) {
+        // Refused (a role the server does not let this user grant to): the
+        // table stays its owner's and the administrators', the safe side.
+        try {
+            grantToolTable(connection_, table(), false, waitSeconds_);
+        } catch (const EngineError& error) {
+            if (error.connectionLost())
+                throw;
+        }
     }
     exec({QStringLiteral("insert into %1 (ID) select N.ID from (select %2 as ID from RDB$DATABASE "
                          "union all select %3 from RDB$DATABASE) N where not exists "
@@ -107,9 +122,10 @@ void UpdateLock::makeTable() {
 // a snapshot of every attachment to the database first.
 QString UpdateLock::holdStatement() const {
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QStringLiteral("execute block returns (HELD integer) as begin "
+    return QStringLiteral("execute block returns (HELD integer, PUBLIC_RIGHTS integer) as begin "
                           "update %1 set OD = OD where ID = %2; "
                           "HELD = ROW_COUNT; "
+                          "PUBLIC_RIGHTS = iif(%7, 1, 0); "
                           "if (HELD = 1) then in autonomous transaction do "
                           "update %1 set UZIVATEL = CURRENT_USER, "
                           "POCITAC = %3 || coalesce(' (' || rdb$get_context('SYSTEM', "
@@ -120,14 +136,17 @@ QString UpdateLock::holdStatement() const {
         .arg(LockRow)
         .arg(sqlText(QSysInfo::machineHostName().left(200)), sqlText(program.right(255)))
         .arg(::getpid())
-        .arg(HolderRow);
+        .arg(HolderRow)
+        .arg(publicHoldsRightsOn(table()));
 }
 
 bool UpdateLock::lockRow(fb::Transaction& hold) {
     try {
         fb::Statement statement(connection_.attachment(), hold.get(), holdStatement());
         const InterruptibleWait waiting(connection_.runInterrupt());
-        return fetchRowsAsText(statement, 1).value(0).value(0) == QLatin1String("1");
+        const QStringList row = fetchRowsAsText(statement, 1).value(0);
+        publicMayWrite_ = row.value(1) == QLatin1String("1");
+        return row.value(0) == QLatin1String("1");
     } catch (const EngineError& error) {
         if (error.mentions(isc_dsql_relation_err))
             return false;
@@ -157,6 +176,7 @@ void UpdateLock::take() {
             }
             connection_.keepOpen(std::move(hold));
         });
+        mendRights();
     } catch (const EngineError& error) {
         if (isLockConflict(error)) {
             UpdateLockHolder holder = readHolder();
@@ -165,6 +185,22 @@ void UpdateLock::take() {
         }
         release();
         throw;
+    }
+}
+
+// A table made by an older version of the tool granted everything to
+// PUBLIC: any user of the database could hold or forge the lock. A run that
+// may revoke mends it; one that may not leaves it to the next that may (the
+// pre-flight names the rights a run needs).
+void UpdateLock::mendRights() {
+    if (!publicMayWrite_)
+        return;
+    try {
+        grantToolTable(connection_, table(), true, waitSeconds_);
+        publicMayWrite_ = false;
+    } catch (const EngineError& error) {
+        if (error.connectionLost())
+            throw;
     }
 }
 
@@ -209,7 +245,36 @@ UpdateLockHolder UpdateLock::readHolder() {
     holder.program = fields.value(2, unknown);
     holder.pid = fields.value(3, unknown);
     holder.since = fields.value(4, unknown);
+    confirmHolder(holder);
     return holder;
+}
+
+// The holder's row is text that the holder wrote, and that stays when the
+// holder has long ended or when the row was held by someone else: it names
+// the holder only when the server shows an attachment of that user and
+// process id that began before the hold. Otherwise the database is held by
+// an attachment nobody can name here, and the attachments the server shows
+// are listed instead.
+void UpdateLock::confirmHolder(UpdateLockHolder& holder) {
+    bool numeric = false;
+    const qint64 pid = holder.pid.toLongLong(&numeric);
+    try {
+        ReadOnlyQueries queries(connection_);
+        if (numeric && pid > 0 &&
+            queries.number(QStringLiteral("select count(*) from MON$ATTACHMENTS where "
+                                          "MON$ATTACHMENT_ID <> CURRENT_CONNECTION and "
+                                          "MON$REMOTE_PID = %1 and trim(MON$USER) = %2")
+                               .arg(pid)
+                               .arg(sqlText(holder.user.left(63)))) > 0)
+            return;
+        holder.confirmed = false;
+        for (const OtherAttachment& other : readOtherAttachments(queries))
+            holder.otherAttachments << attachmentText(other);
+        if (!seesAllAttachments(queries))
+            holder.otherAttachments << attachmentsUnseenText(connectionUser(queries));
+    } catch (const EngineError&) {
+        holder.confirmed = false;
+    }
 }
 
 void UpdateLock::release() noexcept {

@@ -29,7 +29,10 @@
 // hold's, which they never wait for.
 //
 // The table is made on first use. It has no triggers, no foreign keys and
-// nothing of the hotel's refers to it.
+// nothing of the hotel's refers to it. Only those who may run the update may
+// touch its rows (ToolTableRights.h); a table that still grants PUBLIC is
+// mended by the first run that may revoke. A run that finds the lock held
+// names the holder only when the server confirms it (UpdateLockHolder).
 class UpdateLock {
   public:
     static constexpr const char* TableName = "VLH_DPH_ZAMEK";
@@ -71,7 +74,12 @@ class UpdateLock {
     // The first row of a query, every column as text; empty for no row.
     QStringList row(const QString& sql);
     UpdateLockHolder readHolder();
+    void confirmHolder(UpdateLockHolder& holder);
+    // Takes PUBLIC's rights on the table away, when the hold found it had
+    // some, if this run may.
+    void mendRights();
 
     Database& connection_;
     int waitSeconds_;
+    bool publicMayWrite_ = false;
 };

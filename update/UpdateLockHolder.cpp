@@ -9,11 +9,29 @@
 // Any user of the database may write the lock table's row: what it holds is
 // shown one line a value, and not without end.
 QString UpdateLockHolder::logText() const {
+    if (!confirmed)
+        return QStringLiteral("drzitele nelze urcit: zaznam zamku (uzivatel %1, PID %2) neodpovida "
+                              "zadnemu pripojeni, ktere server ukazuje; dalsi pripojeni: %3")
+            .arg(oneLine(user), oneLine(pid),
+                 otherAttachments.isEmpty()
+                     ? QStringLiteral("zadna")
+                     : oneLine(otherAttachments.join(QStringLiteral("; ")), 2000));
     return QStringLiteral("uzivatel %1, pocitac %2, program %3 (PID %4), od %5")
         .arg(oneLine(user), oneLine(host), oneLine(program), oneLine(pid), oneLine(since));
 }
 
 QString UpdateLockHolder::displayText() const {
+    if (!confirmed) {
+        QString text = QStringLiteral("připojení, které nelze určit: záznam zámku (uživatel %1, "
+                                      "PID %2) neodpovídá žádnému připojení, které server "
+                                      "ukazuje\ndalší připojení k databázi:")
+                           .arg(oneLine(user), oneLine(pid));
+        if (otherAttachments.isEmpty())
+            text += QStringLiteral(" žádná");
+        for (const QString& other : otherAttachments)
+            text += QStringLiteral("\n- ") + oneLine(other, 1000);
+        return text;
+    }
     return QStringLiteral("uživatel: %1\npočítač: %2\nprogram: %3 (PID %4)\nod: %5")
         .arg(oneLine(user), oneLine(host), oneLine(program), oneLine(pid), oneLine(since));
 }

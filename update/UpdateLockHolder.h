@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -13,6 +14,15 @@ struct UpdateLockHolder {
     QString program;
     QString pid;
     QString since;
+    // Whether the server shows an attachment of that user and process id
+    // that began before the hold. When it does not, the values above are
+    // only what the row says (an ended holder, or text someone else left),
+    // and the texts below say instead that the database is held by an
+    // attachment that cannot be named, listing otherAttachments.
+    bool confirmed = true;
+    // The other attachments the server shows, in the wording of
+    // attachmentText, when the holder is not confirmed.
+    QStringList otherAttachments = {};
 
     // "uzivatel SYSDBA, pocitac ..., program ... (PID 42), od ..." (no
     // diacritics, for the run log). Each value is one line (oneLine).

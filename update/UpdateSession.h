@@ -60,6 +60,8 @@ class UpdateSession {
     int failedStatements() const { return runner_.failedStatements(); }
     // Statements of all runs so far that were logged to be sent.
     int sentStatements() const { return runner_.sentStatements(); }
+    // The run log every run of the session writes.
+    const RunLog& log() const { return log_; }
 
   private:
     // Runs work(context) under the hold. A run the operator cancels before

@@ -33,3 +33,26 @@ TEST(AliasFile, SkipsCommentsBlocksAndMalformedLines) {
     EXPECT_FALSE(aliases.contains("SecurityDatabase"));
     EXPECT_FALSE(aliases.contains("DefaultDbCachePages"));
 }
+
+// A comment stays a comment whatever bytes it holds: a NUL byte ends its line
+// and what follows is never read, as an alias or otherwise.
+TEST(AliasFile, NulByteInsideACommentKeepsTheRestCommentedOut) {
+    const AliasFile aliases = AliasFile::fromBytes(QByteArray("# old: \0VLH = /old.fdb\n"
+                                                              "Hotel = /h.fdb\0Other = /o.fdb\n",
+                                                              53));
+    EXPECT_FALSE(aliases.contains("VLH"));
+    EXPECT_FALSE(aliases.contains("Other"));
+    EXPECT_EQ(aliases.resolve("Hotel"), "/h.fdb");
+}
+
+// A file saved in Windows-1250 names the same Czech path as one in UTF-8.
+TEST(AliasFile, Windows1250LineNamesTheSameCzechPath) {
+    EXPECT_EQ(AliasFile::fromBytes("VLH = /\xDA\xE8"
+                                   "etn\xED/hotel-\x9E.fdb\r\n")
+                  .resolve("VLH"),
+              QStringLiteral("/Účetní/hotel-ž.fdb"));
+    EXPECT_EQ(AliasFile::fromBytes("VLH = /\xC3\x9A\xC4\x8D"
+                                   "etn\xC3\xAD/hotel-\xC5\xBE.fdb\n")
+                  .resolve("VLH"),
+              QStringLiteral("/Účetní/hotel-ž.fdb"));
+}

@@ -116,4 +116,38 @@ TEST_F(Settings, RoleIsReadLikeTheOtherKeysAndShownOnlyWhenSet) {
     }
 }
 
+// A relative database path of aliases.conf lies in the program's folder,
+// whatever the working directory; a server's path, an absolute path and the
+// engine's own aliases stay as written.
+TEST_F(Settings, RelativeDatabasePathsLieInTheProgramsFolder) {
+    write("beside", "");
+    const QString d = dir();
+    struct Case {
+        const char* target;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"hotel.fdb", d + "hotel.fdb"},
+        {"data/hotel.fdb", d + "data/hotel.fdb"},
+        {"./data/../hotel.fdb", d + "hotel.fdb"},
+        {"\xC3\x9A\xC4\x8D"
+         "etn\xC3\xAD/hotel-\xC5\xBE.fdb",
+         d + QStringLiteral("Účetní/hotel-ž.fdb")},
+        {"beside", d + "beside"},
+        {"employee", "employee"},
+        {"/srv/hotel.fdb", "/srv/hotel.fdb"},
+        {"C:\\Velmora\\hotel.fdb", "C:\\Velmora\\hotel.fdb"},
+        {"server:hotel.fdb", "server:hotel.fdb"},
+        {"localhost/3051:data/hotel.fdb", "localhost/3051:data/hotel.fdb"},
+        {"[::1]/3051:hotel.fdb", "[::1]/3051:hotel.fdb"},
+        {"inet://server:3051/hotel.fdb", "inet://server:3051/hotel.fdb"},
+    };
+    for (const Case& c : cases) {
+        write("aliases.conf", QByteArray("VLH = ") + c.target + "\n");
+        EXPECT_EQ(connectionStringFor("VLH", d), c.expected) << c.target;
+    }
+    EXPECT_EQ(connectionStringFor("hotel.fdb", d), "hotel.fdb")
+        << "a name aliases.conf does not know goes to Firebird unchanged";
+}
+
 } // namespace

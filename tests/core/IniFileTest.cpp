@@ -83,6 +83,20 @@ TEST(SettingsText, ReadsWindows1250WhereTheBytesAreNotUtf8) {
     EXPECT_EQ(decodeSettingsText("\xC5\xBE\xC5"), QStringLiteral("ĹľĹ"));
 }
 
+// Windows-1250 bytes that also form valid UTF-8, but of characters no Czech
+// settings file holds, are read as Windows-1250; UTF-8 of Czech text stays.
+TEST(SettingsText, ReadsWindows1250WhereTheUtf8ReadingIsNoCzechText) {
+    EXPECT_EQ(decodeSettingsText("\xDA\x8E"
+                                 "AS2013"),
+              QStringLiteral("ÚŽAS2013"));
+    EXPECT_EQ(decodeSettingsText("Password=\xDA\x8E"
+                                 "AS2013"),
+              QStringLiteral("Password=ÚŽAS2013"));
+    EXPECT_EQ(decodeSettingsText("\xC3\x9A\xC5\xBD"
+                                 "AS \xE2\x80\x93 \xE2\x82\xAC"),
+              QStringLiteral("ÚŽAS – €"));
+}
+
 TEST(IniFile, MissingFileReadsAsEmpty) {
     EXPECT_EQ(IniFile::load("/nonexistent/DPH.ini").readString("Params", "Alias", "VLH"), "VLH");
 }

@@ -9,11 +9,13 @@
 #include "EngineError.h"
 #include "RecordingView.h"
 #include "ServerQueries.h"
+#include "Statement.h"
 #include "UpdateLock.h"
 #include "UpdateSession.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -280,6 +282,89 @@ TEST_F(UpdateLockOnServer, RunHoldsTheDatabaseOnItsOneAttachment) {
     EXPECT_EQ(seenDuringTheRun[0], "1");
     EXPECT_EQ(seenDuringTheRun[1], QString::number(*own));
     EXPECT_EQ(attachmentIdOf(session.database()), own) << "the same attachment all along";
+}
+
+// A database user without the update's rights against the lock's rows: the
+// server refuses every write, on a table the tool made and on one an older
+// version had granted to PUBLIC, once a run that may revoke has mended it.
+TEST_F(UpdateLockOnServer, UserWithoutTheUpdatesRightsCanNeitherHoldNorForgeTheLock) {
+    ASSERT_EQ(serverExec(dbPath(), QStringLiteral("create or alter user PLAIN password 'plain' "
+                                                  "using plugin Srp")),
+              QString());
+    const ConnectionSettings plain{server().connectionString(dbPath()), QStringLiteral("PLAIN"),
+                                   QStringLiteral("plain")};
+    const QStringList writes = {
+        QStringLiteral("update VLH_DPH_ZAMEK set OD = OD where ID = 1"),
+        QStringLiteral("update VLH_DPH_ZAMEK set UZIVATEL = 'SYSDBA', PID = 1 where ID = 2"),
+        QStringLiteral("delete from VLH_DPH_ZAMEK where ID = 1"),
+        QStringLiteral("insert into VLH_DPH_ZAMEK (ID) values (3)"),
+    };
+    for (const bool olderTable : {false, true}) {
+        SCOPED_TRACE(olderTable ? "a table granted to PUBLIC, mended" : "a table made now");
+        {
+            UpdateLock lock(db_, 1);
+            ASSERT_NO_THROW(lock.take());
+        }
+        if (olderTable) {
+            ASSERT_EQ(serverExec(dbPath(), QStringLiteral("grant all on VLH_DPH_ZAMEK to public")),
+                      QString());
+            UpdateLock lock(db_, 1);
+            ASSERT_NO_THROW(lock.take());
+        }
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from RDB$USER_PRIVILEGES where "
+                                             "RDB$RELATION_NAME = 'VLH_DPH_ZAMEK' and RDB$USER = "
+                                             "'PUBLIC'")),
+                  "0");
+        for (const QString& sql : writes) {
+            const QString refused =
+                valueThrough(plain, QDir(dir_.path()).filePath("plain.log"), sql);
+            EXPECT_EQ(refused, RefusedValue) << sql.toStdString();
+        }
+        EXPECT_EQ(serverValue(QStringLiteral("select list(ID) from (select ID from VLH_DPH_ZAMEK "
+                                             "order by ID)")),
+                  "1,2");
+        db_.close();
+        ASSERT_EQ(serverExec(dbPath(), QStringLiteral("drop table VLH_DPH_ZAMEK")), QString());
+    }
+}
+
+// Row 1 held by an attachment that is not the run the holder's row names (the
+// row is left from a run that has ended): the run does not name that run, but
+// says it cannot name the holder and lists the attachments the server shows,
+// the holding one among them.
+TEST_F(UpdateLockOnServer, HolderTheServerDoesNotShowIsNotNamed) {
+    {
+        UpdateLock lock(db_, 1);
+        ASSERT_NO_THROW(lock.take());
+    }
+    ASSERT_EQ(serverExec(dbPath(), QStringLiteral("update VLH_DPH_ZAMEK set PID = 999999 where "
+                                                  "ID = 2")),
+              QString());
+    Database other(serverSettings());
+    other.open();
+    fb::Transaction held = other.startStatementTransaction();
+    fb::Statement(other.attachment(), held.get(),
+                  QStringLiteral("update VLH_DPH_ZAMEK set OD = OD where ID = 1"))
+        .execute();
+    const std::optional<qint64> holding = attachmentIdOf(other);
+    ASSERT_TRUE(holding.has_value());
+
+    Database run(serverSettings());
+    UpdateLock lock(run, 1);
+    try {
+        lock.take();
+        FAIL() << "row 1 is held";
+    } catch (const UpdateLockedElsewhere& e) {
+        const UpdateLockHolder& h = e.holder();
+        EXPECT_FALSE(h.confirmed);
+        EXPECT_TRUE(h.logText().startsWith("drzitele nelze urcit: ")) << h.logText().toStdString();
+        EXPECT_TRUE(h.logText().contains("PID 999999")) << h.logText().toStdString();
+        EXPECT_TRUE(h.displayText().contains(QStringLiteral("nelze určit")));
+        EXPECT_FALSE(h.otherAttachments.isEmpty());
+        EXPECT_TRUE(h.logText().contains(QStringLiteral("uživatel SYSDBA")))
+            << h.logText().toStdString();
+    }
+    held.rollbackQuietly();
 }
 
 } // namespace

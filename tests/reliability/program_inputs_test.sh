@@ -79,6 +79,7 @@ run "CR-only line ends" hotel.fdb box
 
 rm -f "$work/tool/DPH.ini"; mkdir "$work/tool/DPH.ini"
 run "DPH.ini is a directory" vlh-default.fdb nobox
+grep -q "DPH.ini je adresář, ne soubor" "$work/err.txt" || fail "DPH.ini is a directory: not said: $(head -c 300 "$work/err.txt")"
 rmdir "$work/tool/DPH.ini"
 
 # aliases.conf ---------------------------------------------------------------
@@ -92,6 +93,9 @@ run "aliases.conf: byte-order mark, CR-only, no final line end" vlh-default.fdb 
 
 printf 'vlh = %s/vlh-default.fdb\0junk\nVLH = %s/second.fdb\n' "$work" "$work" > "$work/tool/aliases.conf"
 run "aliases.conf: NUL and a second VLH" vlh-default.fdb nobox
+
+printf '# old: \0VLH = %s/second.fdb\nVLH = %s/vlh-default.fdb\n' "$work" "$work" > "$work/tool/aliases.conf"
+run "aliases.conf: NUL inside a comment" vlh-default.fdb nobox
 
 { printf '# '; head -c 1048576 /dev/zero | tr '\0' 'c'; printf '\n'; aliases; } > "$work/tool/aliases.conf"
 run "aliases.conf: a comment of a megabyte" vlh-default.fdb nobox
