@@ -8,10 +8,10 @@
 #include "RunLog.h"
 #include "SqlText.h"
 #include "Statement.h"
+#include "ToolTableRights.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <pwd.h>
@@ -65,15 +65,6 @@ QString systemUser() {
 
 } // namespace
 
-QStringList runRecordGrants(const QString& tableName, const std::optional<QString>& role) {
-    // A role name the server takes as written, unquoted: double quotes are
-    // text in the hotel database's dialect, so no other name can be named.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    if (!role || !plainName.match(*role).hasMatch())
-        return {};
-    return {QStringLiteral("grant select, insert, update on %1 to role %2").arg(tableName, *role)};
-}
-
 RunRecord::RunRecord(Database& connection, const RunLog* log)
     : connection_(connection), log_(log) {}
 
@@ -94,25 +85,37 @@ bool RunRecord::tableExists() {
 }
 
 void RunRecord::makeTable() {
-    QStringList statements{
-        QStringLiteral(
-            "create table %1 (ID integer not null primary key, ZACATEK date, KONEC date, "
-            "BEH varchar(100) character set UTF8, POCITAC varchar(255) character set UTF8, "
-            "PROGRAM varchar(255) character set UTF8, PID integer, "
-            "SYS_UZIVATEL varchar(63) character set UTF8, UZIVATEL varchar(63) character set UTF8, "
-            "DB_ROLE varchar(63) character set UTF8, ODESLANO integer, SELHALO integer, "
-            "VYSLEDEK varchar(40) character set UTF8)")
-            .arg(table())};
-    statements << runRecordGrants(table(), connection_.settings().role);
+    bool made = false;
     try {
         fb::Transaction transaction = connection_.startStatementTransaction();
-        for (const QString& sql : statements)
-            fb::Statement(connection_.attachment(), transaction.get(), sql).execute();
+        fb::Statement(
+            connection_.attachment(), transaction.get(),
+            QStringLiteral(
+                "create table %1 (ID integer not null primary key, ZACATEK date, KONEC date, "
+                "BEH varchar(100) character set UTF8, POCITAC varchar(255) character set UTF8, "
+                "PROGRAM varchar(255) character set UTF8, PID integer, "
+                "SYS_UZIVATEL varchar(63) character set UTF8, UZIVATEL varchar(63) character "
+                "set UTF8, DB_ROLE varchar(63) character set UTF8, ODESLANO integer, SELHALO "
+                "integer, VYSLEDEK varchar(40) character set UTF8)")
+                .arg(table()))
+            .execute();
         transaction.commit();
+        made = true;
     } catch (const EngineError& error) {
         // Another run made it at the same moment: it is there all the same.
         if (error.connectionLost() || !tableExists())
             throw;
+    }
+    if (made) {
+        // The same rights as the update lock's table: those who may run the
+        // update, never PUBLIC. Refused (a role the server does not let this
+        // user grant to): the table stays its owner's, the safe side.
+        try {
+            grantToolTable(connection_, table(), false, GrantWaitSeconds);
+        } catch (const EngineError& error) {
+            if (error.connectionLost())
+                throw;
+        }
     }
 }
 

@@ -55,6 +55,8 @@ class RunRecord {
     const QString& lastProblem() const { return problem_; }
 
   private:
+    // How long the grant of a new table waits for a lock on the rights.
+    static constexpr int GrantWaitSeconds = 10;
     void makeTable();
     bool tableExists();
 
@@ -66,11 +68,6 @@ class RunRecord {
     std::optional<std::int64_t> id_;
     QString problem_;
 };
-
-// The grant that lets the run's role write the record: to the role of the
-// settings, when there is one (a name the server takes unquoted), else none,
-// and the table's owner alone may write it. Never to PUBLIC.
-QStringList runRecordGrants(const QString& table, const std::optional<QString>& role);
 
 // One run as the record keeps it. Times are ISO text ("2012-12-31T22:05:01"),
 // every other value as written, each as any user with the update's rights

@@ -8,6 +8,7 @@
 
 #include "EngineError.h"
 #include "RecordingView.h"
+#include "RunRecord.h"
 #include "ServerQueries.h"
 #include "Statement.h"
 #include "UpdateLock.h"
@@ -326,6 +327,33 @@ TEST_F(UpdateLockOnServer, UserWithoutTheUpdatesRightsCanNeitherHoldNorForgeTheL
         db_.close();
         ASSERT_EQ(serverExec(dbPath(), QStringLiteral("drop table VLH_DPH_ZAMEK")), QString());
     }
+
+    // The record of runs has the lock's rights: a start row written by a run,
+    // and none of PLAIN's writes reaches it.
+    ASSERT_NO_THROW(db_.open());
+    {
+        RunRecord record(db_);
+        record.prepare(QStringLiteral("uplna aktualizace"));
+        record.start();
+        ASSERT_EQ(record.lastProblem(), QString());
+    }
+    const QStringList recordWrites = {
+        QStringLiteral("update VLH_DPH_BEHY set VYSLEDEK = 'dokoncen'"),
+        QStringLiteral("delete from VLH_DPH_BEHY"),
+        QStringLiteral("insert into VLH_DPH_BEHY (ID, BEH) values (99, 'podvrh')"),
+    };
+    for (const QString& sql : recordWrites)
+        EXPECT_EQ(valueThrough(plain, QDir(dir_.path()).filePath("plain.log"), sql), RefusedValue)
+            << sql.toStdString();
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) || ':' || coalesce(max(VYSLEDEK), '-') "
+                                         "from VLH_DPH_BEHY")),
+              "1:-");
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from RDB$USER_PRIVILEGES where "
+                                         "RDB$RELATION_NAME = 'VLH_DPH_BEHY' and RDB$USER = "
+                                         "'PUBLIC'")),
+              "0");
+    db_.close();
+    ASSERT_EQ(serverExec(dbPath(), QStringLiteral("drop table VLH_DPH_BEHY")), QString());
 }
 
 // Row 1 held by an attachment that is not the run the holder's row names (the

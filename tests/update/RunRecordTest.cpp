@@ -1,38 +1,12 @@
-// The record of runs as people see it: the grant that lets the run's role
-// write it (never PUBLIC), and a recorded run shown on one line whatever any
-// user of the update wrote into its row.
+// The record of runs as people see it: a recorded run shown on one line
+// whatever any user of the update wrote into its row. Who may write the
+// record is tested with the update lock's table, whose rights it shares.
 
 #include "RunRecord.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(RunRecord, IsGrantedToTheRunsRoleAndNeverToPublic) {
-    struct Case {
-        std::optional<QString> role;
-        QStringList grants;
-    };
-    const Case cases[] = {
-        {std::nullopt, {}},
-        {QStringLiteral("VLW_APP_ROLE"),
-         {QStringLiteral("grant select, insert, update on VLH_DPH_BEHY to role VLW_APP_ROLE")}},
-        {QStringLiteral("RDB$ADMIN"),
-         {QStringLiteral("grant select, insert, update on VLH_DPH_BEHY to role RDB$ADMIN")}},
-        // A name the server would not take unquoted, or one that would
-        // carry a statement of its own: no grant, the owner alone writes it.
-        {QStringLiteral("PUBLIC; drop table X"), {}},
-        {QStringLiteral("role with blanks"), {}},
-        {QStringLiteral("\"QUOTED\""), {}},
-        {QString(), {}},
-    };
-    for (const Case& c : cases) {
-        const QStringList grants = runRecordGrants(QStringLiteral("VLH_DPH_BEHY"), c.role);
-        EXPECT_EQ(grants, c.grants) << c.role.value_or(QStringLiteral("<none>")).toStdString();
-        for (const QString& grant : grants)
-            EXPECT_FALSE(grant.contains(QStringLiteral("public"), Qt::CaseInsensitive));
-    }
-}
 
 RecordedRun finishedRun() {
     RecordedRun run;
