@@ -106,17 +106,10 @@ void RunRecord::makeTable() {
         if (error.connectionLost() || !tableExists())
             throw;
     }
-    if (made) {
-        // The same rights as the update lock's table: those who may run the
-        // update, never PUBLIC. Refused (a role the server does not let this
-        // user grant to): the table stays its owner's, the safe side.
-        try {
-            grantToolTable(connection_, table(), false, GrantWaitSeconds);
-        } catch (const EngineError& error) {
-            if (error.connectionLost())
-                throw;
-        }
-    }
+    // The same rights as the update lock's table: those who may run the
+    // update, never PUBLIC.
+    if (made)
+        grantNewToolTable(connection_, table(), GrantWaitSeconds);
 }
 
 void RunRecord::start() noexcept {

@@ -1,6 +1,7 @@
 #include "ToolTableRights.h"
 
 #include "Database.h"
+#include "EngineError.h"
 #include "FieldText.h"
 #include "Statement.h"
 
@@ -61,4 +62,13 @@ void grantToolTable(Database& connection, const QString& table, bool revokePubli
     for (const QString& sql : toolTableGrantStatements(table, updaters, revokePublic))
         fb::Statement(connection.attachment(), transaction.get(), sql).execute();
     transaction.commit();
+}
+
+void grantNewToolTable(Database& connection, const QString& table, int lockTimeoutSeconds) {
+    try {
+        grantToolTable(connection, table, false, lockTimeoutSeconds);
+    } catch (const EngineError& error) {
+        if (error.connectionLost())
+            throw;
+    }
 }

@@ -31,6 +31,11 @@ QStringList toolTableGrantStatements(const QString& table, const QStringList& up
 void grantToolTable(Database& connection, const QString& table, bool revokePublic,
                     int lockTimeoutSeconds);
 
+// grantToolTable for a table the run has just made. A refusal (a role the
+// server does not let this user grant to) leaves the table its owner's and
+// the administrators', the safe side, and is no error; a lost connection is.
+void grantNewToolTable(Database& connection, const QString& table, int lockTimeoutSeconds);
+
 // The condition, for a query on RDB$USER_PRIVILEGES, that PUBLIC still holds
 // a right on the table: "exists (...)" as SQL text.
 QString publicHoldsRightsOn(const QString& table);

@@ -95,16 +95,8 @@ void UpdateLock::makeTable() {
         if (error.connectionLost() || !tableExists())
             throw;
     }
-    if (made) {
-        // Refused (a role the server does not let this user grant to): the
-        // table stays its owner's and the administrators', the safe side.
-        try {
-            grantToolTable(connection_, table(), false, waitSeconds_);
-        } catch (const EngineError& error) {
-            if (error.connectionLost())
-                throw;
-        }
-    }
+    if (made)
+        grantNewToolTable(connection_, table(), waitSeconds_);
     exec({QStringLiteral("insert into %1 (ID) select N.ID from (select %2 as ID from RDB$DATABASE "
                          "union all select %3 from RDB$DATABASE) N where not exists "
                          "(select * from %1 Z where Z.ID = N.ID)")
