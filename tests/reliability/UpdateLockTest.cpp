@@ -395,4 +395,41 @@ TEST_F(UpdateLockOnServer, HolderTheServerDoesNotShowIsNotNamed) {
     held.rollbackQuietly();
 }
 
+// Row 1 deleted in another attachment's open transaction: the run cannot make
+// it again while that delete stands, and says once that the database is held
+// by an attachment it cannot name; once the delete is undone it takes the
+// hold as ever.
+TEST_F(UpdateLockOnServer, RowDeletedInAnOpenTransactionIsAHoldNotAMissingRow) {
+    {
+        UpdateLock lock(db_, 1);
+        ASSERT_NO_THROW(lock.take());
+    }
+    // The holder's row is left from a run that has ended.
+    ASSERT_EQ(serverExec(dbPath(), QStringLiteral("update VLH_DPH_ZAMEK set PID = 999999 where "
+                                                  "ID = 2")),
+              QString());
+    Database other(serverSettings());
+    other.open();
+    fb::Transaction held = other.startStatementTransaction();
+    fb::Statement(other.attachment(), held.get(),
+                  QStringLiteral("delete from VLH_DPH_ZAMEK where ID = 1"))
+        .execute();
+
+    Database run(serverSettings());
+    {
+        UpdateLock lock(run, 1);
+        try {
+            lock.take();
+            FAIL() << "row 1 is deleted by an open transaction";
+        } catch (const UpdateLockedElsewhere& e) {
+            EXPECT_FALSE(e.holder().confirmed);
+            EXPECT_TRUE(e.holder().logText().startsWith("drzitele nelze urcit: "))
+                << e.holder().logText().toStdString();
+        }
+    }
+    held.rollbackQuietly();
+    UpdateLock lock(run, 1);
+    EXPECT_NO_THROW(lock.take());
+}
+
 } // namespace
