@@ -193,6 +193,7 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
                                         .displayText()
                                         .split(QLatin1Char('\n'))
                                         .join(QStringLiteral(", ")));
+            result.heldByUpdate = true;
             return result;
         }
     }

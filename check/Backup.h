@@ -23,6 +23,8 @@ struct BackupResult {
     QString file;     // the backup file
     bool written = false;
     QString error; // why no backup was written (Czech, with the server's words)
+    // No backup was taken because a run of the update holds the database.
+    bool heldByUpdate = false;
     std::int64_t size = 0;
     double seconds = 0;
     // The rows the backup wrote of each table, as its verbose output said.

@@ -142,6 +142,11 @@ PhaseOutcome backup(const WorkerOrder& order) {
         const BackupResult result = runBackup(database, BackupOptions{QString(), true}, silent);
         const QByteArray json = backupJson(result);
         writeReport(order, Phase::Backup, json);
+        // Held like the update it waits for: the hotel is taken up again
+        // by the next run, once the other run has ended.
+        if (result.heldByUpdate)
+            return outcome(Phase::Backup, State::Held, RunOutcome::HeldElsewhere,
+                           oneLine(result.error, 1000));
         if (!result.written)
             return outcome(Phase::Backup, State::Failed, ExitFailure,
                            oneLine(result.error, 1000) + PhaseDetails::leftBehind(json));

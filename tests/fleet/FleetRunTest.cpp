@@ -374,9 +374,13 @@ TEST_F(FleetRun, UpdateOfAHeldHotelIsHeldAndAFrozenServerTimesOut) {
     EXPECT_EQ(heldRun.exitCode, 1);
     const QJsonObject h = hotelIn(report(heldOut), "held-2");
     EXPECT_EQ(h["state"].toString(), "held");
-    // The checked backup first, then the update the other run holds.
-    EXPECT_EQ(phaseStates(h), (QStringList{"backup=ok", "update=held"}));
-    EXPECT_EQ(h["phases"].toArray()[1].toObject()["exit_code"].toInt(), 3);
+    // The checked backup the update takes first is refused while the other
+    // run holds the database (it would be half updated), and says who.
+    EXPECT_EQ(phaseStates(h), (QStringList{"backup=held"}));
+    const QJsonObject refused = h["phases"].toArray()[0].toObject();
+    EXPECT_EQ(refused["exit_code"].toInt(), 3);
+    EXPECT_TRUE(refused["detail"].toString().contains("jiný běh programu"))
+        << refused["detail"].toString().toStdString();
     for (const QString& line : logLines(heldOut, "held-2"))
         EXPECT_FALSE(line.startsWith("EXEC SQL") || line.startsWith("SELECT SQL"))
             << line.toStdString();
