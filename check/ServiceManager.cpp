@@ -7,7 +7,6 @@
 #include <ibase.h>
 
 #include <QDir>
-#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -26,16 +25,7 @@ bool ServiceManager::filesAreHere(const QString& connectionString) {
     const ConnectionTarget target = ConnectionTarget::parse(connectionString);
     if (target.local())
         return true;
-    // "host", "host/port", "inet://host:port", "[::1]", "inet6://[::1]".
-    QString host = target.server;
-    static const QRegularExpression Protocol(QStringLiteral(R"(^[a-z0-9]+://)"));
-    host.remove(Protocol);
-    if (host.startsWith(QLatin1Char('['))) {
-        host = host.mid(1, host.indexOf(QLatin1Char(']')) - 1);
-    } else {
-        static const QRegularExpression Port(QStringLiteral(R"([/:][^/:]*$)"));
-        host.remove(Port);
-    }
+    const QString host = target.address().host;
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
         host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1"))
         return true;

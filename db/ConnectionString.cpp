@@ -26,3 +26,26 @@ ConnectionTarget ConnectionTarget::parse(const QString& connectionString) {
         return {remote.captured(1), QStringLiteral(":"), remote.captured(2)};
     return {QString(), QString(), connectionString};
 }
+
+ConnectionTarget::Address ConnectionTarget::address() const {
+    Address out;
+    QString rest = server;
+    if (const qsizetype scheme = rest.indexOf(QLatin1String("://")); scheme >= 0) {
+        out.protocol = rest.left(scheme);
+        rest = rest.mid(scheme + 3);
+        // "host:port", "[v6]:port"
+        static const QRegularExpression HostPort(
+            QStringLiteral(R"(^(\[[^\]]*\]|[^:]*)(?::(.*))?$)"));
+        const auto match = HostPort.match(rest);
+        out.host = match.captured(1);
+        out.port = match.captured(2);
+    } else {
+        // "host", "host/port", "[v6]/port"
+        const qsizetype slash = rest.lastIndexOf(QLatin1Char('/'));
+        out.host = slash >= 0 ? rest.left(slash) : rest;
+        out.port = slash >= 0 ? rest.mid(slash + 1) : QString();
+    }
+    if (out.host.startsWith(QLatin1Char('[')) && out.host.endsWith(QLatin1Char(']')))
+        out.host = out.host.mid(1, out.host.size() - 2);
+    return out;
+}

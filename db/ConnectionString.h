@@ -12,8 +12,18 @@ struct ConnectionTarget {
     QString separator; // what joins the server and the file: ":" or "/"
     QString file;      // the database as its server names it
 
+    // The server taken apart in turn: "inet", "::1" and "3051" of
+    // "inet6://[::1]:3051", "" "hotelserver" and "3051" of "hotelserver/3051".
+    // The port is empty when the string gives none; the host has no brackets.
+    struct Address {
+        QString protocol;
+        QString host;
+        QString port;
+    };
+
     static ConnectionTarget parse(const QString& connectionString);
     bool local() const { return server.isEmpty(); }
+    Address address() const;
     // Another name on the same server: a database or the service manager.
     QString onSameServer(const QString& name) const {
         return local() ? name : server + separator + name;
