@@ -103,16 +103,7 @@ TEST_F(Backup, WithoutAFileGoesBesideTheDatabaseAndShowsItsProgress) {
 }
 
 TEST_F(Backup, AnExistingFileIsNeverOverwritten) {
-    const QString file = dir_.filePath(QStringLiteral("earlier.fbk"));
-    QFile earlier(file);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("an earlier backup");
-    earlier.close();
-    const CheckRun run = check({QStringLiteral("backup"), file});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("již existuje"))) << run.err.toStdString();
-    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
-    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier backup"));
+    expectBackupLeavesAnExistingFileAlone();
 }
 
 // The hotel goes on working during a backup: a table written meanwhile

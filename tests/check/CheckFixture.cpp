@@ -111,3 +111,16 @@ void CheckTest::stockUpdate() {
     UpdateSession session(localDatabase(dbPath()), dbPath(), *runLog_);
     session.runStockUpdate(view);
 }
+
+void CheckTest::expectBackupLeavesAnExistingFileAlone() {
+    const QString file = dir_.filePath(QStringLiteral("earlier.fbk"));
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier backup");
+    earlier.close();
+    const CheckRun run = check({QStringLiteral("backup"), file});
+    EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("již existuje"))) << run.err.toStdString();
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier backup"));
+}

@@ -51,6 +51,9 @@ class CheckTest : public DatabaseTest {
     // Runs "backup FILE --check --json" and expects a backup in file whose
     // restore gave every row back; returns the report.
     QJsonObject checkedBackup(const QString& file);
+    // Runs "backup FILE" onto a file that is there already and expects the
+    // refusal, exit code 2, with the file as it was.
+    void expectBackupLeavesAnExistingFileAlone();
 
     // The full update run with the staying-guest option (0 to 3 for a to d),
     // as the main button does it.

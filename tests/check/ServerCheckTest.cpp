@@ -409,16 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Restore, DamagedOnServer,
 // A server of this computer writes where the program can look: an existing
 // file there is refused before the server is asked to write anything.
 TEST_F(OnServer, BackupOntoAnExistingFileOfThisComputerIsRefused) {
-    const QString file = dir_.filePath(QStringLiteral("earlier.fbk"));
-    QFile earlier(file);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("an earlier backup");
-    earlier.close();
-    const CheckRun run = check({QStringLiteral("backup"), file});
-    EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("již existuje"))) << run.err.toStdString();
-    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
-    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier backup"));
+    expectBackupLeavesAnExistingFileAlone();
 }
 
 } // namespace

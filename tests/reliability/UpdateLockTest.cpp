@@ -180,6 +180,23 @@ class UpdateLockOnServer : public OnSuiteServer<DatabaseTest, UpdateLockOnServer
             << why.toStdString();
     }
 
+    // The lock's rows made by a run, the holder's row left from a run that
+    // has ended (no attachment has its process id), and sql on row 1 sent on
+    // other in a transaction that is returned open.
+    fb::Transaction touchRow1LeftByAnEndedRun(Database& other, const QString& sql) {
+        {
+            UpdateLock lock(db_, 1);
+            lock.take();
+        }
+        EXPECT_EQ(serverExec(dbPath(), QStringLiteral("update VLH_DPH_ZAMEK set PID = 999999 "
+                                                      "where ID = 2")),
+                  QString());
+        other.open();
+        fb::Transaction held = other.startStatementTransaction();
+        fb::Statement(other.attachment(), held.get(), sql).execute();
+        return held;
+    }
+
     LockHolder holder_{QStringLiteral(VLH_LOCK_HOLDER)};
 };
 
@@ -361,19 +378,9 @@ TEST_F(UpdateLockOnServer, UserWithoutTheUpdatesRightsCanNeitherHoldNorForgeTheL
 // says it cannot name the holder and lists the attachments the server shows,
 // the holding one among them.
 TEST_F(UpdateLockOnServer, HolderTheServerDoesNotShowIsNotNamed) {
-    {
-        UpdateLock lock(db_, 1);
-        ASSERT_NO_THROW(lock.take());
-    }
-    ASSERT_EQ(serverExec(dbPath(), QStringLiteral("update VLH_DPH_ZAMEK set PID = 999999 where "
-                                                  "ID = 2")),
-              QString());
     Database other(serverSettings());
-    other.open();
-    fb::Transaction held = other.startStatementTransaction();
-    fb::Statement(other.attachment(), held.get(),
-                  QStringLiteral("update VLH_DPH_ZAMEK set OD = OD where ID = 1"))
-        .execute();
+    fb::Transaction held = touchRow1LeftByAnEndedRun(
+        other, QStringLiteral("update VLH_DPH_ZAMEK set OD = OD where ID = 1"));
     const std::optional<qint64> holding = attachmentIdOf(other);
     ASSERT_TRUE(holding.has_value());
 
@@ -400,20 +407,9 @@ TEST_F(UpdateLockOnServer, HolderTheServerDoesNotShowIsNotNamed) {
 // by an attachment it cannot name; once the delete is undone it takes the
 // hold as ever.
 TEST_F(UpdateLockOnServer, RowDeletedInAnOpenTransactionIsAHoldNotAMissingRow) {
-    {
-        UpdateLock lock(db_, 1);
-        ASSERT_NO_THROW(lock.take());
-    }
-    // The holder's row is left from a run that has ended.
-    ASSERT_EQ(serverExec(dbPath(), QStringLiteral("update VLH_DPH_ZAMEK set PID = 999999 where "
-                                                  "ID = 2")),
-              QString());
     Database other(serverSettings());
-    other.open();
-    fb::Transaction held = other.startStatementTransaction();
-    fb::Statement(other.attachment(), held.get(),
-                  QStringLiteral("delete from VLH_DPH_ZAMEK where ID = 1"))
-        .execute();
+    fb::Transaction held =
+        touchRow1LeftByAnEndedRun(other, QStringLiteral("delete from VLH_DPH_ZAMEK where ID = 1"));
 
     Database run(serverSettings());
     {
