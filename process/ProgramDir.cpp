@@ -28,23 +28,19 @@ QString shownName(const QByteArray& bytes) {
     QString shown;
     qsizetype i = 0;
     while (i < bytes.size()) {
-        qsizetype end = i + 1;
-        while (end <= bytes.size()) {
-            const QByteArray piece = bytes.mid(i, end - i);
-            if (QString::fromUtf8(piece).toUtf8() == piece)
-                break;
-            ++end;
-            if (end - i > 4) {
-                end = bytes.size() + 1;
-                break;
-            }
-        }
-        if (end <= bytes.size()) {
-            shown += QString::fromUtf8(bytes.mid(i, end - i));
-            i = end;
+        // The length of the sequence its first byte announces.
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
+        const QByteArray piece = bytes.mid(i, length);
+        if (length > 0 && piece.size() == length && QString::fromUtf8(piece).toUtf8() == piece) {
+            shown += QString::fromUtf8(piece);
+            i += length;
         } else {
-            shown += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(bytes[i]), 2, 16,
-                                                 QLatin1Char('0'));
+            shown += QStringLiteral("\\x%1").arg(lead, 2, 16, QLatin1Char('0'));
             ++i;
         }
     }
