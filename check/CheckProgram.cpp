@@ -1,20 +1,20 @@
-#include "CheckProgram.h"
+#include "check/CheckProgram.h"
 
-#include "Backup.h"
-#include "CommandLine.h"
-#include "ConnectFailure.h"
-#include "ConnectionSettings.h"
-#include "Database.h"
-#include "EngineError.h"
-#include "Finding.h"
-#include "Preflight.h"
-#include "ProgramOutput.h"
-#include "Progress.h"
-#include "ReadOnlyQueries.h"
-#include "ReportJson.h"
-#include "ReportText.h"
-#include "Restore.h"
-#include "Verify.h"
+#include "backup/Backup.h"
+#include "backup/Restore.h"
+#include "check/CheckCommandLine.h"
+#include "check/ConnectFailure.h"
+#include "check/ConsoleProgress.h"
+#include "check/ProgramOutput.h"
+#include "check/ReportJson.h"
+#include "check/ReportText.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/ReadOnlyQueries.h"
+#include "inspect/Finding.h"
+#include "inspect/Preflight.h"
+#include "inspect/Verify.h"
+#include "settings/ConnectionSettings.h"
 
 #include <exception>
 
@@ -39,7 +39,8 @@ int run(const CommandLine& line, Database& database, std::FILE* out, std::FILE* 
         return report.ok() ? ExitOk : ExitFindings;
     }
     case CommandLine::Command::Backup: {
-        Progress progress(line.json ? Progress::Style::Silent : Progress::styleFor(out), out);
+        ConsoleProgress progress(
+            line.json ? ConsoleProgress::Style::Silent : ConsoleProgress::styleFor(out), out);
         const BackupResult result =
             runBackup(database, BackupOptions{line.backupFile, line.check}, progress);
         if (!result.written)
@@ -55,7 +56,8 @@ int run(const CommandLine& line, Database& database, std::FILE* out, std::FILE* 
         return result.findings.isEmpty() ? ExitOk : ExitFindings;
     }
     case CommandLine::Command::Restore: {
-        Progress progress(line.json ? Progress::Style::Silent : Progress::styleFor(out), out);
+        ConsoleProgress progress(
+            line.json ? ConsoleProgress::Style::Silent : ConsoleProgress::styleFor(out), out);
         const RestoreResult result =
             runRestore(database, RestoreOptions{line.backupFile, line.restoreTarget}, progress);
         if (!result.restored)
@@ -76,7 +78,11 @@ int run(const CommandLine& line, Database& database, std::FILE* out, std::FILE* 
 
 int runCheckProgram(const QStringList& arguments, const QString& settingsDir, std::FILE* out,
                     std::FILE* err) {
-    const CommandLine line = CommandLine::parse(arguments);
+    return runCheckProgram(CommandLine::parse(arguments), settingsDir, out, err);
+}
+
+int runCheckProgram(const CommandLine& line, const QString& settingsDir, std::FILE* out,
+                    std::FILE* err) {
     if (line.command == CommandLine::Command::Help) {
         writeOut(out, helpText(CheckProgramName).toUtf8());
         return ExitOk;

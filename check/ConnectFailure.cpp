@@ -1,15 +1,15 @@
-#include "ConnectFailure.h"
+#include "check/ConnectFailure.h"
 
-#include "AliasFile.h"
-#include "ConnectionSettings.h"
-#include "Database.h"
-#include "EngineError.h"
-#include "HeldFile.h"
-#include "IniFile.h"
-#include "OneLine.h"
-#include "ServiceManager.h"
-#include "SettingsFile.h"
-#include "UpdateLockHolder.h"
+#include "backup/ServiceManager.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "settings/AliasFile.h"
+#include "settings/ConnectionSettings.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsFile.h"
+#include "text/OneLine.h"
+#include "update/HeldFile.h"
+#include "update/UpdateLockHolder.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "ProgramOutput.h"
+#include "check/ProgramOutput.h"
 
-#include "ReportJson.h"
+#include "check/ReportJson.h"
 
 void writeOut(std::FILE* to, const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);

@@ -1,10 +1,10 @@
-#include "ReportJson.h"
+#include "check/ReportJson.h"
 
-#include "Backup.h"
-#include "Preflight.h"
-#include "Restore.h"
-#include "RunRecordReport.h"
-#include "Verify.h"
+#include "backup/Backup.h"
+#include "backup/Restore.h"
+#include "inspect/Preflight.h"
+#include "inspect/RunRecordReport.h"
+#include "inspect/Verify.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

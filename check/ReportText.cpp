@@ -1,11 +1,11 @@
-#include "ReportText.h"
+#include "check/ReportText.h"
 
-#include "Backup.h"
-#include "Database.h"
-#include "Preflight.h"
-#include "Restore.h"
-#include "RunRecordReport.h"
-#include "Verify.h"
+#include "backup/Backup.h"
+#include "backup/Restore.h"
+#include "db/Database.h"
+#include "inspect/Preflight.h"
+#include "inspect/RunRecordReport.h"
+#include "inspect/Verify.h"
 
 #include <QLocale>
 #include <QStringList>

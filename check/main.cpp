@@ -1,11 +1,11 @@
-#include "CheckInterrupts.h"
-#include "CheckProgram.h"
-#include "CommandLine.h"
-#include "EngineShutdown.h"
-#include "ProgramDir.h"
-#include "SignalWatcher.h"
-#include "ToolkitNotes.h"
-#include "Utf8Locale.h"
+#include "check/CheckCommandLine.h"
+#include "check/CheckInterrupts.h"
+#include "check/CheckProgram.h"
+#include "db/EngineShutdown.h"
+#include "db/ToolkitNotes.h"
+#include "process/ProgramDir.h"
+#include "process/SignalWatcher.h"
+#include "process/Utf8Locale.h"
 
 #include <QCoreApplication>
 
@@ -58,15 +58,15 @@ int main(int argc, char** argv) {
     // Before any thread starts, the Firebird client's among them. The
     // watcher's thread lives to the end of the process, and so does this.
     static SignalWatcher watcher;
-    static RunInterrupt interrupt(
-        checkInterruptHandling(CommandLine::parse(arguments).json, out, stderr));
+    const CommandLine line = CommandLine::parse(arguments);
+    static RunInterrupt interrupt(checkInterruptHandling(line.json, out, stderr));
     watcher.start(interrupt);
     keepSessionNotesOffStandardError();
     QCoreApplication app(argc, argv);
     // After the application object has set the environment's locale: a
     // Czech letter in a path must reach Firebird whatever LANG says.
     useUtf8CharacterType();
-    const int code = runCheckProgram(arguments, programDir(), out, stderr);
+    const int code = runCheckProgram(line, programDir(), out, stderr);
     std::fflush(out);
     return code;
 }

@@ -1,4 +1,4 @@
-#include "AttachBackoff.h"
+#include "db/AttachBackoff.h"
 
 #include <ibase.h>
 

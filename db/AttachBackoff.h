@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineError.h"
+#include "db/EngineError.h"
 
 #include <QDateTime>
 

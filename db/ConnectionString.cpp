@@ -1,6 +1,8 @@
-#include "ConnectionString.h"
+#include "db/ConnectionString.h"
 
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,4 +50,24 @@ ConnectionTarget::Address ConnectionTarget::address() const {
     if (out.host.startsWith(QLatin1Char('[')) && out.host.endsWith(QLatin1Char(']')))
         out.host = out.host.mid(1, out.host.size() - 2);
     return out;
+}
+
+bool ConnectionTarget::onThisComputer() const {
+    if (local())
+        return true;
+    const Address where = address();
+    // xnet and wnet are this computer's own transports.
+    if (!where.protocol.isEmpty() &&
+        !where.protocol.startsWith(QLatin1String("inet"), Qt::CaseInsensitive))
+        return true;
+    const QString host = where.host;
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+        host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1"))
+        return true;
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return false;
+    const QString own = QString::fromLocal8Bit(name);
+    return host.compare(own, Qt::CaseInsensitive) == 0 ||
+           host.compare(own.section(QLatin1Char('.'), 0, 0), Qt::CaseInsensitive) == 0;
 }

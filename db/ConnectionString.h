@@ -24,6 +24,10 @@ struct ConnectionTarget {
     static ConnectionTarget parse(const QString& connectionString);
     bool local() const { return server.isEmpty(); }
     Address address() const;
+    // Whether the server runs on this computer, so that the files it names
+    // are this computer's files too: the embedded engine, xnet, a loopback
+    // address (127.*, ::1, localhost) or this computer's own host name.
+    bool onThisComputer() const;
     // Another name on the same server: a database or the service manager.
     QString onSameServer(const QString& name) const {
         return local() ? name : server + separator + name;

@@ -1,8 +1,8 @@
-#include "Database.h"
+#include "db/Database.h"
 
-#include "DatabaseDialect.h"
-#include "LoginBlock.h"
-#include "RunInterrupt.h"
+#include "db/DatabaseDialect.h"
+#include "db/LoginBlock.h"
+#include "process/RunInterrupt.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

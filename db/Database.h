@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AttachBackoff.h"
-#include "ConnectionSettings.h"
-#include "EngineError.h"
-#include "FbApi.h"
+#include "db/AttachBackoff.h"
+#include "db/EngineError.h"
+#include "db/FbApi.h"
+#include "settings/ConnectionSettings.h"
 
 #include <QString>
 
@@ -78,8 +78,6 @@ class Database {
     bool keepsOpen() const { return bool(kept_); }
     // Rolls the kept transaction back; never throws.
     void rollBackKept() noexcept { kept_.rollbackQuietly(); }
-    // The kept transaction; null when none is open.
-    Firebird::ITransaction* keptTransaction() const { return kept_.get(); }
     // Deletes the attached database on its server and detaches (a scratch
     // database, such as a restored backup under test); throws EngineError.
     void drop();
@@ -100,9 +98,6 @@ class Database {
             return work();
         });
     }
-    // Both connections then keep one account of attaches that timed out, so
-    // that a silent server is waited for once, not once per connection.
-    void shareAttachBackoff(const Database& other) { attachBackoff_ = other.attachBackoff_; }
     // Runs work on an attachment made before, without attaching. An engine
     // error that says the server no longer serves the attachment makes the
     // next withAttachment attach anew; the error goes on to the caller.

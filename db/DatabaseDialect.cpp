@@ -1,8 +1,8 @@
-#include "DatabaseDialect.h"
+#include "db/DatabaseDialect.h"
 
-#include "Database.h"
-#include "EngineError.h"
-#include "FbApi.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/FbApi.h"
 
 #include <ibase.h>
 

@@ -1,6 +1,6 @@
-#include "EngineError.h"
+#include "db/EngineError.h"
 
-#include "OneLine.h"
+#include "text/OneLine.h"
 
 #include <ibase.h>
 

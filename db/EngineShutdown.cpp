@@ -1,4 +1,4 @@
-#include "EngineShutdown.h"
+#include "db/EngineShutdown.h"
 
 #include <ibase.h>
 

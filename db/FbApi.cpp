@@ -1,4 +1,4 @@
-#include "FbApi.h"
+#include "db/FbApi.h"
 
 #include <ibase.h>
 

@@ -2,7 +2,7 @@
 
 // Thin RAII helpers over Firebird's object-oriented client API.
 
-#include "EngineError.h"
+#include "db/EngineError.h"
 
 #include <firebird/Interface.h>
 

@@ -1,8 +1,8 @@
-#include "FieldText.h"
+#include "db/FieldText.h"
 
-#include "FbApi.h"
-#include "RunLog.h"
-#include "Statement.h"
+#include "db/FbApi.h"
+#include "db/RunLog.h"
+#include "db/Statement.h"
 
 #include <ibase.h>
 

@@ -1,4 +1,4 @@
-#include "LogFileOpen.h"
+#include "db/LogFileOpen.h"
 
 #include <cerrno>
 

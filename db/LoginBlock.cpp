@@ -1,4 +1,4 @@
-#include "LoginBlock.h"
+#include "db/LoginBlock.h"
 
 #include <ibase.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConnectionSettings.h"
-#include "FbApi.h"
+#include "db/FbApi.h"
+#include "settings/ConnectionSettings.h"
 
 // Which attach block the login goes into: a database's (DPB) or the service
 // manager's (SPB). They number the items alike but for the UTF-8 mark.

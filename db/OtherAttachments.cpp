@@ -1,7 +1,7 @@
-#include "OtherAttachments.h"
+#include "db/OtherAttachments.h"
 
-#include "OneLine.h"
-#include "ReadOnlyQueries.h"
+#include "db/ReadOnlyQueries.h"
+#include "text/OneLine.h"
 
 #include <QRegularExpression>
 

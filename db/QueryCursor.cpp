@@ -1,10 +1,10 @@
-#include "QueryCursor.h"
+#include "db/QueryCursor.h"
 
-#include "Database.h"
-#include "EngineError.h"
-#include "FieldText.h"
-#include "Statement.h"
-#include "StatementGate.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/FieldText.h"
+#include "db/Statement.h"
+#include "db/StatementGate.h"
 
 #include <ibase.h>
 

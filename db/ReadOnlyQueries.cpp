@@ -1,9 +1,9 @@
-#include "ReadOnlyQueries.h"
+#include "db/ReadOnlyQueries.h"
 
-#include "ConnectionString.h"
-#include "Database.h"
-#include "FieldText.h"
-#include "Statement.h"
+#include "db/ConnectionString.h"
+#include "db/Database.h"
+#include "db/FieldText.h"
+#include "db/Statement.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "RunLog.h"
+#include "db/RunLog.h"
 
-#include "LogFileOpen.h"
+#include "db/LogFileOpen.h"
 
 #include <QFile>
 

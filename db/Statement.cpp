@@ -1,6 +1,6 @@
-#include "Statement.h"
+#include "db/Statement.h"
 
-#include "Database.h"
+#include "db/Database.h"
 
 #include <ibase.h>
 

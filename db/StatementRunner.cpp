@@ -1,12 +1,12 @@
-#include "StatementRunner.h"
+#include "db/StatementRunner.h"
 
-#include "Database.h"
-#include "EngineError.h"
-#include "FieldText.h"
-#include "RunInterrupt.h"
-#include "RunLog.h"
-#include "Statement.h"
-#include "StatementGate.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/FieldText.h"
+#include "db/RunLog.h"
+#include "db/Statement.h"
+#include "db/StatementGate.h"
+#include "process/RunInterrupt.h"
 
 StatementRunner::StatementRunner(Database& database, const RunLog& log, StatementGate* gate)
     : database_(database), log_(log), gate_(gate) {}

@@ -1,4 +1,4 @@
-#include "ToolkitNotes.h"
+#include "db/ToolkitNotes.h"
 
 #include <QString>
 #include <QtGlobal>

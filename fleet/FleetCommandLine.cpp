@@ -1,4 +1,4 @@
-#include "FleetCommandLine.h"
+#include "fleet/FleetCommandLine.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FleetReport.h"
+#include "fleet/FleetReport.h"
 
 // Who follows a fleet run as it goes: the progress on the terminal, the
 // reports that are rewritten as each hotel ends.

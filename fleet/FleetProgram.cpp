@@ -1,16 +1,18 @@
-#include "FleetProgram.h"
+#include "fleet/FleetProgram.h"
 
-#include "FleetCommandLine.h"
-#include "FleetProgress.h"
-#include "FleetReport.h"
-#include "FleetScheduler.h"
-#include "GuardedFiles.h"
-#include "Inventory.h"
-#include "OneLine.h"
-#include "PhaseHistory.h"
-#include "ReportFolder.h"
-#include "SignalWatcher.h"
-#include "Worker.h"
+#include "fleet/FleetCommandLine.h"
+#include "fleet/FleetProgress.h"
+#include "fleet/FleetReport.h"
+#include "fleet/FleetScheduler.h"
+#include "fleet/GuardedFiles.h"
+#include "fleet/Inventory.h"
+#include "fleet/PhaseHistory.h"
+#include "fleet/ReportFolder.h"
+#include "fleet/Worker.h"
+#include "process/RunInterrupt.h"
+#include "process/SignalWatcher.h"
+#include "text/OneLine.h"
+#include "text/ShellWord.h"
 
 #include <QDir>
 #include <QMetaObject>
@@ -204,15 +206,6 @@ QString summary(const FleetResult& result, int signal, const QString& resumeComm
     return text;
 }
 
-QString shellWord(const QString& word) {
-    static const QRegularExpression Plain(QStringLiteral("^[A-Za-z0-9_./:=@%+-]+$"));
-    if (Plain.match(word).hasMatch())
-        return word;
-    QString quoted = word;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 } // namespace
 
 int runFleetProgram(const QStringList& arguments, const QString& workerProgram,
@@ -308,6 +301,6 @@ int runFleetProgram(const QStringList& arguments, const QString& workerProgram,
                                QStringLiteral("Výsledky: %1\n")
                                    .arg(QDir(dir).filePath(QStringLiteral("report.html"))));
     if (scheduler.stopSignal() != 0)
-        return 128 + scheduler.stopSignal();
+        return exitCodeForSignal(scheduler.stopSignal());
     return result.allEndedWell() ? 0 : 1;
 }

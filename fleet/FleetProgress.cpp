@@ -1,6 +1,6 @@
-#include "FleetProgress.h"
+#include "fleet/FleetProgress.h"
 
-#include "RunInterrupt.h"
+#include "process/RunInterrupt.h"
 
 #include <unistd.h>
 

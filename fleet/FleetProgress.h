@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FleetObserver.h"
+#include "fleet/FleetObserver.h"
 
 #include <QDateTime>
 #include <QMap>

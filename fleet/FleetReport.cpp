@@ -1,6 +1,6 @@
-#include "FleetReport.h"
+#include "fleet/FleetReport.h"
 
-#include "PhaseHistory.h"
+#include "fleet/PhaseHistory.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,12 +1,13 @@
-#include "FleetScheduler.h"
+#include "fleet/FleetScheduler.h"
 
-#include "ConnectionSettings.h"
-#include "GuardedFiles.h"
-#include "OneLine.h"
-#include "ServerIdentity.h"
-#include "SignalWatcher.h"
-#include "Worker.h"
-#include "WorkerProtocol.h"
+#include "fleet/GuardedFiles.h"
+#include "fleet/ServerIdentity.h"
+#include "fleet/Worker.h"
+#include "fleet/WorkerProtocol.h"
+#include "process/RunInterrupt.h"
+#include "process/SignalWatcher.h"
+#include "settings/ConnectionSettings.h"
+#include "text/OneLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +60,7 @@ void prepareWorkerProcess(pid_t fleet) {
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != fleet)
-        ::_exit(128 + SIGTERM);
+        ::_exit(exitCodeForSignal(SIGTERM));
     const struct rlimit noCore { 0, 0 };
     ::setrlimit(RLIMIT_CORE, &noCore);
     unblockInterruptSignals();
@@ -284,7 +285,7 @@ PhaseOutcome FleetScheduler::cutOff(const Worker& worker, Fleet::Phase phase, in
     cut.phase = phase;
     cut.seconds = static_cast<double>(worker.phaseClock.elapsed()) / 1000.0;
     const bool bySignal = status == QProcess::CrashExit && exitCode > 0;
-    cut.exitCode = bySignal ? 128 + exitCode : exitCode;
+    cut.exitCode = bySignal ? exitCodeForSignal(exitCode) : exitCode;
     QString consequence;
     switch (phase) {
     case Fleet::Phase::Preflight:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FleetObserver.h"
-#include "Inventory.h"
+#include "fleet/FleetObserver.h"
+#include "fleet/Inventory.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

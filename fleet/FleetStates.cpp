@@ -1,4 +1,4 @@
-#include "FleetStates.h"
+#include "fleet/FleetStates.h"
 
 namespace Fleet {
 

@@ -1,4 +1,7 @@
-#include "GuardedFiles.h"
+#include "fleet/GuardedFiles.h"
+
+#include "process/Descriptor.h"
+#include "process/SystemError.h"
 
 #include <QFile>
 
@@ -12,22 +15,6 @@
 namespace GuardedFiles {
 
 namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
 
 int openFolder(const QString& dir) {
     return ::open(QFile::encodeName(dir).constData(),
@@ -46,10 +33,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
         done += n;
     }
     return true;
-}
-
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace

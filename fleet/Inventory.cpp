@@ -1,10 +1,10 @@
-#include "Inventory.h"
+#include "fleet/Inventory.h"
 
-#include "IniFile.h"
-#include "OneLine.h"
-#include "SettingsFile.h"
-#include "SettingsText.h"
-#include "TextLines.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsText.h"
+#include "text/OneLine.h"
+#include "text/TextLines.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "PhaseDetails.h"
+#include "fleet/PhaseDetails.h"
 
-#include "OneLine.h"
-#include "RunOutcome.h"
-#include "StatementRunner.h"
+#include "db/StatementRunner.h"
+#include "text/OneLine.h"
+#include "update/RunOutcome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "PhaseHistory.h"
+#include "fleet/PhaseHistory.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

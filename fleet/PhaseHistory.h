@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FleetStates.h"
-#include "WorkerProtocol.h"
+#include "fleet/FleetStates.h"
+#include "fleet/WorkerProtocol.h"
 
 #include <QByteArray>
 #include <QMap>

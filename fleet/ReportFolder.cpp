@@ -1,6 +1,8 @@
-#include "ReportFolder.h"
+#include "fleet/ReportFolder.h"
 
-#include "OneLine.h"
+#include "process/Descriptor.h"
+#include "process/SystemError.h"
+#include "text/OneLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
 
 QString shown(const QString& path) {
     return oneLine(path, 400);
@@ -54,12 +52,12 @@ ReportFolder::Opened ReportFolder::open(const QString& path) {
             return refuse(QStringLiteral("Složku pro výsledky %1 nelze vytvořit: %2")
                               .arg(shown(path), systemError()));
     }
-    const int dir = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0)
+    const Descriptor dir(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.valid())
         return refuse(QStringLiteral("Složku pro výsledky %1 nelze otevřít: %2")
                           .arg(shown(path), systemError()));
     struct stat info {};
-    const bool stated = ::fstat(dir, &info) == 0;
+    const bool stated = ::fstat(dir.get(), &info) == 0;
     QString why;
     if (!stated)
         why = QStringLiteral("Složku pro výsledky %1 nelze prověřit: %2")
@@ -75,29 +73,22 @@ ReportFolder::Opened ReportFolder::open(const QString& path) {
                              "%2). Opravte to: chmod go-w %1")
                   .arg(shown(path))
                   .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
-    if (!why.isEmpty()) {
-        ::close(dir);
+    if (!why.isEmpty())
         return refuse(why);
-    }
-    const int lockFd = ::openat(dir, LockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    ::close(dir);
+    Descriptor lockFd(
+        ::openat(dir.get(), LockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     struct stat lockInfo {};
-    if (lockFd < 0 || ::fstat(lockFd, &lockInfo) != 0 || !S_ISREG(lockInfo.st_mode)) {
-        why = QStringLiteral("Zámek %1/%2 nelze otevřít: %3 (je na jeho místě symbolický odkaz? "
-                             "odstraňte ho)")
-                  .arg(shown(path), QLatin1String(LockFileName), systemError());
-        if (lockFd >= 0)
-            ::close(lockFd);
-        return refuse(why);
-    }
+    if (!lockFd.valid() || ::fstat(lockFd.get(), &lockInfo) != 0 || !S_ISREG(lockInfo.st_mode))
+        return refuse(QStringLiteral("Zámek %1/%2 nelze otevřít: %3 (je na jeho místě symbolický "
+                                     "odkaz? odstraňte ho)")
+                          .arg(shown(path), QLatin1String(LockFileName), systemError()));
     // A POSIX record lock: the kernel names its holder (F_GETLK), and it is
     // gone with the process, even one killed outright.
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (::fcntl(lockFd, F_SETLK, &lock) != 0) {
-        const pid_t holder = lockHolder(lockFd);
-        ::close(lockFd);
+    if (::fcntl(lockFd.get(), F_SETLK, &lock) != 0) {
+        const pid_t holder = lockHolder(lockFd.get());
         opened.exitCode = ExitHeld;
         opened.error =
             QStringLiteral("Složku %1 právě používá jiný běh vlhdph2013-fleet (proces %2); dva "
@@ -108,12 +99,8 @@ ReportFolder::Opened ReportFolder::open(const QString& path) {
     }
     // For a person who looks: which process holds it.
     const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
-    if (::ftruncate(lockFd, 0) == 0)
-        (void)!::pwrite(lockFd, pid.constData(), static_cast<std::size_t>(pid.size()), 0);
-    opened.folder.reset(new ReportFolder(QDir(path).absolutePath(), lockFd));
+    if (::ftruncate(lockFd.get(), 0) == 0)
+        (void)!::pwrite(lockFd.get(), pid.constData(), static_cast<std::size_t>(pid.size()), 0);
+    opened.folder.reset(new ReportFolder(QDir(path).absolutePath(), std::move(lockFd)));
     return opened;
-}
-
-ReportFolder::~ReportFolder() {
-    ::close(lockFd_);
 }

@@ -1,6 +1,6 @@
-#include "ServerIdentity.h"
+#include "fleet/ServerIdentity.h"
 
-#include "ConnectionString.h"
+#include "db/ConnectionString.h"
 
 QString serverOf(const QString& connectionString) {
     const QString trimmed = connectionString.trimmed();

@@ -1,8 +1,8 @@
-#include "Worker.h"
+#include "fleet/Worker.h"
 
-#include "RunInterrupt.h"
-#include "WorkerPhases.h"
-#include "WorkerProtocol.h"
+#include "fleet/WorkerPhases.h"
+#include "fleet/WorkerProtocol.h"
+#include "process/RunInterrupt.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,25 +1,25 @@
-#include "WorkerPhases.h"
+#include "fleet/WorkerPhases.h"
 
-#include "Backup.h"
-#include "CheckInterrupts.h"
-#include "ConnectionSettings.h"
-#include "ConnectionString.h"
-#include "Database.h"
-#include "EngineError.h"
-#include "GuardedFiles.h"
-#include "OneLine.h"
-#include "PhaseDetails.h"
-#include "Preflight.h"
-#include "Progress.h"
-#include "ReadOnlyQueries.h"
-#include "ReportJson.h"
-#include "RunInterrupt.h"
-#include "RunLog.h"
-#include "RunOutcome.h"
-#include "StatementRunner.h"
-#include "UnattendedRun.h"
-#include "UpdateSession.h"
-#include "Verify.h"
+#include "backup/Backup.h"
+#include "backup/Progress.h"
+#include "check/CheckInterrupts.h"
+#include "check/ReportJson.h"
+#include "db/ConnectionString.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/ReadOnlyQueries.h"
+#include "db/RunLog.h"
+#include "db/StatementRunner.h"
+#include "fleet/GuardedFiles.h"
+#include "fleet/PhaseDetails.h"
+#include "inspect/Preflight.h"
+#include "inspect/Verify.h"
+#include "process/RunInterrupt.h"
+#include "settings/ConnectionSettings.h"
+#include "text/OneLine.h"
+#include "update/RunOutcome.h"
+#include "update/UnattendedRun.h"
+#include "update/UpdateSession.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -138,7 +138,7 @@ PhaseOutcome preflight(const WorkerOrder& order) {
 
 PhaseOutcome backup(const WorkerOrder& order) {
     return runCheck(order, Phase::Backup, [&](Database& database) {
-        Progress silent(Progress::Style::Silent, stderr);
+        SilentProgress silent;
         const BackupResult result = runBackup(database, BackupOptions{QString(), true}, silent);
         const QByteArray json = backupJson(result);
         writeReport(order, Phase::Backup, json);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RunInterrupt.h"
-#include "WorkerProtocol.h"
+#include "fleet/WorkerProtocol.h"
+#include "process/RunInterrupt.h"
 
 // Everything a hotel's worker takes from the update program and the check
 // program, in one place: each phase is what that program does for it, on the

@@ -1,4 +1,4 @@
-#include "WorkerProtocol.h"
+#include "fleet/WorkerProtocol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FleetStates.h"
+#include "fleet/FleetStates.h"
 
 #include <QByteArray>
 #include <QString>

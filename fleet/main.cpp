@@ -1,11 +1,11 @@
-#include "EngineShutdown.h"
-#include "FleetProgram.h"
-#include "ProgramDir.h"
-#include "RunInterrupt.h"
-#include "SignalWatcher.h"
-#include "Utf8Locale.h"
-#include "Worker.h"
-#include "WorkerPhases.h"
+#include "db/EngineShutdown.h"
+#include "fleet/FleetProgram.h"
+#include "fleet/Worker.h"
+#include "fleet/WorkerPhases.h"
+#include "process/ProgramDir.h"
+#include "process/RunInterrupt.h"
+#include "process/SignalWatcher.h"
+#include "process/Utf8Locale.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "ProgramDir.h"
+#include "process/ProgramDir.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "RunInterrupt.h"
+#include "process/RunInterrupt.h"
 
 #include <csignal>
 #include <string>

@@ -1,6 +1,6 @@
-#include "SignalWatcher.h"
+#include "process/SignalWatcher.h"
 
-#include "RunInterrupt.h"
+#include "process/RunInterrupt.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "Utf8Locale.h"
+#include "process/Utf8Locale.h"
 
 #include <clocale>
 #include <cstring>

@@ -7,6 +7,8 @@
 // locale a Czech letter in any of them fails the attach ("Cannot
 // transliterate character between character sets"). Qt's own conversions of
 // file names are UTF-8 already. Only LC_CTYPE changes: dates, numbers and
-// messages keep the environment's settings. Call it first thing in main,
-// before any thread starts; false when no UTF-8 locale exists on the system.
+// messages keep the environment's settings. Call it before the first attach,
+// and again once a Qt application object is made (its constructor sets the
+// environment's locale anew); false when no UTF-8 locale exists on the
+// system.
 bool useUtf8CharacterType();

@@ -1,8 +1,8 @@
-#include "Interrupts.h"
+#include "program/Interrupts.h"
 
-#include "MainWindow.h"
-#include "RunLog.h"
-#include "RunOutcome.h"
+#include "db/RunLog.h"
+#include "ui/MainWindow.h"
+#include "update/RunOutcome.h"
 
 #include <QApplication>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Messages.h"
-#include "RunInterrupt.h"
+#include "process/RunInterrupt.h"
+#include "ui/Messages.h"
 
 class RunLog;
 

@@ -1,14 +1,14 @@
-#include "Program.h"
+#include "program/Program.h"
 
-#include "Interrupts.h"
-#include "MainWindow.h"
-#include "Messages.h"
-#include "RunInterrupt.h"
-#include "RunLog.h"
-#include "RunOutcome.h"
-#include "SessionStart.h"
-#include "UnattendedRun.h"
-#include "UpdateSession.h"
+#include "db/RunLog.h"
+#include "process/RunInterrupt.h"
+#include "program/Interrupts.h"
+#include "program/SessionStart.h"
+#include "ui/MainWindow.h"
+#include "ui/Messages.h"
+#include "update/RunOutcome.h"
+#include "update/UnattendedRun.h"
+#include "update/UpdateSession.h"
 
 #include <QApplication>
 

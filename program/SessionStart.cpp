@@ -1,11 +1,11 @@
-#include "SessionStart.h"
+#include "program/SessionStart.h"
 
-#include "AliasFile.h"
-#include "ConnectionSettings.h"
-#include "MainWindow.h"
-#include "Messages.h"
-#include "SettingsFile.h"
-#include "UpdateSession.h"
+#include "settings/AliasFile.h"
+#include "settings/ConnectionSettings.h"
+#include "settings/SettingsFile.h"
+#include "ui/MainWindow.h"
+#include "ui/Messages.h"
+#include "update/UpdateSession.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "AliasFile.h"
+#include "settings/AliasFile.h"
 
-#include "SettingsFile.h"
-#include "SettingsText.h"
-#include "TextLines.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsText.h"
+#include "text/TextLines.h"
 
 AliasFile AliasFile::load(const QString& path) {
     const std::optional<QByteArray> bytes = readSettingsFile(path);

@@ -1,8 +1,8 @@
-#include "ConnectionSettings.h"
+#include "settings/ConnectionSettings.h"
 
-#include "AliasFile.h"
-#include "BuildSettings.h"
-#include "IniFile.h"
+#include "settings/AliasFile.h"
+#include "settings/BuildSettings.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
-#include "SettingsFile.h"
-#include "SettingsText.h"
-#include "TextLines.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsText.h"
+#include "text/TextLines.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "ServerScripts.h"
+#include "sql/ServerScripts.h"
 
-#include "TextLines.h"
+#include "text/TextLines.h"
 
 #include <QFile>
 

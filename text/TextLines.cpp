@@ -1,4 +1,4 @@
-#include "TextLines.h"
+#include "text/TextLines.h"
 
 QList<QByteArray> splitLines(const QByteArray& text) {
     const QByteArray bytes = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;

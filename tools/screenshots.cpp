@@ -6,16 +6,16 @@
 // Usage: vlh_screenshots OUTDIR [DATABASE]
 // Without DATABASE the window shows a failed connection.
 
-#include "MainWindow.h"
-#include "Messages.h"
-#include "NoticeDialog.h"
-#include "NoticeTexts.h"
-#include "OtherAttachmentsBox.h"
-#include "RunLog.h"
-#include "SessionStart.h"
-#include "UpdateSession.h"
+#include "db/RunLog.h"
+#include "program/SessionStart.h"
+#include "ui/MainWindow.h"
+#include "ui/Messages.h"
+#include "ui/NoticeDialog.h"
+#include "ui/NoticeTexts.h"
+#include "ui/OtherAttachmentsBox.h"
+#include "update/UpdateSession.h"
 
-#include "GlowButton.h"
+#include "ui/widgets/GlowButton.h"
 
 #include <QApplication>
 #include <QDir>

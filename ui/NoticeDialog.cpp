@@ -1,11 +1,11 @@
-#include "NoticeDialog.h"
+#include "ui/NoticeDialog.h"
 
-#include "NoticeTexts.h"
-#include "UiFont.h"
+#include "ui/NoticeTexts.h"
+#include "ui/UiFont.h"
 
-#include "GlowButton.h"
-#include "HtmlLabel.h"
-#include "HtmlPaint.h"
+#include "ui/html/HtmlLabel.h"
+#include "ui/html/HtmlPaint.h"
+#include "ui/widgets/GlowButton.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Notice.h"
-#include "UiFont.h"
+#include "ui/UiFont.h"
+#include "update/Notice.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "NoticeTexts.h"
+#include "ui/NoticeTexts.h"
 
-#include "RunLog.h"
-#include "RunOutcome.h"
+#include "db/RunLog.h"
+#include "update/RunOutcome.h"
 
 QStringList noticeLines(Notice notice) {
     switch (notice) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Notice.h"
+#include "update/Notice.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
-#include "OtherAttachmentsBox.h"
+#include "ui/OtherAttachmentsBox.h"
 
-#include "UiFont.h"
+#include "ui/UiFont.h"
 
-#include "GlowButton.h"
-#include "HtmlLabel.h"
+#include "ui/html/HtmlLabel.h"
+#include "ui/widgets/GlowButton.h"
 
 #include <QDateTime>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "FileUsers.h"
+#include "update/FileUsers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "FullUpdateRun.h"
+#include "update/FullUpdateRun.h"
 
-#include "RateUpdates.h"
-#include "ServerScripts.h"
-#include "SplitStays.h"
-#include "StayingGuests.h"
+#include "sql/ServerScripts.h"
+#include "update/RateUpdates.h"
+#include "update/SplitStays.h"
+#include "update/StayingGuests.h"
 
 using Run = UpdateView::Run;
 

@@ -1,6 +1,6 @@
-#include "HeldFile.h"
+#include "update/HeldFile.h"
 
-#include "OneLine.h"
+#include "text/OneLine.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileUsers.h"
+#include "update/FileUsers.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "IntegerText.h"
+#include "update/IntegerText.h"
 
 ConversionError::ConversionError(const QString& text)
     : std::runtime_error(

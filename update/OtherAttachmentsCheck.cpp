@@ -1,9 +1,9 @@
-#include "OtherAttachmentsCheck.h"
+#include "update/OtherAttachmentsCheck.h"
 
-#include "ConnectionString.h"
-#include "Database.h"
-#include "EngineError.h"
-#include "ReadOnlyQueries.h"
+#include "db/ConnectionString.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/ReadOnlyQueries.h"
 
 using Choice = UpdateView::OthersAttachedChoice;
 

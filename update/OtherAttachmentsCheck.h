@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OtherAttachments.h"
-#include "UpdateView.h"
+#include "db/OtherAttachments.h"
+#include "update/UpdateView.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "RunHold.h"
+#include "update/RunHold.h"
 
-#include "Database.h"
-#include "EngineError.h"
-#include "RunRecord.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "update/RunRecord.h"
 
 RunHold::RunHold(Database& runConnection, RunRecord* record)
     : lock_(runConnection), record_(record) {}

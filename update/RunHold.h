@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StatementGate.h"
-#include "UpdateLock.h"
+#include "db/StatementGate.h"
+#include "update/UpdateLock.h"
 
 class Database;
 class RunRecord;

@@ -1,11 +1,11 @@
-#include "RunOutcome.h"
+#include "update/RunOutcome.h"
 
-#include "ConnectionString.h"
-#include "HeldFile.h"
-#include "OneLine.h"
-#include "RunInterrupt.h"
-#include "RunLog.h"
-#include "UpdateLock.h"
+#include "db/ConnectionString.h"
+#include "db/RunLog.h"
+#include "process/RunInterrupt.h"
+#include "text/OneLine.h"
+#include "update/HeldFile.h"
+#include "update/UpdateLock.h"
 
 namespace RunOutcome {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunInterrupt.h"
+#include "process/RunInterrupt.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
-#include "RunRecord.h"
+#include "update/RunRecord.h"
 
-#include "Database.h"
-#include "EngineError.h"
-#include "FieldText.h"
-#include "OneLine.h"
-#include "ReadOnlyQueries.h"
-#include "RunLog.h"
-#include "SqlText.h"
-#include "Statement.h"
-#include "ToolTableRights.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/FieldText.h"
+#include "db/ReadOnlyQueries.h"
+#include "db/RunLog.h"
+#include "db/SqlText.h"
+#include "db/Statement.h"
+#include "text/OneLine.h"
+#include "update/ToolTableRights.h"
 
 #include <QDateTime>
 #include <QFileInfo>

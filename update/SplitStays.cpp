@@ -1,8 +1,8 @@
-#include "SplitStays.h"
+#include "update/SplitStays.h"
 
-#include "Database.h"
-#include "RateUpdates.h"
-#include "ReadOnlyQueries.h"
+#include "db/Database.h"
+#include "db/ReadOnlyQueries.h"
+#include "update/RateUpdates.h"
 
 #include <stdexcept>
 

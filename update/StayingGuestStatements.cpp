@@ -1,4 +1,4 @@
-#include "StayingGuestStatements.h"
+#include "update/StayingGuestStatements.h"
 
 namespace StayingGuestStatements {
 

@@ -1,8 +1,8 @@
-#include "StayingGuests.h"
+#include "update/StayingGuests.h"
 
-#include "IntegerText.h"
-#include "QueryCursor.h"
-#include "StayingGuestStatements.h"
+#include "db/QueryCursor.h"
+#include "update/IntegerText.h"
+#include "update/StayingGuestStatements.h"
 
 namespace Sql = StayingGuestStatements;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateContext.h"
+#include "update/UpdateContext.h"
 
 #include <cstdint>
 

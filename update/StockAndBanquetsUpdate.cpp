@@ -1,6 +1,6 @@
-#include "StockAndBanquetsUpdate.h"
+#include "update/StockAndBanquetsUpdate.h"
 
-#include "RateUpdates.h"
+#include "update/RateUpdates.h"
 
 using Run = UpdateView::Run;
 

@@ -1,9 +1,9 @@
-#include "ToolTableRights.h"
+#include "update/ToolTableRights.h"
 
-#include "Database.h"
-#include "EngineError.h"
-#include "FieldText.h"
-#include "Statement.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/FieldText.h"
+#include "db/Statement.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,10 @@
-#include "UnattendedRun.h"
+#include "update/UnattendedRun.h"
 
-#include "RunInterrupt.h"
-#include "RunLog.h"
-#include "RunOutcome.h"
-#include "UnattendedView.h"
-#include "UpdateSession.h"
+#include "db/RunLog.h"
+#include "process/RunInterrupt.h"
+#include "update/RunOutcome.h"
+#include "update/UnattendedView.h"
+#include "update/UpdateSession.h"
 
 namespace UnattendedRun {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StayingGuests.h"
-#include "UpdateView.h"
+#include "update/StayingGuests.h"
+#include "update/UpdateView.h"
 
 // The view of a run in automatic mode, where no window is shown and nobody
 // reads a notice: nothing to draw, and the staying-guest option is the option

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "OtherAttachmentsCheck.h"
-#include "RunLog.h"
-#include "StatementRunner.h"
-#include "UpdateView.h"
+#include "db/RunLog.h"
+#include "db/StatementRunner.h"
+#include "update/OtherAttachmentsCheck.h"
+#include "update/UpdateView.h"
 
 // What every update procedure works with: the statement runner, the run log
 // and the view that follows the run.

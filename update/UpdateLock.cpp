@@ -1,13 +1,13 @@
-#include "UpdateLock.h"
+#include "update/UpdateLock.h"
 
-#include "EngineError.h"
-#include "FieldText.h"
-#include "OtherAttachments.h"
-#include "ReadOnlyQueries.h"
-#include "RunInterrupt.h"
-#include "SqlText.h"
-#include "Statement.h"
-#include "ToolTableRights.h"
+#include "db/EngineError.h"
+#include "db/FieldText.h"
+#include "db/OtherAttachments.h"
+#include "db/ReadOnlyQueries.h"
+#include "db/SqlText.h"
+#include "db/Statement.h"
+#include "process/RunInterrupt.h"
+#include "update/ToolTableRights.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

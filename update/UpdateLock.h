@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Database.h"
-#include "FbApi.h"
-#include "UpdateLockHolder.h"
+#include "db/Database.h"
+#include "db/FbApi.h"
+#include "update/UpdateLockHolder.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "UpdateLockHolder.h"
+#include "update/UpdateLockHolder.h"
 
-#include "FileUsers.h"
-#include "OneLine.h"
-#include "RunLog.h"
+#include "db/RunLog.h"
+#include "text/OneLine.h"
+#include "update/FileUsers.h"
 
 #include <QSysInfo>
 

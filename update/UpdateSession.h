@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ConnectionSettings.h"
-#include "Database.h"
-#include "QueryCursor.h"
-#include "RunHold.h"
-#include "RunRecord.h"
-#include "StatementRunner.h"
+#include "db/Database.h"
+#include "db/QueryCursor.h"
+#include "db/StatementRunner.h"
+#include "settings/ConnectionSettings.h"
+#include "update/RunHold.h"
+#include "update/RunRecord.h"
 
-#include "UpdateView.h"
+#include "update/UpdateView.h"
 
 class RunInterrupt;
 class RunLog;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Notice.h"
-#include "OtherAttachments.h"
+#include "db/OtherAttachments.h"
+#include "update/Notice.h"
 
 // Whoever follows an update run: the main window, or nobody in automatic mode
 // (UnattendedView). The procedures say what happened in their own terms; the

@@ -3,14 +3,14 @@
 // while the backup runs, and targets that cannot be written, which must
 // leave nothing behind.
 
-#include "Backup.h"
+#include "backup/Backup.h"
 #include "CheckFixture.h"
-#include "Progress.h"
 #include "UnwritableFolder.h"
+#include "backup/Progress.h"
 
-#include "Database.h"
-#include "EngineError.h"
-#include "Statement.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/Statement.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST_F(Backup, KnowsHowManyRowsItWroteOfEachTable) {
     execOutside(QStringLiteral("create table VISITS (ID integer)"));
     for (int id = 0; id < 3; ++id)
         execOutside(QStringLiteral("insert into VISITS values (%1)").arg(id));
-    Progress silent(Progress::Style::Silent, stdout);
+    SilentProgress silent;
     const BackupResult result =
         runBackup(db_, {dir_.filePath(QStringLiteral("counted.fbk")), false}, silent);
     ASSERT_TRUE(result.written) << result.error.toStdString();

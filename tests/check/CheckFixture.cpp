@@ -1,8 +1,8 @@
 #include "CheckFixture.h"
 
-#include "CheckProgram.h"
 #include "RecordingView.h"
-#include "UpdateSession.h"
+#include "check/CheckProgram.h"
+#include "update/UpdateSession.h"
 
 #include <QFile>
 #include <QFileInfo>

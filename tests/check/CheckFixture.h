@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Finding.h"
 #include "TestDatabase.h"
+#include "inspect/Finding.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "CommandLine.h"
 #include "CheckFixture.h"
+#include "check/CheckCommandLine.h"
 
 #include <gtest/gtest.h>
 

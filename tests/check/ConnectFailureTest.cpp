@@ -2,10 +2,10 @@
 // connection with the file it comes from, so that the operator knows what to
 // change.
 
-#include "ConnectFailure.h"
+#include "check/ConnectFailure.h"
 
-#include "Database.h"
-#include "EngineError.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "CheckFixture.h"
 #include "TableSnapshot.h"
 
-#include "Database.h"
+#include "db/Database.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "CheckFixture.h"
 #include "TableSnapshot.h"
 
-#include "Database.h"
-#include "UpdateLock.h"
+#include "db/Database.h"
+#include "update/UpdateLock.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 // comes while both wait.
 
 #include "CheckFixture.h"
-#include "Database.h"
-#include "ReadOnlyQueries.h"
-#include "ServiceManager.h"
 #include "SilentListener.h"
+#include "backup/ServiceManager.h"
+#include "db/Database.h"
+#include "db/ReadOnlyQueries.h"
 
 #include <gtest/gtest.h>
 

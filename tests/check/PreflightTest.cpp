@@ -6,12 +6,12 @@
 #include "LoopbackSocket.h"
 #include "TableSnapshot.h"
 
-#include "Database.h"
-#include "OtherAttachments.h"
-#include "Preflight.h"
-#include "ReportText.h"
-#include "RunRecord.h"
-#include "UpdateLock.h"
+#include "check/ReportText.h"
+#include "db/Database.h"
+#include "db/OtherAttachments.h"
+#include "inspect/Preflight.h"
+#include "update/RunRecord.h"
+#include "update/UpdateLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Progress.h"
 #include "CheckFixture.h"
+#include "check/ConsoleProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@ namespace {
 
 // Two of four tables named: the other two hold no rows, and a restore never
 // names such a table with its data.
-QString shown(Progress::Style style) {
+QString shown(ConsoleProgress::Style style) {
     std::FILE* out = std::tmpfile();
-    Progress progress(style, out);
+    ConsoleProgress progress(style, out);
     progress.begin(QStringLiteral("Záloha"), 4);
     progress.table(QStringLiteral("POS_TAXES"));
     progress.table(QStringLiteral("FBS_VAT"));
@@ -25,7 +25,7 @@ QString shown(Progress::Style style) {
 }
 
 TEST(Progress, OnATerminalOneBarIsRedrawnInPlace) {
-    const QString text = shown(Progress::Style::Bar);
+    const QString text = shown(ConsoleProgress::Style::Bar);
     EXPECT_EQ(text.count(QLatin1Char('\n')), 1);
     EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
     // Drawn at the start, for each table and at the end.
@@ -37,17 +37,18 @@ TEST(Progress, OnATerminalOneBarIsRedrawnInPlace) {
 }
 
 TEST(Progress, ElsewherePlainLines) {
-    EXPECT_EQ(shown(Progress::Style::Lines), QStringLiteral("Záloha: 4 tabulek\n"
-                                                            "Záloha: tabulka 1/4 POS_TAXES\n"
-                                                            "Záloha: tabulka 2/4 FBS_VAT\n"
-                                                            "Záloha: hotovo, tabulek 4/4\n"));
+    EXPECT_EQ(shown(ConsoleProgress::Style::Lines),
+              QStringLiteral("Záloha: 4 tabulek\n"
+                             "Záloha: tabulka 1/4 POS_TAXES\n"
+                             "Záloha: tabulka 2/4 FBS_VAT\n"
+                             "Záloha: hotovo, tabulek 4/4\n"));
 }
 
 // Stopped by an error, the count stays where it was: it never claims the
 // tables the work did not get to.
 TEST(Progress, AnErrorLeavesTheCountWhereItWas) {
     std::FILE* out = std::tmpfile();
-    Progress progress(Progress::Style::Bar, out);
+    ConsoleProgress progress(ConsoleProgress::Style::Bar, out);
     progress.begin(QStringLiteral("Obnova"), 4);
     progress.table(QStringLiteral("POS_TAXES"));
     progress.table(QStringLiteral("FBS_VAT"));
@@ -60,16 +61,17 @@ TEST(Progress, AnErrorLeavesTheCountWhereItWas) {
 
 // A restore cannot tell beforehand how many tables its backup holds.
 TEST(Progress, WithoutATotalCountsTheTablesAsTheyCome) {
-    for (const Progress::Style style : {Progress::Style::Lines, Progress::Style::Bar}) {
+    for (const ConsoleProgress::Style style :
+         {ConsoleProgress::Style::Lines, ConsoleProgress::Style::Bar}) {
         std::FILE* out = std::tmpfile();
-        Progress progress(style, out);
+        ConsoleProgress progress(style, out);
         progress.begin(QStringLiteral("Obnova"), -1);
         progress.table(QStringLiteral("POS_TAXES"));
         progress.table(QStringLiteral("FBS_VAT"));
         progress.finish(3); // one more made without rows
         const QString text = readWritten(out);
         std::fclose(out);
-        if (style == Progress::Style::Lines) {
+        if (style == ConsoleProgress::Style::Lines) {
             EXPECT_EQ(text, QStringLiteral("Obnova\n"
                                            "Obnova: tabulka 1 POS_TAXES\n"
                                            "Obnova: tabulka 2 FBS_VAT\n"
@@ -86,7 +88,7 @@ TEST(Progress, WithoutATotalCountsTheTablesAsTheyCome) {
 }
 
 TEST(Progress, NothingForJson) {
-    EXPECT_EQ(shown(Progress::Style::Silent), QString());
+    EXPECT_EQ(shown(ConsoleProgress::Style::Silent), QString());
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 
 #include "TestDatabase.h"
 
-#include "EngineError.h"
-#include "ReadOnlyQueries.h"
+#include "db/EngineError.h"
+#include "db/ReadOnlyQueries.h"
 
 #include <gtest/gtest.h>
 

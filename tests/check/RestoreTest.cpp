@@ -3,15 +3,15 @@
 // that was backed up, table by table; a file that is there is never
 // overwritten; a target that cannot be written leaves nothing behind.
 
-#include "Restore.h"
+#include "backup/Restore.h"
 #include "CheckFixture.h"
-#include "RestorePlacement.h"
-#include "RestoreService.h"
 #include "TableSnapshot.h"
 #include "UnwritableFolder.h"
+#include "backup/RestorePlacement.h"
+#include "backup/RestoreService.h"
 
-#include "Database.h"
 #include "SilentListener.h"
+#include "db/Database.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include "OnSuiteServer.h"
 #include "UnwritableFolder.h"
 
-#include "Backup.h"
-#include "Database.h"
-#include "EngineError.h"
-#include "Progress.h"
-#include "RestoreService.h"
 #include "TableSnapshot.h"
+#include "backup/Backup.h"
+#include "backup/Progress.h"
+#include "backup/RestoreService.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
 
 #include <gtest/gtest.h>
 
@@ -291,7 +291,7 @@ TEST_F(RestoreOnServer, AFileThatIsThereIsNeitherReplacedNorRemoved) {
     // refuses it, and what is there is nobody's to remove.
     Database hotel(serverSettings(dbPath()), server().connectionString(dbPath()));
     RestoreTarget target(there, hotel, QStringLiteral("obnovená databáze"));
-    Progress silent(Progress::Style::Silent, stdout);
+    SilentProgress silent;
     try {
         restoreBackup(hotel, backupFile(), target, silent, -1);
         ADD_FAILURE() << "the restore replaced a file";

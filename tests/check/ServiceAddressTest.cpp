@@ -1,9 +1,9 @@
-#include "Backup.h"
-#include "ServiceManager.h"
 #include "SilentListener.h"
 #include "TestDatabase.h"
+#include "backup/Backup.h"
+#include "backup/ServiceManager.h"
 
-#include "EngineError.h"
+#include "db/EngineError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // full run and the stock update, and each planted fault found and named.
 
 #include "CheckFixture.h"
-#include "RateStatements.h"
-#include "ServerScripts.h"
+#include "inspect/RateStatements.h"
+#include "sql/ServerScripts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AliasFile.h"
+#include "settings/AliasFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ConnectionSettings.h"
+#include "settings/ConnectionSettings.h"
 
-#include "BuildSettings.h"
+#include "settings/BuildSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "EngineError.h"
+#include "db/EngineError.h"
 
 #include <gtest/gtest.h>
 

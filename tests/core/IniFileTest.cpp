@@ -1,5 +1,5 @@
-#include "IniFile.h"
-#include "SettingsText.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsText.h"
 
 #include <gtest/gtest.h>
 

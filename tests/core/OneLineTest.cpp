@@ -1,4 +1,4 @@
-#include "OneLine.h"
+#include "text/OneLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "RunLog.h"
-#include "ProgramDir.h"
+#include "db/RunLog.h"
+#include "process/ProgramDir.h"
 
 #include <gtest/gtest.h>
 

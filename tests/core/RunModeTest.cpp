@@ -1,4 +1,4 @@
-#include "RunMode.h"
+#include "settings/RunMode.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "SilentListener.h"
 #include "TestDatabase.h"
 
-#include "AttachBackoff.h"
-#include "EngineError.h"
+#include "db/AttachBackoff.h"
+#include "db/EngineError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 
-#include "EngineError.h"
+#include "db/EngineError.h"
 
 #include <gtest/gtest.h>
 

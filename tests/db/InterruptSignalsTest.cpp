@@ -8,9 +8,9 @@
 
 #include "TestDatabase.h"
 
-#include "RunInterrupt.h"
-#include "SignalWatcher.h"
 #include "TestSignals.h"
+#include "process/RunInterrupt.h"
+#include "process/SignalWatcher.h"
 
 #include <gtest/gtest.h>
 

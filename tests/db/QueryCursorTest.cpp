@@ -1,5 +1,5 @@
-#include "QueryCursor.h"
-#include "EngineError.h"
+#include "db/QueryCursor.h"
+#include "db/EngineError.h"
 
 #include "TestDatabase.h"
 

@@ -3,7 +3,7 @@
 
 #include "TestDatabase.h"
 
-#include "RunInterrupt.h"
+#include "process/RunInterrupt.h"
 
 #include <gtest/gtest.h>
 

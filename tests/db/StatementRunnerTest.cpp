@@ -1,9 +1,9 @@
 #include "TestDatabase.h"
 
-#include "EngineError.h"
-#include "FbApi.h"
-#include "Statement.h"
-#include "StatementGate.h"
+#include "db/EngineError.h"
+#include "db/FbApi.h"
+#include "db/Statement.h"
+#include "db/StatementGate.h"
 
 #include <gtest/gtest.h>
 

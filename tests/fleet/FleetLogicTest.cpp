@@ -1,11 +1,11 @@
-#include "FleetCommandLine.h"
-#include "FleetProgress.h"
-#include "FleetReport.h"
-#include "FleetStates.h"
-#include "PhaseDetails.h"
-#include "PhaseHistory.h"
-#include "ServerIdentity.h"
-#include "WorkerProtocol.h"
+#include "fleet/FleetCommandLine.h"
+#include "fleet/FleetProgress.h"
+#include "fleet/FleetReport.h"
+#include "fleet/FleetStates.h"
+#include "fleet/PhaseDetails.h"
+#include "fleet/PhaseHistory.h"
+#include "fleet/ServerIdentity.h"
+#include "fleet/WorkerProtocol.h"
 
 #include <gtest/gtest.h>
 

@@ -2,21 +2,21 @@
 // them with its clock in 2012, and substitute hotels made from one copy of
 // the sample hotel: good ones, and one for each fault the fleet must tell.
 
-#include "EngineError.h"
-#include "FbApi.h"
-#include "FieldText.h"
 #include "LockHolder.h"
 #include "PrivateServer.h"
-#include "RunLog.h"
-#include "RunRecord.h"
 #include "ServerQueries.h"
 #include "SilentListener.h"
-#include "Statement.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
-#include "UnattendedView.h"
-#include "UpdateLock.h"
-#include "UpdateSession.h"
+#include "db/EngineError.h"
+#include "db/FbApi.h"
+#include "db/FieldText.h"
+#include "db/RunLog.h"
+#include "db/Statement.h"
+#include "update/RunRecord.h"
+#include "update/UnattendedView.h"
+#include "update/UpdateLock.h"
+#include "update/UpdateSession.h"
 
 #include <gtest/gtest.h>
 

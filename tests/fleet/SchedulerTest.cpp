@@ -1,4 +1,4 @@
-#include "FleetScheduler.h"
+#include "fleet/FleetScheduler.h"
 
 #include <gtest/gtest.h>
 

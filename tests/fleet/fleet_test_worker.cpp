@@ -6,7 +6,7 @@
 // It notes in its hotel folder what the tests look at: its process group,
 // how many workers of its server (the database's host) ran beside it, and
 // whether it saw the password anywhere but in its order.
-#include "WorkerProtocol.h"
+#include "fleet/WorkerProtocol.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The line layout of the markup, measured with FixedMetrics: every character
 // 10 px wide, a font's height twice its point size (the label font: 20 px).
 
-#include "HtmlLayout.h"
+#include "ui/html/HtmlLayout.h"
 #include "HtmlTestSupport.h"
 
 #include <gtest/gtest.h>

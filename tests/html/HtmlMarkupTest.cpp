@@ -1,7 +1,7 @@
 // Text assembly, preparation, colour values and attribute reading.
 
-#include "HtmlLayout.h"
 #include "HtmlTestSupport.h"
+#include "ui/html/HtmlLayout.h"
 
 #include <gtest/gtest.h>
 

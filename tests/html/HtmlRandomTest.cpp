@@ -2,9 +2,9 @@
 // takes input on every line and keeps its invariants. The seed is fixed so
 // that a failure can be reproduced; a failing case is printed in full.
 
-#include "HtmlLayout.h"
 #include "HtmlTestSupport.h"
 #include "LayoutInvariants.h"
+#include "ui/html/HtmlLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // Shared by the tests and the fuzz target of the markup renderer.
 
-#include "HtmlLayout.h"
+#include "ui/html/HtmlLayout.h"
 
 #include <QColor>
 #include <QFont>

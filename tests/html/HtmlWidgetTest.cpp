@@ -1,9 +1,9 @@
 // The label widgets drawn on the offscreen platform: what matters is visible
 // in their pixels.
 
-#include "HtmlLabel.h"
 #include "HtmlTestSupport.h"
-#include "ReflectionLabel.h"
+#include "ui/html/HtmlLabel.h"
+#include "ui/html/ReflectionLabel.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // Properties every layout must have, whatever the markup: used by the
 // randomized test and by the fuzz target.
 
-#include "HtmlLayout.h"
+#include "ui/html/HtmlLayout.h"
 
 #include <QString>
 

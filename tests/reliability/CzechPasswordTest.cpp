@@ -8,9 +8,9 @@
 #include "PrivateServer.h"
 #include "TestDatabase.h"
 
-#include "ConnectionSettings.h"
-#include "Database.h"
-#include "EngineError.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "settings/ConnectionSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 // their source, and no text anywhere in the hotel has bytes it did not have
 // before. The bytes are read as stored, unconverted.
 
-#include "FullUpdateRun.h"
-#include "QueryCursor.h"
 #include "RunSupport.h"
-#include "StayingGuestStatements.h"
-#include "StayingGuests.h"
 #include "StoredText.h"
 #include "TestDatabase.h"
+#include "db/QueryCursor.h"
+#include "update/FullUpdateRun.h"
+#include "update/StayingGuestStatements.h"
+#include "update/StayingGuests.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // connection counts as failed, every statement of every procedure is logged
 // with that error and never sent, and not a row or an object changes.
 
-#include "QueryCursor.h"
 #include "RunSupport.h"
-#include "StayingGuests.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
-#include "UpdateSession.h"
+#include "db/QueryCursor.h"
+#include "update/StayingGuests.h"
+#include "update/UpdateSession.h"
 
-#include "EngineError.h"
+#include "db/EngineError.h"
 
 #include <gtest/gtest.h>
 

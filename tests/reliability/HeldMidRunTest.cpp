@@ -7,11 +7,11 @@
 #include "RunSupport.h"
 #include "TestDatabase.h"
 
-#include "RateUpdates.h"
 #include "RecordingView.h"
-#include "RunLog.h"
-#include "RunOutcome.h"
-#include "UpdateSession.h"
+#include "db/RunLog.h"
+#include "update/RateUpdates.h"
+#include "update/RunOutcome.h"
+#include "update/UpdateSession.h"
 
 #include <gtest/gtest.h>
 

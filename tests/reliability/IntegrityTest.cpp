@@ -6,15 +6,15 @@
 // The run takes the sample hotel, or any hotel database given in the
 // environment variable VLH_INTEGRITY_DATABASE (a copy is worked on).
 
-#include "FullUpdateRun.h"
 #include "HotelRows.h"
 #include "LogHook.h"
-#include "QueryCursor.h"
 #include "RunSupport.h"
-#include "StayingGuestStatements.h"
-#include "StayingGuests.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
+#include "db/QueryCursor.h"
+#include "update/FullUpdateRun.h"
+#include "update/StayingGuestStatements.h"
+#include "update/StayingGuests.h"
 
 #include <gtest/gtest.h>
 

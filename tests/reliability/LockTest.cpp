@@ -5,18 +5,18 @@
 // A row held while the stay is charged ends step 7 instead, as its "~FAIL~"
 // is no account number; nothing of that charge stays either.
 
-#include "FullUpdateRun.h"
 #include "HotelRows.h"
-#include "IntegerText.h"
 #include "LogHook.h"
-#include "QueryCursor.h"
 #include "RunSupport.h"
-#include "StayingGuestStatements.h"
-#include "StayingGuests.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
+#include "db/QueryCursor.h"
+#include "update/FullUpdateRun.h"
+#include "update/IntegerText.h"
+#include "update/StayingGuestStatements.h"
+#include "update/StayingGuests.h"
 
-#include "Statement.h"
+#include "db/Statement.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // the database work goes on as if it had been written, and logging resumes
 // by itself once writing works again.
 
-#include "FullUpdateRun.h"
-#include "QueryCursor.h"
 #include "RunSupport.h"
 #include "TestDatabase.h"
+#include "db/QueryCursor.h"
+#include "update/FullUpdateRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LogText.h"
-#include "RunLog.h"
+#include "db/RunLog.h"
 
 #include <QFile>
 

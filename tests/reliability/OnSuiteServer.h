@@ -3,14 +3,14 @@
 #include "PrivateServer.h"
 #include "ServerQueries.h"
 
-#include "ConnectionSettings.h"
-#include "Database.h"
-#include "EngineError.h"
-#include "FbApi.h"
-#include "RunLog.h"
-#include "Statement.h"
-#include "StatementRunner.h"
 #include "TestDatabase.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/FbApi.h"
+#include "db/RunLog.h"
+#include "db/Statement.h"
+#include "db/StatementRunner.h"
+#include "settings/ConnectionSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
 
-#include "OtherAttachmentsCheck.h"
-#include "StayingGuests.h"
-#include "UpdateSession.h"
+#include "update/OtherAttachmentsCheck.h"
+#include "update/StayingGuests.h"
+#include "update/UpdateSession.h"
 
 #include <gtest/gtest.h>
 

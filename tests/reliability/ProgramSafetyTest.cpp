@@ -14,10 +14,10 @@
 #include "TestDatabase.h"
 #include "Workstation.h"
 
-#include "FbApi.h"
-#include "RunRecord.h"
-#include "Statement.h"
-#include "UpdateLock.h"
+#include "db/FbApi.h"
+#include "db/Statement.h"
+#include "update/RunRecord.h"
+#include "update/UpdateLock.h"
 
 #include <gtest/gtest.h>
 

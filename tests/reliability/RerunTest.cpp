@@ -5,15 +5,15 @@
 // run, how it ended and how many statements it sent; a run stopped by a
 // signal and a run killed outright are recorded as such.
 
-#include "ReadOnlyQueries.h"
-#include "RunInterrupt.h"
-#include "RunRecord.h"
 #include "RunSupport.h"
-#include "StayingGuests.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
-#include "UnattendedRun.h"
-#include "UpdateSession.h"
+#include "db/ReadOnlyQueries.h"
+#include "process/RunInterrupt.h"
+#include "update/RunRecord.h"
+#include "update/StayingGuests.h"
+#include "update/UnattendedRun.h"
+#include "update/UpdateSession.h"
 
 #include <gtest/gtest.h>
 

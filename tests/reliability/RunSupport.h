@@ -1,13 +1,13 @@
 #pragma once
 
-#include "FullUpdateRun.h"
 #include "LogHook.h"
 #include "LogText.h"
-#include "QueryCursor.h"
 #include "RecordingView.h"
-#include "StayingGuestStatements.h"
-#include "StayingGuests.h"
 #include "TestDatabase.h"
+#include "db/QueryCursor.h"
+#include "update/FullUpdateRun.h"
+#include "update/StayingGuestStatements.h"
+#include "update/StayingGuests.h"
 
 #include <QString>
 #include <QStringList>

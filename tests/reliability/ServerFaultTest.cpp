@@ -2,17 +2,17 @@
 // server that takes the TCP connection and never answers, and a login that
 // the server refuses.
 
-#include "FullUpdateRun.h"
 #include "OnSuiteServer.h"
-#include "QueryCursor.h"
 #include "RunSupport.h"
 #include "SilentListener.h"
-#include "StayingGuestStatements.h"
-#include "StayingGuests.h"
 #include "TestDatabase.h"
 #include "Workstation.h"
+#include "db/QueryCursor.h"
+#include "update/FullUpdateRun.h"
+#include "update/StayingGuestStatements.h"
+#include "update/StayingGuests.h"
 
-#include "EngineError.h"
+#include "db/EngineError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "ServerQueries.h"
 
-#include "Database.h"
-#include "EngineError.h"
-#include "FbApi.h"
-#include "FieldText.h"
-#include "RunLog.h"
-#include "Statement.h"
-#include "StatementRunner.h"
 #include "TestDatabase.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/FbApi.h"
+#include "db/FieldText.h"
+#include "db/RunLog.h"
+#include "db/Statement.h"
+#include "db/StatementRunner.h"
 
 QString valueThrough(const ConnectionSettings& settings, const QString& logPath,
                      const QString& sql) {

@@ -3,15 +3,15 @@
 // bits. The step raises the conversion error "'%s' is not a valid integer
 // value" with the server's text, and nothing else happens after it.
 
-#include "FullUpdateRun.h"
-#include "IntegerText.h"
-#include "QueryCursor.h"
 #include "RunSupport.h"
-#include "StayingGuestStatements.h"
-#include "StayingGuests.h"
 #include "TestDatabase.h"
+#include "db/QueryCursor.h"
+#include "update/FullUpdateRun.h"
+#include "update/IntegerText.h"
+#include "update/StayingGuestStatements.h"
+#include "update/StayingGuests.h"
 
-#include "EngineError.h"
+#include "db/EngineError.h"
 
 #include <gtest/gtest.h>
 

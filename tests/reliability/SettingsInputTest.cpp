@@ -4,11 +4,11 @@
 // file's place. The settings are read without a crash or a hang and give what
 // the README documents.
 
-#include "AliasFile.h"
-#include "ConnectionSettings.h"
-#include "IniFile.h"
+#include "settings/AliasFile.h"
+#include "settings/ConnectionSettings.h"
+#include "settings/IniFile.h"
 
-#include "BuildSettings.h"
+#include "settings/BuildSettings.h"
 
 #include <gtest/gtest.h>
 

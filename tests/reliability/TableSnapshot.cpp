@@ -1,12 +1,12 @@
 #include "TableSnapshot.h"
 
-#include "Database.h"
-#include "EngineError.h"
-#include "FbApi.h"
-#include "FieldText.h"
-#include "RunRecord.h"
-#include "Statement.h"
-#include "UpdateLock.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/FbApi.h"
+#include "db/FieldText.h"
+#include "db/Statement.h"
+#include "update/RunRecord.h"
+#include "update/UpdateLock.h"
 
 #include <cstring>
 

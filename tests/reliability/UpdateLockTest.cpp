@@ -6,13 +6,13 @@
 #include "OnSuiteServer.h"
 #include "TestDatabase.h"
 
-#include "EngineError.h"
 #include "RecordingView.h"
-#include "RunRecord.h"
 #include "ServerQueries.h"
-#include "Statement.h"
-#include "UpdateLock.h"
-#include "UpdateSession.h"
+#include "db/EngineError.h"
+#include "db/Statement.h"
+#include "update/RunRecord.h"
+#include "update/UpdateLock.h"
+#include "update/UpdateSession.h"
 
 #include <gtest/gtest.h>
 

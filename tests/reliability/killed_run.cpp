@@ -3,8 +3,8 @@
 // Usage: killed_run DATABASE-FILE LOG-FILE
 
 #include "RecordingView.h"
-#include "RunLog.h"
-#include "UpdateSession.h"
+#include "db/RunLog.h"
+#include "update/UpdateSession.h"
 
 #include <cstdio>
 #include <unistd.h>

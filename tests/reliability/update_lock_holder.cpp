@@ -2,9 +2,9 @@
 // other run, on another workstation, that the lock tests meet.
 // Usage: update_lock_holder CONNECTION-STRING PASSWORD
 
-#include "Database.h"
-#include "EngineError.h"
-#include "UpdateLock.h"
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "update/UpdateLock.h"
 
 #include <cstdio>
 #include <unistd.h>

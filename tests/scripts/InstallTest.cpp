@@ -1,6 +1,6 @@
 #include "ScriptsFixture.h"
 
-#include "ServerScripts.h"
+#include "sql/ServerScripts.h"
 
 #include <gtest/gtest.h>
 

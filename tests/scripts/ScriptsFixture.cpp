@@ -1,10 +1,10 @@
 #include "ScriptsFixture.h"
 
-#include "EngineError.h"
-#include "FbApi.h"
-#include "FieldText.h"
-#include "ServerScripts.h"
-#include "Statement.h"
+#include "db/EngineError.h"
+#include "db/FbApi.h"
+#include "db/FieldText.h"
+#include "db/Statement.h"
+#include "sql/ServerScripts.h"
 
 #include <cstring>
 

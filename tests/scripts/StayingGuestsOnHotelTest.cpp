@@ -1,9 +1,9 @@
 #include "ScriptsFixture.h"
 
-#include "QueryCursor.h"
 #include "RecordingView.h"
-#include "StayingGuestStatements.h"
-#include "StayingGuests.h"
+#include "db/QueryCursor.h"
+#include "update/StayingGuestStatements.h"
+#include "update/StayingGuests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateView.h"
+#include "update/UpdateView.h"
 
 #include <QStringList>
 

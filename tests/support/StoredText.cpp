@@ -1,6 +1,6 @@
 #include "StoredText.h"
 
-#include "FbApi.h"
+#include "db/FbApi.h"
 
 #include <QStringList>
 

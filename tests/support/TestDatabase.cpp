@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
-#include "FbApi.h"
-#include "Statement.h"
+#include "db/FbApi.h"
+#include "db/Statement.h"
 
 #include <gtest/gtest.h>
 

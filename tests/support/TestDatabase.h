@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Database.h"
 #include "LogText.h"
-#include "RunLog.h"
-#include "StatementRunner.h"
+#include "db/Database.h"
+#include "db/RunLog.h"
+#include "db/StatementRunner.h"
 
 #include <gtest/gtest.h>
 

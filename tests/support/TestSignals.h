@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RunInterrupt.h"
-#include "SignalWatcher.h"
+#include "process/RunInterrupt.h"
+#include "process/SignalWatcher.h"
 
 #include <atomic>
 

@@ -1,18 +1,18 @@
-#include "MainWindow.h"
+#include "ui/MainWindow.h"
 #include "ModalWatcher.h"
-#include "NoticeTexts.h"
 #include "ProgramWindow.h"
-#include "QueryCursor.h"
 #include "RecordingMessages.h"
-#include "ServerScripts.h"
 #include "TestDatabase.h"
-#include "UpdateLock.h"
-#include "UpdateSession.h"
+#include "db/QueryCursor.h"
+#include "sql/ServerScripts.h"
+#include "ui/NoticeTexts.h"
+#include "update/UpdateLock.h"
+#include "update/UpdateSession.h"
 
-#include "CircularProgress.h"
-#include "GlowButton.h"
-#include "OfficeRadioGroup.h"
-#include "SmoothProgressBar.h"
+#include "ui/widgets/CircularProgress.h"
+#include "ui/widgets/GlowButton.h"
+#include "ui/widgets/OfficeRadioGroup.h"
+#include "ui/widgets/SmoothProgressBar.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "ModalWatcher.h"
-#include "NoticeDialog.h"
-#include "NoticeTexts.h"
-#include "UiFont.h"
-#include "UnattendedView.h"
+#include "ui/NoticeDialog.h"
+#include "ui/NoticeTexts.h"
+#include "ui/UiFont.h"
+#include "update/UnattendedView.h"
 
-#include "GlowButton.h"
-#include "HtmlLabel.h"
+#include "ui/html/HtmlLabel.h"
+#include "ui/widgets/GlowButton.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,21 +1,21 @@
 // The box of other attachments in the real window, against a private server
 // with another client attached through it.
 
-#include "MainWindow.h"
 #include "ModalWatcher.h"
-#include "NoticeTexts.h"
-#include "OtherAttachmentsBox.h"
-#include "OtherAttachmentsCheck.h"
 #include "PrivateServer.h"
 #include "ProgramWindow.h"
 #include "RecordingMessages.h"
-#include "Statement.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
+#include "db/Statement.h"
+#include "ui/MainWindow.h"
+#include "ui/NoticeTexts.h"
+#include "ui/OtherAttachmentsBox.h"
+#include "update/OtherAttachmentsCheck.h"
 
-#include "CircularProgress.h"
-#include "GlowButton.h"
-#include "OfficeRadioGroup.h"
+#include "ui/widgets/CircularProgress.h"
+#include "ui/widgets/GlowButton.h"
+#include "ui/widgets/OfficeRadioGroup.h"
 
 #include <QFile>
 #include <QFileInfo>

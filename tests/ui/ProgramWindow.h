@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MainWindow.h"
-#include "SessionStart.h"
-#include "UpdateSession.h"
+#include "program/SessionStart.h"
+#include "ui/MainWindow.h"
+#include "update/UpdateSession.h"
 
 #include <memory>
 

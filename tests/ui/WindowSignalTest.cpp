@@ -3,14 +3,14 @@
 // progress, as the window's close box is. Real signals to this process, whose
 // main installs the program's signal handling before anything else.
 
-#include "Interrupts.h"
-#include "MainWindow.h"
 #include "ModalWatcher.h"
 #include "ProgramWindow.h"
 #include "RecordingMessages.h"
-#include "RunLog.h"
 #include "TestDatabase.h"
 #include "TestSignals.h"
+#include "db/RunLog.h"
+#include "program/Interrupts.h"
+#include "ui/MainWindow.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
-#include "FullUpdateRun.h"
+#include "update/FullUpdateRun.h"
 
-#include "QueryCursor.h"
 #include "RecordingView.h"
-#include "RunInterrupt.h"
-#include "ServerScripts.h"
 #include "TestDatabase.h"
+#include "db/QueryCursor.h"
+#include "process/RunInterrupt.h"
+#include "sql/ServerScripts.h"
 
 #include <gtest/gtest.h>
 

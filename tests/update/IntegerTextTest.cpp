@@ -1,4 +1,4 @@
-#include "IntegerText.h"
+#include "update/IntegerText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RateUpdates.h"
+#include "update/RateUpdates.h"
 
 #include "TestDatabase.h"
 

@@ -1,6 +1,6 @@
-#include "RunOutcome.h"
-#include "RunLog.h"
-#include "UpdateLock.h"
+#include "update/RunOutcome.h"
+#include "db/RunLog.h"
+#include "update/UpdateLock.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // whatever any user of the update wrote into its row. Who may write the
 // record is tested with the update lock's table, whose rights it shares.
 
-#include "RunRecord.h"
+#include "update/RunRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "StayingGuests.h"
-#include "StayingGuestStatements.h"
+#include "update/StayingGuests.h"
+#include "update/StayingGuestStatements.h"
 
-#include "IntegerText.h"
-#include "QueryCursor.h"
 #include "RecordingView.h"
 #include "TestDatabase.h"
+#include "db/QueryCursor.h"
+#include "update/IntegerText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "StockAndBanquetsUpdate.h"
+#include "update/StockAndBanquetsUpdate.h"
 
 #include "RecordingView.h"
 #include "TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "CircularProgress.h"
+#include "ui/widgets/CircularProgress.h"
 #include "Pixels.h"
 
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "OfficeRadioGroup.h"
+#include "ui/widgets/OfficeRadioGroup.h"
 #include "Pixels.h"
 
 #include <QRadioButton>

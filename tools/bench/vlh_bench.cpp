@@ -14,15 +14,15 @@
 // step 6 sends them). Prints one line of key=value figures; the exit code is
 // 0 when the procedure ran without an engine error, 1 otherwise.
 
-#include "Database.h"
-#include "QueryCursor.h"
-#include "RunLog.h"
-#include "ServerScripts.h"
-#include "StatementRunner.h"
-#include "StayingGuestStatements.h"
-#include "StayingGuests.h"
-#include "UnattendedView.h"
-#include "UpdateContext.h"
+#include "db/Database.h"
+#include "db/QueryCursor.h"
+#include "db/RunLog.h"
+#include "db/StatementRunner.h"
+#include "sql/ServerScripts.h"
+#include "update/StayingGuestStatements.h"
+#include "update/StayingGuests.h"
+#include "update/UnattendedView.h"
+#include "update/UpdateContext.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -10,11 +10,11 @@
 // Prints one line of key=value figures in milliseconds; exit code 0 when the
 // window reports "Database connect OK".
 
-#include "MainWindow.h"
-#include "Messages.h"
-#include "RunLog.h"
-#include "SessionStart.h"
-#include "UpdateSession.h"
+#include "db/RunLog.h"
+#include "program/SessionStart.h"
+#include "ui/MainWindow.h"
+#include "ui/Messages.h"
+#include "update/UpdateSession.h"
 
 #include <QApplication>
 #include <QLabel>

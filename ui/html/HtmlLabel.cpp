@@ -1,6 +1,6 @@
-#include "HtmlLabel.h"
+#include "ui/html/HtmlLabel.h"
 
-#include "HtmlPaint.h"
+#include "ui/html/HtmlPaint.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HtmlLayout.h"
+#include "ui/html/HtmlLayout.h"
 
 #include <QColor>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "HtmlLayout.h"
+#include "ui/html/HtmlLayout.h"
 
 #include <algorithm>
 

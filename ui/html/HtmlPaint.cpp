@@ -1,4 +1,4 @@
-#include "HtmlPaint.h"
+#include "ui/html/HtmlPaint.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
-#include "ReflectionLabel.h"
+#include "ui/html/ReflectionLabel.h"
 
-#include "HtmlPaint.h"
+#include "ui/html/HtmlPaint.h"
 
 #include <QImage>
 #include <QLinearGradient>

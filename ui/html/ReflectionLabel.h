@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HtmlLabel.h"
+#include "ui/html/HtmlLabel.h"
 
 namespace vlh {
 

@@ -1,4 +1,4 @@
-#include "CircularProgress.h"
+#include "ui/widgets/CircularProgress.h"
 
 #include <QEvent>
 #include <QPainter>

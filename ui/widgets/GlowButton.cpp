@@ -1,4 +1,4 @@
-#include "GlowButton.h"
+#include "ui/widgets/GlowButton.h"
 
 #include <QEnterEvent>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "SmoothProgressBar.h"
+#include "ui/widgets/SmoothProgressBar.h"
 
 #include <QPainter>
 

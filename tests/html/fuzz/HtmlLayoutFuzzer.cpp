@@ -3,9 +3,9 @@
 // rest is the text. Any crash, hang, sanitizer report or broken invariant is a
 // finding.
 
-#include "HtmlLayout.h"
 #include "HtmlTestSupport.h"
 #include "LayoutInvariants.h"
+#include "ui/html/HtmlLayout.h"
 
 #include <cstdint>
 #include <cstdio>

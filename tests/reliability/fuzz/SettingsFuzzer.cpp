@@ -4,8 +4,8 @@
 // break inside; a result that depends on which line end the file uses; an
 // alias entry that is empty or keeps its comment.
 
-#include "AliasFile.h"
-#include "IniFile.h"
+#include "settings/AliasFile.h"
+#include "settings/IniFile.h"
 
 #include <QByteArray>
 #include <QString>
