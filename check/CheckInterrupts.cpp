@@ -50,6 +50,11 @@ void endForSignal(int signal) {
             message += QStringLiteral(" Záloha %1 je zapsána, ale obnovou ověřena nebyla.")
                            .arg(partial.file);
             left << partial.file;
+        } else if (partial.kind == RemovedOnInterrupt::Kind::Finished) {
+            if (QFile::exists(partial.file)) {
+                message += QStringLiteral(" Soubor %1 je dokončený a zůstává.").arg(partial.file);
+                left << partial.file;
+            }
         } else if (!partial.local) {
             message += QStringLiteral(" Server může soubor %1 ještě dopsat; smažte jej.")
                            .arg(partial.file);

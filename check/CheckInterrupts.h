@@ -27,11 +27,13 @@ void endCheckCommandForSignal(int signal);
 // While one exists, a signal removes file when it is on this machine (local)
 // or names it in its message when a server writes it: the server may still
 // finish it after this program has ended. A written backup whose check a
-// signal stops (Unchecked) is not removed but named as unchecked. Each file
-// named is listed in "left_behind" of the JSON message too.
+// signal stops (Unchecked) is not removed but named as unchecked; a finished
+// file that stays (Finished: a backup not to be checked, its counts file) is
+// named as left. Each file named is listed in "left_behind" of the JSON
+// message too.
 class RemovedOnInterrupt {
   public:
-    enum class Kind { Unfinished, Unchecked };
+    enum class Kind { Unfinished, Unchecked, Finished };
     RemovedOnInterrupt(const QString& file, bool local, Kind kind = Kind::Unfinished);
     ~RemovedOnInterrupt();
     RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+// The restore's option that a message names when it withholds the
+// deployment commands.
+inline constexpr char OtherDatabaseOption[] = "--other-database";
+
 // What the program was asked to do. The options may stand anywhere after the
 // command.
 struct CommandLine {
@@ -10,6 +14,9 @@ struct CommandLine {
     Command command = Command::None;
     bool json = false;
     bool check = false;    // backup --check
+    // restore --other-database: deployment commands for the connection's
+    // database even when the backup is not of it (or cannot be shown to be)
+    bool otherDatabase = false;
     QString backupFile;    // backup FILE (empty for the default name), restore FILE
     QString restoreTarget; // restore TARGET; empty for the default name
     QString error;         // bad usage: what is wrong (Czech)
