@@ -207,12 +207,15 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     // backup in turn, the lock keeps an update from starting under it. On a
     // database no update has run on there is no lock to look at, and the
     // backup makes none.
+    // A read-only database no update can change, nor can anyone take its
+    // lock: it is backed up without one, as gbak does.
     std::optional<UpdateLock> updateLock;
     {
         ReadOnlyQueries queries(database);
         if (queries.number(QStringLiteral("select count(*) from RDB$RELATIONS where "
                                           "RDB$RELATION_NAME = '%1'")
-                               .arg(QLatin1String(UpdateLock::TableName))) > 0)
+                               .arg(QLatin1String(UpdateLock::TableName))) > 0 &&
+            queries.number(QStringLiteral("select MON$READ_ONLY from MON$DATABASE")) == 0)
             updateLock.emplace(database, LockWaitSeconds);
     }
     if (updateLock) {

@@ -125,6 +125,22 @@ TEST_F(BackupFiles, BackupAndCountsAreNoMoreReadableThanTheDatabase) {
     }
 }
 
+// A read-only database that has the update's lock table (an update ran on
+// it) is backed up as gbak backs it up: no update can run on it, so no lock
+// is taken, and nothing is written to it.
+TEST_F(BackupFiles, AReadOnlyDatabaseWithTheLockTableIsBackedUp) {
+    fullRun();
+    db_.close();
+    setDatabaseReadOnly(dbPath(), true);
+    const QString backup = dir_.filePath(QStringLiteral("readonly.fbk"));
+    const CheckRun run = check({QStringLiteral("backup"), backup});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_GT(QFileInfo(backup).size(), 0);
+    setDatabaseReadOnly(dbPath(), false);
+    const CheckRun restore = check({QStringLiteral("restore"), backup});
+    EXPECT_EQ(restore.exitCode, 0) << restore.out.toStdString() << restore.err.toStdString();
+}
+
 // A name whose bytes are not UTF-8 is refused by the program as the operator
 // runs it, before anything is made.
 TEST_F(BackupFiles, ANameThatIsNotUtf8IsRefused) {
