@@ -1,6 +1,7 @@
 #include "backup/Backup.h"
 
 #include "backup/BackupCounts.h"
+#include "backup/FilePaths.h"
 #include "backup/PartialFiles.h"
 #include "backup/Progress.h"
 #include "backup/RestoreService.h"
@@ -9,6 +10,7 @@
 #include "db/Database.h"
 #include "db/EngineError.h"
 #include "db/ReadOnlyQueries.h"
+#include "inspect/DatabaseIdentity.h"
 #include "inspect/DatabaseState.h"
 #include "inspect/ServerFacts.h"
 #include "inspect/TableCounts.h"
@@ -24,6 +26,8 @@
 #include <QSet>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,8 +75,6 @@ void checkByRestore(Database& database, const QMap<QString, RowsAroundBackup>& r
     QElapsedTimer timer;
     timer.start();
     result.checked = true;
-    // Until the check has ended, a signal names the backup as unchecked.
-    const RemovedOnInterrupt unchecked(result.file, false, RemovedOnInterrupt::Kind::Unchecked);
     std::optional<RestoreTarget> scratch;
     takeScratchName(scratch, result.file, database);
     try {
@@ -139,6 +141,37 @@ Finding rowCountFinding(const QString& table, const RowsAroundBackup& database,
                 .arg(restored)};
 }
 
+// The permission bits of a file (0600 when it cannot be looked at: then
+// only the owner).
+unsigned fileMode(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0600;
+    return unsigned(st.st_mode) & 0666;
+}
+
+// Takes away from the file every permission bit that mode has not.
+void narrowMode(const QString& path, unsigned mode) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::chmod(name.constData(), mode_t(st.st_mode & mode & 07777));
+}
+
+// A umask that lets a file made meanwhile have at most mode.
+class UmaskAtMost {
+  public:
+    explicit UmaskAtMost(unsigned mode) : previous_(::umask(mode_t(~mode & 0777))) {
+        ::umask(mode_t((~mode & 0777) | previous_));
+    }
+    ~UmaskAtMost() { ::umask(previous_); }
+    UmaskAtMost(const UmaskAtMost&) = delete;
+    UmaskAtMost& operator=(const UmaskAtMost&) = delete;
+
+  private:
+    mode_t previous_;
+};
+
 } // namespace
 
 void compareRowCounts(const QMap<QString, RowsAroundBackup>& database,
@@ -174,12 +207,15 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     // backup in turn, the lock keeps an update from starting under it. On a
     // database no update has run on there is no lock to look at, and the
     // backup makes none.
+    // A read-only database no update can change, nor can anyone take its
+    // lock: it is backed up without one, as gbak does.
     std::optional<UpdateLock> updateLock;
     {
         ReadOnlyQueries queries(database);
         if (queries.number(QStringLiteral("select count(*) from RDB$RELATIONS where "
                                           "RDB$RELATION_NAME = '%1'")
-                               .arg(QLatin1String(UpdateLock::TableName))) > 0)
+                               .arg(QLatin1String(UpdateLock::TableName))) > 0 &&
+            queries.number(QStringLiteral("select MON$READ_ONLY from MON$DATABASE")) == 0)
             updateLock.emplace(database, LockWaitSeconds);
     }
     if (updateLock) {
@@ -203,6 +239,9 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     {
         ReadOnlyQueries queries(database);
         result.database = ServerFacts::read(queries).databaseFile;
+        counts.source =
+            database.withAttachment([&] { return readDatabaseIdentity(database.attachment()); });
+        result.source = counts.source;
         tables = userTables(queries);
         if (options.check) {
             rowsBefore = rowCounts(queries, tables);
@@ -219,10 +258,22 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     result.file = options.file.isEmpty()
                       ? defaultBackupFile(result.database, QDateTime::currentDateTime())
                       : options.file;
+    {
+        QString error;
+        const QString path = pathForServer(connection, result.file, &error);
+        if (!error.isEmpty()) {
+            result.error = QStringLiteral("Zálohu nelze zapsat: ") + error;
+            return result;
+        }
+        result.file = path;
+    }
     if (filesHere) {
         const QFileInfo target(result.file);
-        if (local)
-            result.file = target.absoluteFilePath();
+        for (const QString& file : {result.file, backupCountsFile(result.file)})
+            if (const QString link = linkRefusal(file); !link.isEmpty()) {
+                result.error = QStringLiteral("Zálohu nelze zapsat: ") + link;
+                return result;
+            }
         const QFileInfo folder(target.absolutePath());
         if (!folder.isDir()) {
             result.error = QStringLiteral("Zálohu nelze zapsat do %1: složka %2 neexistuje.")
@@ -236,6 +287,16 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
             return result;
         }
     }
+
+    // The backup holds all that the database does: nobody may read it who
+    // may not read the database. The file is made under a umask that allows
+    // no more than the database's file does (the embedded engine makes it
+    // in this process), and narrowed to that once written (a server of this
+    // computer makes it itself).
+    const unsigned databaseMode = filesHere ? fileMode(result.database) : 0600;
+    std::optional<UmaskAtMost> narrowed;
+    if (local)
+        narrowed.emplace(databaseMode);
 
     QElapsedTimer timer;
     timer.start();
@@ -277,8 +338,17 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
         }
         return result;
     }
+    narrowed.reset();
+    if (filesHere)
+        narrowMode(result.file, databaseMode);
     result.seconds = double(timer.elapsed()) / 1000.0;
     result.written = true;
+    // From here on a signal leaves a finished backup, and names it: as not
+    // checked when the check is to come (the second count is part of it).
+    const RemovedOnInterrupt finished(result.file, local,
+                                      options.check ? RemovedOnInterrupt::Kind::Unchecked
+                                                    : RemovedOnInterrupt::Kind::Finished);
+    std::optional<RemovedOnInterrupt> countsKept;
     result.size = local ? QFileInfo(result.file).size() : bytes.toLongLong();
 
     for (const QString& table : tablesWritten)
@@ -287,9 +357,20 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
     counts.made = QDateTime::currentDateTime().toString(Qt::ISODate);
     if (filesHere) {
         const QString countsFile = backupCountsFile(QFileInfo(result.file).absoluteFilePath());
-        result.countsMissing = writeBackupCounts(countsFile, counts);
-        if (result.countsMissing.isEmpty())
+        // What the restore will compare the backup with: the file as it is
+        // now, read back whole, not the size the server said it wrote.
+        if (const std::optional<FileDigest> digest = digestOf(result.file, &result.countsMissing)) {
+            counts.backupName = QFileInfo(result.file).fileName();
+            counts.backupSize = digest->size;
+            counts.backupSha256 = digest->sha256;
+            result.size = digest->size;
+            result.sha256 = digest->sha256;
+            result.countsMissing = writeBackupCounts(countsFile, counts, databaseMode);
+        }
+        if (result.countsMissing.isEmpty()) {
             result.countsFile = countsFile;
+            countsKept.emplace(countsFile, true, RemovedOnInterrupt::Kind::Finished);
+        }
     } else {
         result.countsMissing = QStringLiteral("Počty řádků se zálohou neputují: záloha je na "
                                               "serveru jiného počítače, kam program nevidí.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inspect/DatabaseIdentity.h"
 #include "inspect/Finding.h"
 
 #include <QDateTime>
@@ -26,6 +27,8 @@ struct BackupResult {
     // No backup was taken because a run of the update holds the database.
     bool heldByUpdate = false;
     std::int64_t size = 0;
+    QString sha256;          // of the backup as written, where this computer sees it
+    DatabaseIdentity source; // the database backed up
     double seconds = 0;
     // The rows the backup wrote of each table, as its verbose output said.
     QMap<QString, std::int64_t> rowsWritten;

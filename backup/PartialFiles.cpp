@@ -36,6 +36,12 @@ LeftBehind settleForSignal() {
             left.message += QStringLiteral(" Záloha %1 je zapsána, ale obnovou ověřena nebyla.")
                                 .arg(partial.file);
             left.files << partial.file;
+        } else if (partial.kind == RemovedOnInterrupt::Kind::Finished) {
+            if (QFile::exists(partial.file)) {
+                left.message +=
+                    QStringLiteral(" Soubor %1 je dokončený a zůstává.").arg(partial.file);
+                left.files << partial.file;
+            }
         } else if (!partial.local) {
             left.message += QStringLiteral(" Server může soubor %1 ještě dopsat; smažte jej.")
                                 .arg(partial.file);

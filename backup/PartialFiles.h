@@ -10,10 +10,12 @@
 // still finish it), a written backup whose check was stopped is named as
 // unchecked.
 //
-// While one exists, its file is on the list that settleForSignal works on.
+// While one exists, its file is on the list that settleForSignal works on. A
+// finished file that stays (Finished: a backup not to be checked, its counts
+// file) is named as left.
 class RemovedOnInterrupt {
   public:
-    enum class Kind { Unfinished, Unchecked };
+    enum class Kind { Unfinished, Unchecked, Finished };
     RemovedOnInterrupt(const QString& file, bool local, Kind kind = Kind::Unfinished);
     ~RemovedOnInterrupt();
     RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;

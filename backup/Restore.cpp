@@ -1,6 +1,7 @@
 #include "backup/Restore.h"
 
 #include "backup/BackupCounts.h"
+#include "backup/FilePaths.h"
 #include "backup/Progress.h"
 #include "backup/RestorePlacement.h"
 #include "backup/RestoreService.h"
@@ -8,12 +9,15 @@
 #include "backup/ServiceOutput.h"
 #include "db/Database.h"
 #include "db/EngineError.h"
+#include "db/OtherAttachments.h"
 #include "db/ReadOnlyQueries.h"
 #include "inspect/RequiredObjects.h"
 #include "inspect/TableCounts.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSysInfo>
 
 namespace {
 
@@ -46,11 +50,13 @@ bool refusedAsExisting(const EngineError& error) {
 }
 
 // What can be known of the target before the restore, on this computer:
-// the backup is there, the target is not, its folder is. An error, or
-// nothing.
+// the backup is there, the target is not (not even a link to nowhere), its
+// folder is. An error, or nothing.
 QString localTargetError(const RestoreResult& result) {
     if (!QFileInfo(result.file).isFile())
         return QStringLiteral("Záloha %1 neexistuje.").arg(result.file);
+    if (const QString link = linkRefusal(result.target); !link.isEmpty())
+        return QStringLiteral("Zálohu nelze obnovit: ") + link;
     const QFileInfo target(result.target);
     if (!QFileInfo(target.absolutePath()).isDir())
         return QStringLiteral("Zálohu nelze obnovit do %1: složka %2 neexistuje.")
@@ -120,11 +126,23 @@ void compareWithBackupCounts(const BackupCounts& counts, const RestoredDatabase&
 // The restore did not bring the whole backup back: nothing of it may be
 // used. The restored database goes (or is named for deletion), and the one
 // message says so, Firebird's own words last.
+enum class Blame { Backup, Counts };
+
 void refuse(RestoreResult& result, const RestoreTarget& target, const QStringList& details,
-            const QString& serverWords) {
-    QString message = QStringLiteral("Záloha %1 je neúplná nebo poškozená a nesmí se použít; "
-                                     "obnova ji celou nevrátila.")
-                          .arg(result.file);
+            const QString& serverWords, Blame blame = Blame::Backup) {
+    QString message =
+        blame == Blame::Backup
+            ? QStringLiteral("Záloha %1 je neúplná nebo poškozená a nesmí se použít; "
+                             "obnova ji celou nevrátila.")
+                  .arg(result.file)
+            // The backup is the one the counts were written for, byte for
+            // byte, and the restore says it gave back every row it counted:
+            // what does not fit is the record of counts.
+            : QStringLiteral("Počty řádků %1 nesouhlasí s tím, co obnova vrátila, ačkoli záloha %2 "
+                             "je beze změny (velikost i SHA-256 souhlasí) a obnova vrátila tolik "
+                             "řádků, kolik uvedla: záznam počtů byl pozměněn nebo nepatří k této "
+                             "záloze. Obnovenou databázi jím nelze ověřit a nesmí se použít.")
+                  .arg(result.countsFile, result.file);
     if (details.isEmpty() && serverWords.trimmed().isEmpty())
         message += QStringLiteral(" Obnova nedošla do konce zálohy.");
     if (!details.isEmpty())
@@ -142,10 +160,150 @@ void refuse(RestoreResult& result, const RestoreTarget& target, const QStringLis
     result.error = message;
 }
 
+// The backup as it is now against what its counts say was written: the
+// same size and SHA-256, or an error that says which side differs.
+QString backupChangedError(const QString& backupFile, const QString& countsFile,
+                           const BackupCounts& counts) {
+    QString why;
+    const std::optional<FileDigest> digest = digestOf(backupFile, &why);
+    if (!digest)
+        return why + QStringLiteral(" Bez ní ji počty %1 nemohou ověřit; obnova neproběhla.")
+                         .arg(countsFile);
+    if (digest->size == counts.backupSize && digest->sha256 == counts.backupSha256)
+        return {};
+    const QString sizes =
+        digest->size == counts.backupSize
+            ? QStringLiteral("stejně velká (%1 bajtů), ale má jiný otisk SHA-256").arg(digest->size)
+            : QStringLiteral("má %1 bajtů místo %2").arg(digest->size).arg(counts.backupSize);
+    // Under another name the counts may be another backup's, or this one's
+    // renamed with it and changed since: the message says both.
+    if (counts.backupName != QFileInfo(backupFile).fileName())
+        return QStringLiteral("Záloha %1 nesouhlasí se svými počty %2: je %3. Počty byly zapsány "
+                              "k záloze %4 (%5): jsou buď jiné zálohy, nebo se tato záloha od "
+                              "zálohování změnila. Nesmí se použít; obnova neproběhla.")
+            .arg(backupFile, countsFile, sizes, counts.backupName, counts.made);
+    return QStringLiteral("Záloha %1 se od zálohování změnila: je %2, než zapsaly počty %3 "
+                          "(zapsané %4). Je poškozená nebo přepsaná a nesmí se použít; obnova "
+                          "neproběhla.")
+        .arg(backupFile, sizes, countsFile, counts.made);
+}
+
+// The database's file as this program can name it for the server (a path
+// of this computer made absolute, a server's absolute path), or nothing
+// (an alias).
+QString databaseFolderFile(const QString& connection) {
+    const QString file = ServiceManager::fileOf(connection);
+    QString ignored;
+    if (!file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\')))
+        return {};
+    return pathForServer(connection, file, &ignored);
+}
+
+// On a server, why the restored file may not be put in place now: the
+// server keeps serving a file that is attached while it is renamed, so a
+// client still attached would go on working in the file kept aside (and
+// write there only). Empty when nobody else is attached; the attachments,
+// or that they cannot all be seen, otherwise.
+QString othersOnTheOldFile(const Database& database) {
+    Database hotel(database.settings(), database.connectionString());
+    hotel.setConnectTimeoutSeconds(database.connectTimeoutSeconds());
+    try {
+        ReadOnlyQueries queries(hotel);
+        QStringList others;
+        for (const OtherAttachment& other : readOtherAttachments(queries))
+            others << attachmentText(other);
+        if (!seesAllAttachments(queries))
+            others << attachmentsUnseenText(connectionUser(queries));
+        if (others.isEmpty())
+            return {};
+        return QStringLiteral(
+                   "K databázi jsou připojeni další (%1): server by po výměně souboru dál "
+                   "obsluhoval starý soubor a jejich zápisy by šly jen do odloženého "
+                   "souboru. Příkazy k nasazení proto nejsou vypsány; ukončete tyto "
+                   "programy (nebo databázi vypněte: gfix -shut full -force 0) a "
+                   "spusťte obnovu znovu.")
+            .arg(others.join(QStringLiteral("; ")));
+    } catch (const EngineError&) {
+        return {}; // the file is gone: nobody is attached to it
+    }
+}
+
+QString describedIdentity(const DatabaseIdentity& id) {
+    return QStringLiteral("%1 (vytvořená %2)").arg(id.where(), id.created);
+}
+
+// The connection's database now, opened only for its identity (one
+// information call); nothing when it cannot be opened, and why.
+std::optional<DatabaseIdentity> connectionDatabase(const Database& database, QString* why) {
+    Database hotel(database.settings(), database.connectionString());
+    hotel.setConnectTimeoutSeconds(database.connectTimeoutSeconds());
+    try {
+        hotel.open();
+        DatabaseIdentity id = readDatabaseIdentity(hotel.attachment());
+        hotel.close();
+        return id;
+    } catch (const EngineError& error) {
+        *why = error.message();
+        return std::nullopt;
+    }
+}
+
+// Why the backup cannot be shown to be of the connection's database, for a
+// message (Czech); empty when it is of it. What tells two hotels apart is
+// the file, as its server names it (host and path): hotels installed from
+// one empty database file share creation time and page size. The same file
+// created at another time is the hotel's database replaced since the backup
+// (a restore put in place): still this hotel's, and note says so.
+QString sourceMismatch(const std::optional<BackupCounts>& counts, const Database& database,
+                       RestoreResult& result, QString* note) {
+    if (!counts)
+        return QStringLiteral("U zálohy nejsou počty uložené při zálohování tímto programem, "
+                              "takže nelze poznat, ze které databáze je.");
+    result.source = counts->source;
+    QString why;
+    result.database = connectionDatabase(database, &why);
+    if (result.database) {
+        if (counts->source.site == result.database->site &&
+            counts->source.file == result.database->file) {
+            if (!counts->source.sameLineage(*result.database))
+                *note = QStringLiteral("Pozor: databáze %1 byla od zálohování vyměněna (dnes "
+                                       "vytvořená %2, při zálohování %3), nejspíš dřívější "
+                                       "obnovou.\n")
+                            .arg(result.database->where(), result.database->created,
+                                 counts->source.created);
+            return {};
+        }
+        return QStringLiteral("Záloha je z databáze %1, program je připojen k databázi %2; "
+                              "liší se: %3.")
+            .arg(describedIdentity(counts->source), describedIdentity(*result.database),
+                 identityDifference(counts->source, *result.database));
+    }
+    // The hotel's file is gone (the case a restore is most often for): the
+    // backup is of it when it names the same file of this computer.
+    const QString connection = database.connectionString();
+    if (ServiceManager::isLocal(connection)) {
+        const QString file =
+            QDir::cleanPath(QFileInfo(ServiceManager::fileOf(connection)).absoluteFilePath());
+        if (!QFileInfo::exists(file) && file == counts->source.file &&
+            counts->source.site == QSysInfo::machineHostName())
+            return {};
+    }
+    return QStringLiteral("Databázi připojení nelze otevřít (%1), takže nelze ověřit, že záloha "
+                          "z databáze %2 je z ní.")
+        .arg(why, describedIdentity(counts->source));
+}
+
 } // namespace
 
-QString defaultRestoreTarget(const QString& backupFile) {
-    return withoutBackupSuffix(backupFile) + QStringLiteral("-obnova.fdb");
+QString defaultRestoreTarget(const QString& backupFile, const QString& databaseFile) {
+    const auto folderLength = [](const QString& path) {
+        return qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+    };
+    const QString name = withoutBackupSuffix(backupFile) + QStringLiteral("-obnova.fdb");
+    const qsizetype databaseFolder = folderLength(databaseFile);
+    if (databaseFolder == 0)
+        return name;
+    return databaseFile.left(databaseFolder) + name.mid(folderLength(name));
 }
 
 void compareRestoredRows(const QMap<QString, std::int64_t>& reported,
@@ -165,14 +323,32 @@ RestoreResult runRestore(const Database& database, const RestoreOptions& options
     const QString& connection = database.connectionString();
     const bool local = ServiceManager::isLocal(connection);
     const bool filesHere = ServiceManager::filesAreHere(connection);
-    result.file = local ? QFileInfo(options.file).absoluteFilePath() : options.file;
-    result.target = options.target.isEmpty() ? defaultRestoreTarget(result.file) : options.target;
-    if (local) {
-        result.target = QFileInfo(result.target).absoluteFilePath();
-        result.error = localTargetError(result);
-        if (!result.error.isEmpty())
+    {
+        QString error;
+        result.file = pathForServer(connection, options.file, &error);
+        if (error.isEmpty())
+            result.target = pathForServer(
+                connection,
+                options.target.isEmpty()
+                    ? defaultRestoreTarget(result.file, databaseFolderFile(connection))
+                    : options.target,
+                &error);
+        if (!error.isEmpty()) {
+            result.file = options.file;
+            result.target = options.target;
+            result.error = QStringLiteral("Zálohu nelze obnovit: ") + error;
             return result;
+        }
     }
+    if (local)
+        result.error = localTargetError(result);
+    else if (filesHere)
+        // A server of this computer: the server itself says whether the
+        // target is there; a link there it would follow.
+        if (const QString link = linkRefusal(result.target); !link.isEmpty())
+            result.error = QStringLiteral("Zálohu nelze obnovit: ") + link;
+    if (!result.error.isEmpty())
+        return result;
     std::optional<BackupCounts> counts;
     if (filesHere) {
         QString countsError;
@@ -181,7 +357,16 @@ RestoreResult runRestore(const Database& database, const RestoreOptions& options
             result.error = countsError;
             return result;
         }
+        if (counts) {
+            result.error = backupChangedError(result.file, backupCountsFile(result.file), *counts);
+            if (!result.error.isEmpty())
+                return result;
+        }
     }
+    // Read before the restore: the restored database may be put in place only
+    // of the database its backup was taken of.
+    QString sourceNote;
+    const QString notThisDatabase = sourceMismatch(counts, database, result, &sourceNote);
 
     QElapsedTimer timer;
     timer.start();
@@ -256,16 +441,36 @@ RestoreResult runRestore(const Database& database, const RestoreOptions& options
             details << f.detail;
         if (!unreadable.isEmpty())
             details << QStringLiteral("obnovenou databázi nelze přečíst: ") + unreadable;
-        refuse(result, *target, details, {});
+        // Only the counts file disagrees, with a backup that its size and
+        // SHA-256 prove unchanged and a restore that gave back what it said.
+        bool onlyCounts = counts && unreadable.isEmpty();
+        for (const Finding& f : result.findings)
+            onlyCounts = onlyCounts && f.check == QLatin1String("backup_counts");
+        refuse(result, *target, details, {}, onlyCounts ? Blame::Counts : Blame::Backup);
         return result;
     }
     target->finished();
     result.restored = true;
+    if (!notThisDatabase.isEmpty() && !options.otherDatabase) {
+        result.placementWithheld =
+            notThisDatabase +
+            QStringLiteral(" Příkazy k nasazení proto nejsou vypsány; má-li obnovená databáze "
+                           "přesto nahradit databázi připojení, spusťte obnovu znovu s "
+                           "přepínačem %1.")
+                .arg(QLatin1String(OtherDatabaseOption));
+        return result;
+    }
+    if (!local) {
+        result.placementWithheld = othersOnTheOldFile(database);
+        if (!result.placementWithheld.isEmpty())
+            return result;
+    }
     // Where this computer sees the server's files, the kept-aside name is
     // one no earlier restore took.
     result.placement = placementInstructions(
         database.settings().alias, connection, result.target,
         !local || QFileInfo::exists(ServiceManager::fileOf(connection)),
         [filesHere](const QString& name) { return filesHere && QFileInfo::exists(name); });
+    result.placement.prepend(sourceNote);
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inspect/DatabaseIdentity.h"
 #include "inspect/Finding.h"
 
 #include <QMap>
@@ -11,9 +12,17 @@
 class Database;
 class Progress;
 
+// The check program's option of a restore that asks for the deployment
+// commands of another database than the backup's own; the restore's message
+// names it when it withholds them.
+inline constexpr char OtherDatabaseOption[] = "--other-database";
+
 struct RestoreOptions {
     QString file;   // the backup, as the server sees it
     QString target; // the new database, as the server sees it; empty: beside the backup
+    // Deployment commands for the connection's database even when the
+    // backup is not shown to be of it.
+    bool otherDatabase = false;
 };
 
 // One table's rows: as the restore said it restored them, and as counted in
@@ -53,10 +62,21 @@ struct RestoreResult {
     QStringList leftBehind;
     // How to put the restored database in the place of the hotel database.
     QString placement;
+    // Why there is no placement although the restore passed (Czech): the
+    // backup is of another database than the connection's, or cannot be
+    // shown to be of it.
+    QString placementWithheld;
+    // The database the backup was taken of, from its counts; and the
+    // connection's database now, when it could be opened.
+    std::optional<DatabaseIdentity> source;
+    std::optional<DatabaseIdentity> database;
 };
 
-// "<backup name without .fbk>-obnova.fdb" beside the backup.
-QString defaultRestoreTarget(const QString& backupFile);
+// "<backup name without .fbk>-obnova.fdb" in the database's folder, so that
+// putting it in place is a rename on one file system; beside the backup
+// when the database is known by an alias only (databaseFile empty or a
+// bare name).
+QString defaultRestoreTarget(const QString& backupFile, const QString& databaseFile = {});
 
 // Puts the rows the restore reported of each table beside the rows the
 // restored database holds. A table whose two differ, or that only one side

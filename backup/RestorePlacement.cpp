@@ -18,51 +18,94 @@ QString quotedWords(const QStringList& words) {
     return quoted.join(QLatin1Char(' '));
 }
 
-QString command(const QStringList& words) {
-    return QStringLiteral("  ") + quotedWords(words) + QLatin1Char('\n');
+// Steps joined into one command for the shell, one step a line: each runs
+// only when every step before it succeeded, so the chain stops at the first
+// that fails, whatever the operator pastes it into.
+QString chain(const QStringList& steps) {
+    return QStringLiteral("  ") + steps.join(QStringLiteral(" && \\\n  ")) + QLatin1Char('\n');
 }
 
-// words, run only while first and second are one file: the step before
-// has been done, and has not been undone or overtaken since.
-QString guarded(const QString& first, const QString& second, const QStringList& words) {
-    return QStringLiteral("  [ %1 -ef %2 ] && ").arg(shellWord(first), shellWord(second)) +
-           quotedWords(words) + QLatin1Char('\n');
+QString step(const QStringList& words) {
+    return quotedWords(words);
+}
+
+// true only while first and second are one file: the step before has been
+// done, and has not been undone or overtaken since.
+QString same(const QString& first, const QString& second) {
+    return QStringLiteral("[ %1 -ef %2 ]").arg(shellWord(first), shellWord(second));
+}
+
+// The folder part of a path (either separator), with its separator.
+QString folderOf(const QString& path) {
+    const qsizetype slash =
+        qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return slash < 0 ? QString() : path.left(slash + 1);
 }
 
 bool isPath(const QString& file) {
     return file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\'));
 }
 
-// "<database name without .fdb>-pred-obnovou.fdb" beside it, or the first
-// "-pred-obnovou-N.fdb" that is not taken.
-QString keptName(const QString& databaseFile, const std::function<bool(const QString&)>& taken) {
+// "<database name without .fdb><suffix>.fdb" beside it, or the first
+// "<suffix>-N.fdb" that is not taken.
+QString besideDatabase(const QString& databaseFile, const QString& suffix,
+                       const std::function<bool(const QString&)>& taken) {
     QString base = databaseFile;
     if (base.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive))
         base.chop(4);
-    base += QStringLiteral("-pred-obnovou");
+    base += suffix;
     QString name = base + QStringLiteral(".fdb");
     for (int n = 2; taken && taken(name) && n < 1000; ++n)
         name = base + QStringLiteral("-%1.fdb").arg(n);
     return name;
 }
 
-// The commands that put restoredFile in databaseFile's place (paths of the
-// computer they run on).
+// "<database>-pred-obnovou.fdb": where the old file is kept.
+QString keptName(const QString& databaseFile, const std::function<bool(const QString&)>& taken) {
+    return besideDatabase(databaseFile, QStringLiteral("-pred-obnovou"), taken);
+}
+
+// The command that puts restoredFile in databaseFile's place (paths of the
+// computer it runs on), one chain that stops at the first step that fails.
+// The hotel's name is never without a complete file: the last step is one
+// rename within the database's folder, which a full disk cannot cut short.
+// A restored file in another folder (maybe another file system, where a
+// rename would be a copy under the hotel's name) is first copied beside the
+// database under a name of its own, and removed if the copy fails. Before
+// the rename the old file gets a second name, which a name that is taken
+// refuses; a failed step after it leaves the database under its name and
+// that second name, which the operator removes (rm) before trying again.
 QString commands(const QString& databaseFile, const QString& restoredFile, bool databaseExists,
                  const std::function<bool(const QString&)>& taken) {
-    if (!databaseExists)
+    QStringList steps;
+    QString placed = restoredFile;
+    const bool staged = folderOf(restoredFile) != folderOf(databaseFile);
+    if (staged) {
+        placed = besideDatabase(databaseFile, QStringLiteral("-nasazovana"), taken);
+        const QString word = shellWord(placed);
+        steps << QStringLiteral("[ ! -e %1 ] && [ ! -L %1 ]").arg(word)
+              << QStringLiteral("{ cp -T %1 %2 || { rm -f %2; false; }; }")
+                     .arg(shellWord(restoredFile), word)
+              << step({QStringLiteral("sync"), placed});
+    }
+    if (!databaseExists) {
         // ln never overwrites; the restored name goes only once the
         // database's name is the restored file.
-        return command({QStringLiteral("ln"), restoredFile, databaseFile}) +
-               guarded(restoredFile, databaseFile, {QStringLiteral("rm"), restoredFile});
-    const QString kept = keptName(databaseFile, taken);
-    return command({QStringLiteral("chown"), QStringLiteral("--reference=") + databaseFile,
-                    restoredFile}) +
-           command({QStringLiteral("chmod"), QStringLiteral("--reference=") + databaseFile,
-                    restoredFile}) +
-           command({QStringLiteral("ln"), databaseFile, kept}) +
-           guarded(databaseFile, kept,
-                   {QStringLiteral("mv"), QStringLiteral("-T"), restoredFile, databaseFile});
+        steps << step({QStringLiteral("ln"), placed, databaseFile}) << same(placed, databaseFile)
+              << step({QStringLiteral("rm"), placed});
+    } else {
+        const QString kept = keptName(databaseFile, taken);
+        steps << step({QStringLiteral("ln"), databaseFile, kept})
+              << step({QStringLiteral("chown"), QStringLiteral("--reference=") + databaseFile,
+                       placed})
+              << step({QStringLiteral("chmod"), QStringLiteral("--reference=") + databaseFile,
+                       placed})
+              << same(databaseFile, kept)
+              << step({QStringLiteral("mv"), QStringLiteral("-T"), placed, databaseFile});
+    }
+    if (staged)
+        steps << step({QStringLiteral("rm"), restoredFile});
+    return chain(steps);
 }
 
 QString aliasLine(const QString& where, const QString& alias, const QString& target) {

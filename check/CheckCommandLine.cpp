@@ -1,5 +1,7 @@
 #include "check/CheckCommandLine.h"
 
+#include "backup/Restore.h"
+
 CommandLine CommandLine::parse(const QStringList& arguments) {
     CommandLine line;
     // Even a wrong command line is answered in JSON when JSON was asked for,
@@ -38,6 +40,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             return line;
         } else if (arg == QLatin1String("--check") && line.command == Command::Backup) {
             line.check = true;
+        } else if (arg == QLatin1String(OtherDatabaseOption) && line.command == Command::Restore) {
+            line.otherDatabase = true;
         } else if (arg.startsWith(QLatin1Char('-'))) {
             line.error = QStringLiteral("Neznámý přepínač: ") + arg + QLatin1Char('.');
         } else if ((line.command == Command::Backup || line.command == Command::Restore) &&
@@ -73,12 +77,16 @@ QString helpText(const QString& programName) {
                "                       server; bez SOUBORU vedle databáze jako\n"
                "                       <databáze>-RRRRMMDD-HHMMSS-mmm-<PID>.fbk. --check zálohu\n"
                "                       obnoví do dočasné databáze a porovná počty řádků.\n"
-               "  restore SOUBOR [CÍL] Obnoví zálohu službou serveru do nové databáze CÍL, bez\n"
+               "  restore SOUBOR [CÍL] [--other-database]\n"
+               "                       Obnoví zálohu službou serveru do nové databáze CÍL, bez\n"
                "                       CÍLE vedle zálohy jako <záloha bez .fbk>-obnova.fdb;\n"
-               "                       existující soubor ani databázi nepřepíše. Neúplnou nebo\n"
-               "                       poškozenou zálohu odmítne (kód 2); jak obnovenou\n"
+               "                       existující soubor ani databázi nepřepíše. Zálohu, která\n"
+               "                       se od zálohování změnila (velikost, SHA-256), neúplnou\n"
+               "                       nebo poškozenou zálohu odmítne (kód 2); jak obnovenou\n"
                "                       databázi nasadit, vypíše jen po obnově, která prošla\n"
-               "                       všemi kontrolami.\n"
+               "                       všemi kontrolami, a jen pro databázi, ze které záloha\n"
+               "                       je (jinak kód 1); --other-database je vypíše i pro\n"
+               "                       databázi připojení, když záloha není z ní.\n"
                "  verify               Po aktualizaci (celý běh a aktualizace skladu): řádky se\n"
                "                       starými sazbami, sazby ve FBS_VAT, procedury a trigger.\n"
                "\n"

@@ -58,14 +58,17 @@ int run(const CommandLine& line, Database& database, std::FILE* out, std::FILE* 
     case CommandLine::Command::Restore: {
         ConsoleProgress progress(
             line.json ? ConsoleProgress::Style::Silent : ConsoleProgress::styleFor(out), out);
-        const RestoreResult result =
-            runRestore(database, RestoreOptions{line.backupFile, line.restoreTarget}, progress);
+        const RestoreResult result = runRestore(
+            database, RestoreOptions{line.backupFile, line.restoreTarget, line.otherDatabase},
+            progress);
         if (!result.restored)
             return fail(line, result.error, out, err, restoreJson(result));
         // Restored means every check passed: there is no restore with
         // findings to put in place.
         writeOut(out, line.json ? restoreJson(result) : restoreText(result).toUtf8());
-        return ExitOk;
+        // Restored, but not shown to be of the connection's database: the
+        // report says why there is nothing to put in place.
+        return result.placementWithheld.isEmpty() ? ExitOk : ExitFindings;
     }
     case CommandLine::Command::None:
     case CommandLine::Command::Help:

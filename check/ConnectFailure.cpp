@@ -19,8 +19,11 @@ namespace {
 
 QString heldFileMessage(const QString& file) {
     const UpdateLockHolder holder = holderOfFile(file);
+    // This tool's own runs end by themselves: the operator waits for them.
+    const QList<FileUser> users = otherProcessesWithFileOpen(file);
     return fileKeptOpenMessage(file, holder.user, holder.program, holder.pid,
-                               QStringLiteral("kontrolu"));
+                               QStringLiteral("kontrolu"),
+                               !users.isEmpty() && endsByItself(users.first()));
 }
 
 // Where the value of a key of DPH.ini came from: the file, or the default

@@ -131,6 +131,9 @@ QByteArray backupJson(const BackupResult& r) {
         {QStringLiteral("ok"), r.findings.isEmpty()},
         {QStringLiteral("file"), r.file},
         {QStringLiteral("size"), qint64(r.size)},
+        {QStringLiteral("sha256"),
+         r.sha256.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(r.sha256)},
+        {QStringLiteral("database_identity"), r.source.toJson()},
         {QStringLiteral("seconds"), r.seconds},
         {QStringLiteral("checked"), r.checked},
         {QStringLiteral("findings"), findingsArray(r.findings)},
@@ -159,10 +162,19 @@ QByteArray restoreJson(const RestoreResult& r) {
     for (auto it = r.tables.begin(); it != r.tables.end(); ++it)
         tables.insert(it.key(), QJsonObject{{QStringLiteral("restored"), rows(it->restored)},
                                             {QStringLiteral("counted"), rows(it->counted)}});
+    auto identity = [](const std::optional<DatabaseIdentity>& id) {
+        return id ? QJsonValue(id->toJson()) : QJsonValue(QJsonValue::Null);
+    };
     return text(QJsonObject{
-        {QStringLiteral("ok"), r.findings.isEmpty()},
+        {QStringLiteral("ok"), r.findings.isEmpty() && r.placementWithheld.isEmpty()},
         {QStringLiteral("file"), r.file},
         {QStringLiteral("target"), r.target},
+        {QStringLiteral("source"), identity(r.source)},
+        {QStringLiteral("database"), identity(r.database)},
+        {QStringLiteral("placement"), r.placement},
+        {QStringLiteral("placement_withheld"), r.placementWithheld.isEmpty()
+                                                   ? QJsonValue(QJsonValue::Null)
+                                                   : QJsonValue(r.placementWithheld)},
         {QStringLiteral("tables"), tables},
         {QStringLiteral("check"), r.check == RestoreCheck::BackupCounts
                                       ? QStringLiteral("backup_counts")

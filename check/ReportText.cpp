@@ -265,5 +265,7 @@ QString restoreText(const RestoreResult& r) {
                               "tabulce tolik řádků, kolik jich obnova zapsala, a všechny "
                               "objekty, které aktualizace potřebuje.\n");
     }
+    if (!r.placementWithheld.isEmpty())
+        return out + QLatin1Char('\n') + r.placementWithheld + QLatin1Char('\n');
     return out + QLatin1Char('\n') + r.placement;
 }

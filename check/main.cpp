@@ -1,6 +1,7 @@
 #include "check/CheckCommandLine.h"
 #include "check/CheckInterrupts.h"
 #include "check/CheckProgram.h"
+#include "check/ProgramOutput.h"
 #include "db/EngineShutdown.h"
 #include "db/ToolkitNotes.h"
 #include "process/ProgramDir.h"
@@ -8,6 +9,7 @@
 #include "process/Utf8Locale.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -52,9 +54,27 @@ int main(int argc, char** argv) {
         return 2;
     }
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    // A file name is given to the server and written into the report as
+    // text: a name whose bytes are not UTF-8 would be written with U+FFFD in
+    // their place, another name than the one given. Refused instead.
+    QString notUtf8;
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        arguments << utf8(QByteArrayView(argv[i]));
+        if (utf8.hasError() && notUtf8.isEmpty())
+            notUtf8 = arguments.last();
+    }
     std::FILE* out = ownOutput();
+    if (!notUtf8.isEmpty()) {
+        writeError(CommandLine::parse(arguments).json,
+                   QStringLiteral("Argument „%1“ není platný text UTF-8 (� místo bajtů, které "
+                                  "UTF-8 nejsou); takové jméno souboru program nepoužije. "
+                                  "Přejmenujte soubor nebo zvolte jiné jméno.")
+                       .arg(notUtf8),
+                   out, stderr);
+        std::fflush(out);
+        return 2;
+    }
     // Before any thread starts, the Firebird client's among them. The
     // watcher's thread lives to the end of the process, and so does this.
     static SignalWatcher watcher;

@@ -127,6 +127,13 @@ QString fileKeptOpenLogLine(const QString& file, const FileUser& program) {
 }
 
 QString fileKeptOpenMessage(const QString& file, const FileUser& program) {
+    // The check program (a backup, say) ends by itself; anything else keeps
+    // the file until it is closed.
+    if (endsByItself(program))
+        return ::fileKeptOpenMessage(file, program.user, program.program,
+                                     QString::number(program.pid), QStringLiteral("aktualizaci"),
+                                     true) +
+               QStringLiteral(" Nic nebylo odesláno.");
     return ::fileKeptOpenMessage(file, program.user, program.program, QString::number(program.pid),
                                  QStringLiteral("aktualizaci")) +
            QStringLiteral(" Sám od sebe databázi neuvolní; dokud běží, aktualizace se k ní "

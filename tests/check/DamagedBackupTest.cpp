@@ -2,8 +2,9 @@
 // anywhere, empty, not a backup at all, or whole in their data but missing
 // what comes after it, are refused: exit code 2, one Czech message, no
 // deployment commands and no restored database left behind, and the
-// program never waits for input. A whole backup, by this program or by
-// gbak, restores row for row.
+// program never waits for input. One of this program's, with its counts, is
+// refused before the restore: its size or SHA-256 is not the counts' one.
+// A whole backup, by this program or by gbak, restores row for row.
 
 #include "CheckFixture.h"
 #include "TableSnapshot.h"
@@ -106,13 +107,15 @@ TEST_P(DamagedBackup, IsRefusedAndLeavesNothingToUse) {
     }
     const QString restored = dir_.filePath(QStringLiteral("damaged-obnova.fdb"));
 
+    // With its counts (renamed with it), the damaged copy does not match them.
+    const bool withCounts = !c.byGbak && c.bytes == nullptr;
+    const QString refusal = withCounts ? QStringLiteral("vlhdph2013-check: Záloha %1 nesouhlasí "
+                                                        "se svými počty")
+                                       : QStringLiteral("vlhdph2013-check: Záloha %1 je neúplná "
+                                                        "nebo poškozená a nesmí se použít;");
     const CheckRun text = run({QStringLiteral("restore"), damaged});
     EXPECT_EQ(text.exitCode, 2) << text.out.toStdString() << text.err.toStdString();
-    EXPECT_TRUE(text.err.startsWith(
-        QStringLiteral("vlhdph2013-check: Záloha %1 je neúplná nebo poškozená a nesmí se "
-                       "použít;")
-            .arg(damaged)))
-        << text.err.toStdString();
+    EXPECT_TRUE(text.err.startsWith(refusal.arg(damaged))) << text.err.toStdString();
     EXPECT_EQ(text.err.count(QLatin1Char('\n')), 1) << text.err.toStdString();
     EXPECT_FALSE(text.out.contains(QStringLiteral("Nasazení"))) << text.out.toStdString();
     EXPECT_FALSE(text.out.contains(QStringLiteral("Výsledek"))) << text.out.toStdString();
@@ -129,7 +132,8 @@ TEST_P(DamagedBackup, IsRefusedAndLeavesNothingToUse) {
     EXPECT_FALSE(report.value(QStringLiteral("ok")).toBool(true));
     EXPECT_TRUE(report.value(QStringLiteral("error"))
                     .toString()
-                    .contains(QStringLiteral("je neúplná nebo poškozená")));
+                    .contains(withCounts ? QStringLiteral("nesouhlasí se svými počty")
+                                         : QStringLiteral("je neúplná nebo poškozená")));
     EXPECT_EQ(report.value(QStringLiteral("left_behind")).toArray(), QJsonArray());
     EXPECT_FALSE(QFileInfo::exists(restored));
 }
@@ -162,24 +166,36 @@ TEST_F(WholeBackup, AGbakBackupRestoresRowForRowAndSaysWhichCheckItGot) {
     const QString restored = dir_.filePath(QStringLiteral("restored.fdb"));
     const CheckRun json =
         run({QStringLiteral("restore"), backupFile(), restored, QStringLiteral("--json")});
-    ASSERT_EQ(json.exitCode, 0) << json.out.toStdString() << json.err.toStdString();
+    // Restored and checked; not shown to be of this database (exit code 1).
+    ASSERT_EQ(json.exitCode, 1) << json.out.toStdString() << json.err.toStdString();
     EXPECT_EQ(json.json().value(QStringLiteral("check")).toString(),
               QStringLiteral("restore_output"));
+    EXPECT_TRUE(json.json().value(QStringLiteral("findings")).toArray().isEmpty());
     EXPECT_TRUE(json.json().value(QStringLiteral("counts_file")).isNull());
     const TableSnapshot back = snapshotOf(restored);
     EXPECT_EQ(back.keys(), original.keys());
     for (const RowChange& change : diffSnapshots(original, back))
         ADD_FAILURE() << change.describe(back.value(change.table)).toStdString();
 
+    // Nothing says which database it is of: no commands to put it in
+    // place, unless asked for.
     const CheckRun text = run({QStringLiteral("restore"), backupFile()});
-    ASSERT_EQ(text.exitCode, 0) << text.out.toStdString() << text.err.toStdString();
+    ASSERT_EQ(text.exitCode, 1) << text.out.toStdString() << text.err.toStdString();
     EXPECT_TRUE(text.out.contains(QStringLiteral("Kontrola: jen s tím, co obnova uvedla")))
         << text.out.toStdString();
-    EXPECT_TRUE(text.out.contains(QStringLiteral("Nasazení obnovené databáze")));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("nelze poznat, ze které databáze je")))
+        << text.out.toStdString();
+    EXPECT_FALSE(text.out.contains(QStringLiteral("Nasazení obnovené databáze")));
+    const CheckRun anyway =
+        run({QStringLiteral("restore"), backupFile(), dir_.filePath(QStringLiteral("second.fdb")),
+             QStringLiteral("--other-database")});
+    ASSERT_EQ(anyway.exitCode, 0) << anyway.out.toStdString() << anyway.err.toStdString();
+    EXPECT_TRUE(anyway.out.contains(QStringLiteral("Nasazení obnovené databáze")));
 }
 
-// Counts that do not match the restored database (here: the backup's counts
-// of another moment) refuse the restore, whatever the restore said itself.
+// Counts that do not match the restored database (here: one table's count
+// made larger) refuse the restore, whatever the restore said itself; the
+// backup is the one the counts name, so the counts are blamed.
 TEST_F(WholeBackup, CountsThatDoNotMatchRefuseTheRestore) {
     const CheckRun backup = run({QStringLiteral("backup"), backupFile()});
     ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
@@ -193,7 +209,7 @@ TEST_F(WholeBackup, CountsThatDoNotMatchRefuseTheRestore) {
 
     const CheckRun run2 = run({QStringLiteral("restore"), backupFile()});
     EXPECT_EQ(run2.exitCode, 2) << run2.out.toStdString();
-    EXPECT_TRUE(run2.err.contains(QStringLiteral("je neúplná nebo poškozená")))
+    EXPECT_TRUE(run2.err.contains(QStringLiteral("nesouhlasí s tím, co obnova vrátila")))
         << run2.err.toStdString();
     EXPECT_TRUE(run2.err.contains(QStringLiteral("CISSLUZ: záloha zapsala 1")))
         << run2.err.toStdString();

@@ -252,6 +252,10 @@ TEST_F(CheckInterrupts, SignalDuringTheRestoreTestKeepsTheBackupAndRemovesTheScr
     EXPECT_TRUE(readFile(errFile()).contains(
         QStringLiteral("Záloha %1 je zapsána, ale obnovou ověřena nebyla.").arg(file)))
         << readFile(errFile()).toStdString();
+    // Every file the signal leaves is named, the counts file too.
+    EXPECT_TRUE(readFile(errFile()).contains(
+        QStringLiteral("Soubor %1.pocty je dokončený a zůstává.").arg(file)))
+        << readFile(errFile()).toStdString();
 
     // The backup was finished before the signal and restores in full.
     EXPECT_EQ(tablesIn(restoredCopy(file)), tablesIn(dbPath()));

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -315,13 +317,29 @@ TEST_F(Preflight, NoCommandChangesTheDatabase) {
 }
 
 // Another program of this computer that has the database file open (the
-// embedded engine lets one program at a time have it): the check names it
-// and says to close it, instead of Firebird's lock message.
-TEST_F(Preflight, AFileHeldByAnotherProgramNamesThatProgram) {
+// embedded engine lets one program at a time have it): the check names it,
+// instead of Firebird's lock message, and says to close it; one of this
+// tool's own programs, which ends by itself, it says to wait for. The
+// holder is isql-fb, run under its own name or under the check program's.
+struct HolderCase {
+    const char* name;
+    const char* program; // the holder's executable name
+    const char* said;    // the message's start, then after "<program> (PID n). "
+    const char* advice;
+};
+
+class FileHeldByAnotherProgram : public Preflight,
+                                 public ::testing::WithParamInterface<HolderCase> {};
+
+TEST_P(FileHeldByAnotherProgram, NamesThatProgram) {
+    const HolderCase& c = GetParam();
     db_.close();
+    const QString program = dir_.filePath(QString::fromUtf8(c.program));
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("isql-fb")), program));
+    ASSERT_TRUE(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QProcess holder;
-    holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"),
-                                             QStringLiteral("SYSDBA"), dbPath()});
+    holder.start(program, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                           dbPath()});
     ASSERT_TRUE(holder.waitForStarted());
     const qint64 pid = holder.processId(); // 0 once it has ended
     holder.write("select 'otevreno' from rdb$database;\n");
@@ -334,15 +352,24 @@ TEST_F(Preflight, AFileHeldByAnotherProgramNamesThatProgram) {
     holder.closeWriteChannel();
     holder.waitForFinished();
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Databázový soubor %1 má otevřený jiný program "
-                                                "tohoto počítače: uživatel root, program ")
-                                     .arg(dbPath())))
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Databázový soubor %1 %2: uživatel root, program ")
+                                     .arg(dbPath(), QString::fromUtf8(c.said))))
         << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("isql-fb (PID %1). Ukončete ho a spusťte kontrolu "
-                                                "znovu.")
-                                     .arg(pid)))
+    EXPECT_TRUE(run.err.contains(QStringLiteral("%1 (PID %2). %3")
+                                     .arg(QString::fromUtf8(c.program))
+                                     .arg(pid)
+                                     .arg(QString::fromUtf8(c.advice))))
         << run.err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Preflight, FileHeldByAnotherProgram,
+    ::testing::Values(HolderCase{"AStranger", "isql-fb", "má otevřený jiný program tohoto počítače",
+                                 "Ukončete ho a spusťte kontrolu znovu."},
+                      HolderCase{"TheCheckProgram", "vlhdph2013-check",
+                                 "má otevřený jiný běh tohoto nástroje, který skončí sám",
+                                 "Počkejte, až doběhne, a spusťte kontrolu znovu."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Another run of this tool, or its window left open, holds the database or
 // may take it: a finding, marked as this tool's, not as the hotel's program.

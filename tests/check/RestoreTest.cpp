@@ -12,6 +12,8 @@
 
 #include "SilentListener.h"
 #include "db/Database.h"
+#include "db/FbApi.h"
+#include "db/Statement.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +72,15 @@ TEST_F(Restore, GivesBackTheDatabaseAsItWasBeforeTheFullRun) {
     const QJsonObject report = run.json();
     EXPECT_EQ(QStringList(report.keys()),
               (QStringList{
-                  QStringLiteral("check"), QStringLiteral("counts_file"), QStringLiteral("file"),
-                  QStringLiteral("findings"), QStringLiteral("left_behind"), QStringLiteral("ok"),
-                  QStringLiteral("seconds"), QStringLiteral("tables"), QStringLiteral("target")}));
+                  QStringLiteral("check"), QStringLiteral("counts_file"),
+                  QStringLiteral("database"), QStringLiteral("file"), QStringLiteral("findings"),
+                  QStringLiteral("left_behind"), QStringLiteral("ok"), QStringLiteral("placement"),
+                  QStringLiteral("placement_withheld"), QStringLiteral("seconds"),
+                  QStringLiteral("source"), QStringLiteral("tables"), QStringLiteral("target")}));
+    // Of this database: the same file, as the counts name it.
+    EXPECT_EQ(report.value(QStringLiteral("source")).toObject().value(QStringLiteral("file")),
+              report.value(QStringLiteral("database")).toObject().value(QStringLiteral("file")));
+    EXPECT_TRUE(report.value(QStringLiteral("placement_withheld")).isNull());
     EXPECT_TRUE(report.value(QStringLiteral("ok")).toBool());
     // The backup's own counts came with it.
     EXPECT_EQ(report.value(QStringLiteral("check")).toString(), QStringLiteral("backup_counts"));
@@ -182,6 +190,82 @@ TEST_F(Restore, CommandsThatCannotBeDoneLeaveTheDatabaseInPlace) {
     EXPECT_EQ(bytesOf(dbPath()), database);
     EXPECT_EQ(bytesOf(someone.fileName()), QByteArray("someone's file"));
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("hotel-obnova.fdb"))));
+}
+
+// The hotel's database on a file system of its own (a tmpfs of size), the
+// backup and the restored database on another: the commands copy the
+// restored file beside the database before the one rename.
+class DeploymentAcrossFileSystems : public Restore {
+  protected:
+    // Moves the test's database onto a tmpfs of the given size and points
+    // the check program at it there; false (and a skip) when no tmpfs can
+    // be mounted here.
+    bool moveDatabaseOntoTmpfs(const QString& size) {
+        db_.close();
+        disk_.emplace(dir_.filePath(QStringLiteral("disk")), UnwritableFolder::Kind::Full, size);
+        if (!disk_->ready())
+            return false;
+        const QString moved = hotel();
+        if (!QFile::copy(dbPath(), moved) || !QFile::remove(dbPath()))
+            return false;
+        pointAliasAt(settingsDir(), moved);
+        return true;
+    }
+    QString hotel() const { return dir_.filePath(QStringLiteral("disk/hotel.fdb")); }
+    QStringList diskFiles() const {
+        return QDir(dir_.filePath(QStringLiteral("disk")))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    std::optional<UnwritableFolder> disk_;
+};
+
+TEST_F(DeploymentAcrossFileSystems, CopiesBesideTheDatabaseFirstAndRenames) {
+    if (!moveDatabaseOntoTmpfs(QStringLiteral("64m")))
+        GTEST_SKIP() << "no tmpfs here: " << disk_->why().toStdString();
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const TableSnapshot backedUp = snapshotOf(hotel());
+    // The hotel goes on after the backup: the file kept aside is this one.
+    {
+        Database changed(localDatabase(hotel()));
+        changed.open();
+        fb::Transaction t = changed.startStatementTransaction();
+        fb::Statement(changed.attachment(), t.get(),
+                      QStringLiteral("create table AFTER_BACKUP (A integer)"))
+            .execute();
+        t.commit();
+    }
+    const TableSnapshot before = snapshotOf(hotel());
+    const QString restored = dir_.filePath(QStringLiteral("restored.fdb"));
+    const CheckRun run = check({QStringLiteral("restore"), backupFile(), restored});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("cp -T")));
+    ASSERT_EQ(runDeployment(run.out), 0) << run.out.toStdString();
+    expectSameRows(backedUp, snapshotOf(hotel()));
+    expectSameRows(before,
+                   snapshotOf(dir_.filePath(QStringLiteral("disk/hotel-pred-obnovou.fdb"))));
+    EXPECT_FALSE(QFileInfo::exists(restored));
+    EXPECT_EQ(diskFiles(),
+              (QStringList{QStringLiteral("hotel-pred-obnovou.fdb"), QStringLiteral("hotel.fdb")}));
+}
+
+// No room beside the database for the copy: the chain stops at the copy,
+// removes what it began, and the hotel's file is as it was, under its name
+// only.
+TEST_F(DeploymentAcrossFileSystems, AFullDiskStopsTheChainAndLeavesTheDatabase) {
+    const qint64 size = QFileInfo(dbPath()).size();
+    if (!moveDatabaseOntoTmpfs(QStringLiteral("%1k").arg((size + size / 2) / 1024)))
+        GTEST_SKIP() << "no tmpfs here: " << disk_->why().toStdString();
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString restored = dir_.filePath(QStringLiteral("restored.fdb"));
+    const CheckRun run = check({QStringLiteral("restore"), backupFile(), restored});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    // As the commands find it (the restore's look at the database's
+    // identity is an attach, which the header page counts).
+    const QByteArray database = bytesOf(hotel());
+    EXPECT_NE(runDeployment(run.out), 0) << run.out.toStdString();
+    EXPECT_EQ(bytesOf(hotel()), database);
+    EXPECT_EQ(diskFiles(), QStringList{QStringLiteral("hotel.fdb")});
+    EXPECT_TRUE(QFileInfo::exists(restored));
 }
 
 struct ExistingCase {
@@ -396,37 +480,63 @@ TEST_P(Placement, SaysHowToPutTheRestoredDatabaseInPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Restore, Placement,
     ::testing::Values(
-        PlacementCase{"LocalFile", "/srv/velmora/hotel.fdb", "/srv/b/hotel-obnova.fdb", true,
-                      "  chown --reference=/srv/velmora/hotel.fdb /srv/b/hotel-obnova.fdb\n"
-                      "  chmod --reference=/srv/velmora/hotel.fdb /srv/b/hotel-obnova.fdb\n"
-                      "  ln /srv/velmora/hotel.fdb /srv/velmora/hotel-pred-obnovou.fdb\n"
-                      "  [ /srv/velmora/hotel.fdb -ef /srv/velmora/hotel-pred-obnovou.fdb ] && "
-                      "mv -T /srv/b/hotel-obnova.fdb /srv/velmora/hotel.fdb\n"},
-        PlacementCase{"LocalFileGone", "/srv/velmora/hotel.fdb", "/srv/b/hotel-obnova.fdb", false,
-                      "  ln /srv/b/hotel-obnova.fdb /srv/velmora/hotel.fdb\n"
-                      "  [ /srv/b/hotel-obnova.fdb -ef /srv/velmora/hotel.fdb ] && "
-                      "rm /srv/b/hotel-obnova.fdb\n"},
-        PlacementCase{"LocalFileWithBlanks", "/srv/Hotel Velmora/hotel.fdb",
-                      "/srv/b/John's hotel.fdb", false,
-                      "  ln '/srv/b/John'\\''s hotel.fdb' '/srv/Hotel Velmora/hotel.fdb'\n"
-                      "  [ '/srv/b/John'\\''s hotel.fdb' -ef '/srv/Hotel Velmora/hotel.fdb' ] && "
-                      "rm '/srv/b/John'\\''s hotel.fdb'\n"},
+        // In the database's folder: a rename, after the old file got its
+        // second name.
+        PlacementCase{
+            "LocalFile", "/srv/velmora/hotel.fdb", "/srv/velmora/hotel-obnova.fdb", true,
+            "  ln /srv/velmora/hotel.fdb /srv/velmora/hotel-pred-obnovou.fdb && \\\n"
+            "  chown --reference=/srv/velmora/hotel.fdb /srv/velmora/hotel-obnova.fdb && \\\n"
+            "  chmod --reference=/srv/velmora/hotel.fdb /srv/velmora/hotel-obnova.fdb && \\\n"
+            "  [ /srv/velmora/hotel.fdb -ef /srv/velmora/hotel-pred-obnovou.fdb ] && \\\n"
+            "  mv -T /srv/velmora/hotel-obnova.fdb /srv/velmora/hotel.fdb\n"},
+        // Elsewhere: copied beside the database first, the copy removed
+        // when it fails.
+        PlacementCase{
+            "LocalFileElsewhere", "/srv/velmora/hotel.fdb", "/srv/b/hotel-obnova.fdb", true,
+            "  [ ! -e /srv/velmora/hotel-nasazovana.fdb ] && "
+            "[ ! -L /srv/velmora/hotel-nasazovana.fdb ] && \\\n"
+            "  { cp -T /srv/b/hotel-obnova.fdb /srv/velmora/hotel-nasazovana.fdb || "
+            "{ rm -f /srv/velmora/hotel-nasazovana.fdb; false; }; } && \\\n"
+            "  sync /srv/velmora/hotel-nasazovana.fdb && \\\n"
+            "  ln /srv/velmora/hotel.fdb /srv/velmora/hotel-pred-obnovou.fdb && \\\n"
+            "  chown --reference=/srv/velmora/hotel.fdb /srv/velmora/hotel-nasazovana.fdb && \\\n"
+            "  chmod --reference=/srv/velmora/hotel.fdb /srv/velmora/hotel-nasazovana.fdb && \\\n"
+            "  [ /srv/velmora/hotel.fdb -ef /srv/velmora/hotel-pred-obnovou.fdb ] && \\\n"
+            "  mv -T /srv/velmora/hotel-nasazovana.fdb /srv/velmora/hotel.fdb && \\\n"
+            "  rm /srv/b/hotel-obnova.fdb\n"},
+        PlacementCase{"LocalFileGone", "/srv/velmora/hotel.fdb", "/srv/velmora/hotel-obnova.fdb",
+                      false,
+                      "  ln /srv/velmora/hotel-obnova.fdb /srv/velmora/hotel.fdb && \\\n"
+                      "  [ /srv/velmora/hotel-obnova.fdb -ef /srv/velmora/hotel.fdb ] && \\\n"
+                      "  rm /srv/velmora/hotel-obnova.fdb\n"},
+        PlacementCase{
+            "LocalFileWithBlanks", "/srv/Hotel Velmora/hotel.fdb",
+            "/srv/Hotel Velmora/John's hotel.fdb", false,
+            "  ln '/srv/Hotel Velmora/John'\\''s hotel.fdb' '/srv/Hotel Velmora/hotel.fdb' && \\\n"
+            "  [ '/srv/Hotel Velmora/John'\\''s hotel.fdb' -ef '/srv/Hotel Velmora/hotel.fdb' ] && "
+            "\\\n"
+            "  rm '/srv/Hotel Velmora/John'\\''s hotel.fdb'\n"},
         PlacementCase{"LocalAlias", "hotel", "/srv/b/hotel-obnova.fdb", false,
                       "  v databases.conf Firebirdu tohoto počítače (pro hotelovou aplikaci "
                       "i tento program): hotel = /srv/b/hotel-obnova.fdb\n"},
         // The server's administrator gets the server's file names.
-        PlacementCase{"ServerFile", "hotelserver/3051:/srv/hotel.fdb", "/srv/b/hotel-obnova.fdb",
-                      false,
-                      "na serveru (správce serveru, v příkazovém řádku serveru):\n"
-                      "  chown --reference=/srv/hotel.fdb /srv/b/hotel-obnova.fdb\n"
-                      "  chmod --reference=/srv/hotel.fdb /srv/b/hotel-obnova.fdb\n"
-                      "  ln /srv/hotel.fdb /srv/hotel-pred-obnovou.fdb\n"
-                      "  [ /srv/hotel.fdb -ef /srv/hotel-pred-obnovou.fdb ] && "
-                      "mv -T /srv/b/hotel-obnova.fdb /srv/hotel.fdb\n"
-                      "nebo, bez přesunu souborů, připojte hotelovou aplikaci i tento program k "
-                      "obnovenému souboru:\n"
-                      "  v aliases.conf vedle programu: VLH = "
-                      "hotelserver/3051:/srv/b/hotel-obnova.fdb\n"},
+        PlacementCase{
+            "ServerFile", "hotelserver/3051:/srv/hotel.fdb", "/srv/b/hotel-obnova.fdb", false,
+            "na serveru (správce serveru, v příkazovém řádku serveru):\n"
+            "  [ ! -e /srv/hotel-nasazovana.fdb ] && [ ! -L /srv/hotel-nasazovana.fdb ] && \\\n"
+            "  { cp -T /srv/b/hotel-obnova.fdb /srv/hotel-nasazovana.fdb || "
+            "{ rm -f /srv/hotel-nasazovana.fdb; false; }; } && \\\n"
+            "  sync /srv/hotel-nasazovana.fdb && \\\n"
+            "  ln /srv/hotel.fdb /srv/hotel-pred-obnovou.fdb && \\\n"
+            "  chown --reference=/srv/hotel.fdb /srv/hotel-nasazovana.fdb && \\\n"
+            "  chmod --reference=/srv/hotel.fdb /srv/hotel-nasazovana.fdb && \\\n"
+            "  [ /srv/hotel.fdb -ef /srv/hotel-pred-obnovou.fdb ] && \\\n"
+            "  mv -T /srv/hotel-nasazovana.fdb /srv/hotel.fdb && \\\n"
+            "  rm /srv/b/hotel-obnova.fdb\n"
+            "nebo, bez přesunu souborů, připojte hotelovou aplikaci i tento program k "
+            "obnovenému souboru:\n"
+            "  v aliases.conf vedle programu: VLH = "
+            "hotelserver/3051:/srv/b/hotel-obnova.fdb\n"},
         PlacementCase{"ServerWindowsFile", "hotelserver:C:\\Velmora\\HOTEL.FDB",
                       "C:\\Velmora\\HOTEL-obnova.fdb", false,
                       "na serveru (správce serveru): soubor C:\\Velmora\\HOTEL.FDB přejmenujte "
@@ -440,6 +550,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "  v databases.conf serveru (pro hotelovou aplikaci i tento program): "
                       "velmora = D:\\zalohy\\hotel-obnova.fdb\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// In the database's folder, where putting it in place is a rename; beside
+// the backup when the database is known by an alias only.
+TEST(DefaultRestoreTarget, IsInTheDatabasesFolder) {
+    EXPECT_EQ(defaultRestoreTarget(QStringLiteral("/srv/b/hotel.fbk"),
+                                   QStringLiteral("/srv/velmora/hotel.fdb")),
+              QStringLiteral("/srv/velmora/hotel-obnova.fdb"));
+    EXPECT_EQ(defaultRestoreTarget(QStringLiteral("D:\\zalohy\\hotel.fbk"),
+                                   QStringLiteral("C:\\Velmora\\HOTEL.FDB")),
+              QStringLiteral("C:\\Velmora\\hotel-obnova.fdb"));
+    EXPECT_EQ(defaultRestoreTarget(QStringLiteral("/srv/b/hotel.fbk"), QStringLiteral("velmora")),
+              QStringLiteral("/srv/b/hotel-obnova.fdb"));
+}
 
 TEST(DefaultRestoreTarget, IsBesideTheBackup) {
     EXPECT_EQ(defaultRestoreTarget(QStringLiteral("/srv/b/hotel-20121231-180509.fbk")),

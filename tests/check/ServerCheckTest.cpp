@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -255,6 +256,25 @@ TEST_F(RestoreOnServer, MakesTheDatabaseOnTheServerAsItWasBackedUp) {
     EXPECT_TRUE(diffSnapshots(restoredRows, snapshot(restored)).isEmpty());
 }
 
+// A client still attached to the server's database would go on in the old
+// file after the swap: no commands while one is, and the report says why.
+TEST_F(RestoreOnServer, NoCommandsWhileAnotherClientIsAttached) {
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    Database other;
+    attachOverNetwork(other);
+    const CheckRun run = check({QStringLiteral("restore"), backupFile()});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Nasazení"))) << run.out.toStdString();
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("K databázi jsou připojeni další (uživatel SYSDBA")))
+        << run.out.toStdString();
+    other.close();
+    const CheckRun alone = check(
+        {QStringLiteral("restore"), backupFile(), dir_.filePath(QStringLiteral("second.fdb"))});
+    EXPECT_EQ(alone.exitCode, 0) << alone.out.toStdString() << alone.err.toStdString();
+    EXPECT_TRUE(alone.out.contains(QStringLiteral("Nasazení"))) << alone.out.toStdString();
+}
+
 // On a server the report says which alias to point at the restored database.
 TEST_F(RestoreOnServer, NamesTheAliasToPointAtIt) {
     ASSERT_NO_FATAL_FAILURE(backUp());
@@ -381,7 +401,8 @@ TEST_P(DamagedOnServer, IsRefusedAndLeavesNothing) {
     else if (c.droppedTail > 0)
         out.write(bytes.left(content - c.droppedTail));
     out.close();
-    ASSERT_TRUE(QFile::copy(whole + QStringLiteral(".pocty"), damaged + QStringLiteral(".pocty")));
+    // Without the counts, which would refuse it before the server restores
+    // anything: what is tried here is the server's restore of it.
 
     const CheckRun run = check({QStringLiteral("restore"), damaged, QStringLiteral("--json")});
     EXPECT_EQ(run.exitCode, 2) << run.out.toStdString() << run.err.toStdString();
@@ -405,6 +426,51 @@ INSTANTIATE_TEST_SUITE_P(Restore, DamagedOnServer,
                                            ServerDamage{"DataCompleteLaterPartsMissing", -1, 300},
                                            ServerDamage{"Empty", -1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A relative name with a server of this computer is the program's working
+// folder's, not the server's: "backup rel.fbk" from two folders makes two
+// backups, each beside its counts, and a second one in the same folder is
+// refused as there already.
+TEST_F(OnServer, RelativeNamesAreTakenAgainstTheProgramsFolder) {
+    const QString previous = QDir::currentPath();
+    for (const QString& folder :
+         {dir_.filePath(QStringLiteral("a")), dir_.filePath(QStringLiteral("b"))}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // The server runs as another user in the tests' private set-up too.
+        ASSERT_TRUE(QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        const CheckRun run = check({QStringLiteral("backup"), QStringLiteral("rel.fbk")});
+        const CheckRun again = check({QStringLiteral("backup"), QStringLiteral("rel.fbk")});
+        QDir::setCurrent(previous);
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/rel.fbk")).size() > 0)
+            << folder.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/rel.fbk.pocty")));
+        EXPECT_EQ(again.exitCode, 2) << again.out.toStdString();
+        EXPECT_TRUE(
+            again.err.contains(QStringLiteral("Soubor %1/rel.fbk již existuje").arg(folder)))
+            << again.err.toStdString();
+    }
+}
+
+// A server of another computer would take a relative name against a folder
+// of its own: refused before anything is asked of it.
+TEST(RelativeNameOnAnotherComputer, IsRefused) {
+    QTemporaryDir settings;
+    pointAliasAt(settings.path(), QStringLiteral("192.0.2.1/3050:/srv/hotel.fdb"));
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("restore"), QStringLiteral("hotel.fbk")},
+          QStringList{QStringLiteral("restore"), QStringLiteral("/srv/hotel.fbk"),
+                      QStringLiteral("obnova.fdb")}}) {
+        const CheckRun run = runCheck(settings.path(), arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("není úplná: server 192.0.2.1")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("je jiný počítač"))) << run.err.toStdString();
+    }
+}
 
 // A server of this computer writes where the program can look: an existing
 // file there is refused before the server is asked to write anything.

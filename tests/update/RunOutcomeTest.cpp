@@ -1,5 +1,6 @@
 #include "update/RunOutcome.h"
 #include "db/RunLog.h"
+#include "update/HeldFile.h"
 #include "update/UpdateLock.h"
 
 #include <gtest/gtest.h>
@@ -139,3 +140,35 @@ TEST(RunOutcome, AForgedHolderRowAddsNoLineToTheLogAndStaysBounded) {
 }
 
 } // namespace
+
+// A program of this computer keeping the database file: one of this tool's
+// own that ends by itself is waited for, anything else must be closed.
+TEST(RunOutcome, AFileKeptByThisToolsOwnProgramSaysToWait) {
+    struct Case {
+        const char* program;
+        QStringList arguments;
+        bool wait;
+    };
+    const QString file = QStringLiteral("/srv/velmora/hotel.fdb");
+    for (const Case& c : {Case{"/opt/vlh/vlhdph2013-check", {QStringLiteral("backup")}, true},
+                          Case{"/opt/vlh/vlhdph2013-fleet", {}, true},
+                          Case{"/opt/vlh/vlhdph2013", {QStringLiteral("full")}, true},
+                          Case{"/opt/vlh/vlhdph2013", {}, false}, // the window stays until closed
+                          Case{"/usr/bin/isql-fb", {}, false}}) {
+        FileUser user;
+        user.pid = 42;
+        user.program = QString::fromUtf8(c.program);
+        user.user = QStringLiteral("recepce");
+        user.arguments = c.arguments;
+        EXPECT_EQ(endsByItself(user), c.wait) << c.program;
+        const QString message = RunOutcome::fileKeptOpenMessage(file, user);
+        EXPECT_EQ(message.contains(QStringLiteral("Počkejte, až doběhne, a spusťte aktualizaci "
+                                                  "znovu.")),
+                  c.wait)
+            << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("Sám od sebe databázi neuvolní")), !c.wait)
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("Nic nebylo odesláno.")))
+            << message.toStdString();
+    }
+}
