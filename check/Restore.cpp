@@ -1,6 +1,7 @@
 #include "Restore.h"
 
 #include "BackupCounts.h"
+#include "CzechText.h"
 #include "Database.h"
 #include "EngineError.h"
 #include "Progress.h"
@@ -20,18 +21,20 @@ namespace {
 Finding rowCountFinding(const QString& table, const RestoredTable& rows) {
     if (!rows.counted)
         return {QStringLiteral("row_counts"),
-                QStringLiteral("%1: obnova zapsala %2 řádků, v obnovené databázi tabulka chybí")
+                QStringLiteral("%1: obnova zapsala %2, v obnovené databázi tabulka chybí")
                     .arg(table)
-                    .arg(*rows.restored)};
+                    .arg(czechRows(*rows.restored))};
     if (!rows.restored)
         return {QStringLiteral("row_counts"),
-                QStringLiteral("%1: obnova o tabulce nic neuvedla, v obnovené databázi je %2 řádků")
-                    .arg(table)
-                    .arg(*rows.counted)};
+                QStringLiteral("%1: obnova o tabulce nic neuvedla, v obnovené databázi %2 %3")
+                    .arg(table,
+                         czechPlural(*rows.counted, QStringLiteral("je"), QStringLiteral("jsou"),
+                                     QStringLiteral("je")),
+                         czechRows(*rows.counted))};
     return {QStringLiteral("row_counts"),
-            QStringLiteral("%1: obnova zapsala %2 řádků, v obnovené databázi je %3")
+            QStringLiteral("%1: obnova zapsala %2, v obnovené databázi je %3")
                 .arg(table)
-                .arg(*rows.restored)
+                .arg(czechRows(*rows.restored))
                 .arg(*rows.counted)};
 }
 
@@ -88,16 +91,16 @@ void compareWithBackupCounts(const BackupCounts& counts, const RestoredDatabase&
         const std::int64_t got = found.rows.value(it.key(), -1);
         if (got < 0)
             result.findings << Finding{QStringLiteral("backup_counts"),
-                                       QStringLiteral("%1: záloha zapsala %2 řádků, v obnovené "
+                                       QStringLiteral("%1: záloha zapsala %2, v obnovené "
                                                       "databázi tabulka chybí")
                                            .arg(it.key())
-                                           .arg(it.value())};
+                                           .arg(czechRows(it.value()))};
         else if (got != it.value())
             result.findings << Finding{QStringLiteral("backup_counts"),
-                                       QStringLiteral("%1: záloha zapsala %2 řádků, v obnovené "
+                                       QStringLiteral("%1: záloha zapsala %2, v obnovené "
                                                       "databázi je %3")
                                            .arg(it.key())
-                                           .arg(it.value())
+                                           .arg(czechRows(it.value()))
                                            .arg(got)};
     }
     for (auto it = found.rows.begin(); it != found.rows.end(); ++it)

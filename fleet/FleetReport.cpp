@@ -1,5 +1,6 @@
 #include "FleetReport.h"
 
+#include "CzechText.h"
 #include "PhaseHistory.h"
 
 #include <QJsonArray>
@@ -178,8 +179,8 @@ QByteArray reportHtml(const FleetResult& result) {
     page += QStringLiteral("<h1>Aktualizace DPH 2013 v hotelech: %1</h1>\n")
                 .arg(html(Fleet::commandName(result.command)));
     page += QStringLiteral("<p class=\"meta\">Začátek %1, konec %2, hotelů %3</p>\n")
-                .arg(html(result.started.toString(QStringLiteral("d.M.yyyy HH:mm:ss"))),
-                     html(result.finished.toString(QStringLiteral("d.M.yyyy HH:mm:ss"))))
+                .arg(html(operatorDateTime(result.started)),
+                     html(operatorDateTime(result.finished)))
                 .arg(result.hotels.size());
     page += QStringLiteral("<ul class=\"counts\">\n");
     const QMap<State, int> counts = result.counts();

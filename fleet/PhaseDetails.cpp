@@ -1,5 +1,6 @@
 #include "PhaseDetails.h"
 
+#include "CzechText.h"
 #include "OneLine.h"
 #include "RunOutcome.h"
 #include "StatementRunner.h"
@@ -24,7 +25,9 @@ QString findings(const QByteArray& reportJson) {
     }
     QString text = parts.join(QStringLiteral("; "));
     if (all.size() > 3)
-        text += QStringLiteral(" (a %1 dalších)").arg(all.size() - 3);
+        text += QStringLiteral(" (a %1)").arg(
+            czechCount(all.size() - 3, QStringLiteral("další"), QStringLiteral("další"),
+                       QStringLiteral("dalších")));
     return oneLine(text, 1000);
 }
 

@@ -2,6 +2,8 @@
 
 #include "UiFont.h"
 
+#include "CzechText.h"
+
 #include "GlowButton.h"
 #include "HtmlLabel.h"
 
@@ -131,9 +133,6 @@ OtherAttachmentsBox::Choice OtherAttachmentsBox::ask() {
     }
 }
 
-QString OtherAttachmentsBox::sinceText(const QString& isoTimestamp) {
-    const QDateTime since = QDateTime::fromString(isoTimestamp, Qt::ISODate);
-    if (!since.isValid())
-        return isoTimestamp;
-    return since.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+QString OtherAttachmentsBox::sinceText(const QDateTime& since) {
+    return operatorDateTime(since);
 }
