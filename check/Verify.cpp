@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "CzechText.h"
 #include "Database.h"
 #include "DatabaseState.h"
 #include "RateStatements.h"
 #include "ReadOnlyQueries.h"
 #include "SplitStays.h"
 #include "StayingGuestStatements.h"
-#include "CzechText.h"
 
 namespace {
 

@@ -25,9 +25,9 @@ QString findings(const QByteArray& reportJson) {
     }
     QString text = parts.join(QStringLiteral("; "));
     if (all.size() > 3)
-        text += QStringLiteral(" (a %1)").arg(
-            czechCount(all.size() - 3, QStringLiteral("další"), QStringLiteral("další"),
-                       QStringLiteral("dalších")));
+        text += QStringLiteral(" (a %1)").arg(czechCount(all.size() - 3, QStringLiteral("další"),
+                                                         QStringLiteral("další"),
+                                                         QStringLiteral("dalších")));
     return oneLine(text, 1000);
 }
 

@@ -47,7 +47,8 @@ RunInterrupt::Handlers programInterruptHandling(bool automatic, const RunLog& lo
             log.write(RunOutcome::interruptedLogLine(signal, where));
             // An unattended run ends here at once: standard error says why.
             if (automatic) {
-                const QByteArray line = RunOutcome::interruptedMessage(signal, where).toUtf8() + '\n';
+                const QByteArray line =
+                    RunOutcome::interruptedMessage(signal, where).toUtf8() + '\n';
                 std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
                 std::fflush(stderr);
             }

@@ -39,10 +39,10 @@ int runUnattended(UpdateSession& session, const RunLog& log, RunInterrupt& inter
     }
     case UnattendedRun::Result::Kind::Interrupted: {
         // A scheduler's log shows why the run ended with 128 + the signal.
-        const QByteArray bytes = RunOutcome::interruptedMessage(
-                                     result.signal, InterruptPoint::BetweenStatements)
-                                     .toUtf8() +
-                                 '\n';
+        const QByteArray bytes =
+            RunOutcome::interruptedMessage(result.signal, InterruptPoint::BetweenStatements)
+                .toUtf8() +
+            '\n';
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
         break;
     }

@@ -138,8 +138,8 @@ TEST_F(Preflight, TextReportNamesEveryPart) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (const char* part :
          {"Verze serveru", "ODS", "SQL dialekt", "Velikost stránky", "Výchozí znaková sada",
-          "Velikost souboru", "Vynucený zápis na disk", "Další připojení k databázi: žádné", "Krok 5",
-          "Aktualizace již proběhla: ne", "Výsledek: připraveno"})
+          "Velikost souboru", "Vynucený zápis na disk", "Další připojení k databázi: žádné",
+          "Krok 5", "Aktualizace již proběhla: ne", "Výsledek: připraveno"})
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(part))) << part << "\n"
                                                                << run.out.toStdString();
 }
@@ -182,8 +182,8 @@ TEST_F(Preflight, ASecondConnectionHeldOpenIsAFinding) {
     // JSON keeps ISO 8601; the text the one time format of the operator's
     // texts, whatever the locale the test runs under (ctest runs it under
     // C.UTF-8 and cs_CZ.UTF-8): the attachment began today.
-    const QDateTime since = QDateTime::fromString(
-        attachment.value(QStringLiteral("since")).toString(), Qt::ISODate);
+    const QDateTime since =
+        QDateTime::fromString(attachment.value(QStringLiteral("since")).toString(), Qt::ISODate);
     ASSERT_TRUE(since.isValid()) << run.out.toStdString();
     EXPECT_LE(std::abs(since.secsTo(QDateTime::currentDateTime())), 600);
 
@@ -393,7 +393,8 @@ TEST(OtherAttachmentText, MarksThisToolsProgramsOnly) {
                              "od 31.12.2012 22:05:01"));
     // What a client reports of itself stays on one line.
     const OtherAttachment forged{QStringLiteral("SYSDBA\nNálezy: 0"), QStringLiteral("x"),
-                                 QStringLiteral("/a\r\nb"), QDateTime(QDate(2012, 12, 31), QTime(18, 5))};
+                                 QStringLiteral("/a\r\nb"),
+                                 QDateTime(QDate(2012, 12, 31), QTime(18, 5))};
     EXPECT_FALSE(attachmentText(forged).contains(QLatin1Char('\n')));
     EXPECT_FALSE(attachmentText(forged).contains(QLatin1Char('\r')));
 }

@@ -15,17 +15,17 @@ TEST(CzechText, PluralOfOneTwoToFourAndFiveAndMore) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "0 běhů"},   {1, "1 běh"},      {2, "2 běhy"},     {3, "3 běhy"},
-        {4, "4 běhy"},   {5, "5 běhů"},     {11, "11 běhů"},   {12, "12 běhů"},
-        {21, "21 běhů"}, {22, "22 běhů"},   {101, "101 běhů"}, {-1, "-1 běh"},
-        {-3, "-3 běhy"}, {-7, "-7 běhů"},
+        {0, "0 běhů"},     {1, "1 běh"},    {2, "2 běhy"},   {3, "3 běhy"},   {4, "4 běhy"},
+        {5, "5 běhů"},     {11, "11 běhů"}, {12, "12 běhů"}, {21, "21 běhů"}, {22, "22 běhů"},
+        {101, "101 běhů"}, {-1, "-1 běh"},  {-3, "-3 běhy"}, {-7, "-7 běhů"},
     };
     const QString one = QStringLiteral("běh");
     const QString few = QStringLiteral("běhy");
     const QString many = QStringLiteral("běhů");
     for (const Case& c : cases) {
         EXPECT_EQ(czechCount(c.count, one, few, many), QString::fromUtf8(c.text)) << c.count;
-        EXPECT_EQ(QString::number(c.count) + QLatin1Char(' ') + czechPlural(c.count, one, few, many),
+        EXPECT_EQ(QString::number(c.count) + QLatin1Char(' ') +
+                      czechPlural(c.count, one, few, many),
                   QString::fromUtf8(c.text));
     }
 }

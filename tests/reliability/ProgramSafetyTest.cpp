@@ -128,8 +128,8 @@ TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNo
     const QString newYear = tool->standardError();
     EXPECT_TRUE(newYear.contains(QStringLiteral("\nod: 31.12.2012 22:05:01\n")))
         << newYear.toStdString();
-    const QString regional = RunLog::timeStamp(QDateTime(QDate(2012, 12, 31), QTime(22, 5, 1)),
-                                               QLocale::system());
+    const QString regional =
+        RunLog::timeStamp(QDateTime(QDate(2012, 12, 31), QTime(22, 5, 1)), QLocale::system());
     EXPECT_EQ(tool->log().filter(QStringLiteral(", od %1). Nic nebylo").arg(regional)).size(), 1)
         << tool->log().join('\n').toStdString();
 

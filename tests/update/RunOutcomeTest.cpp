@@ -117,14 +117,18 @@ TEST(RunOutcome, InterruptedMessageSaysInCzechHowTheRunEnded) {
         {SIGTERM, P::BetweenStatements,
          "vlhdph2013: běh ukončen signálem SIGTERM (15) po dokončení rozpracovaného příkazu; "
          "další příkazy nebyly odeslány."},
-        {SIGINT, P::WhileWaiting, "vlhdph2013: běh ukončen signálem SIGINT (2) při čekání na "
-                                  "databázi; nic dalšího nebylo odesláno;"},
-        {SIGHUP, P::SecondSignal, "vlhdph2013: běh ukončen signálem SIGHUP (1) okamžitě (druhý "
-                                  "signál);"},
-        {SIGTERM, P::WhileBoxNothingSent, "vlhdph2013: běh ukončen signálem SIGTERM (15) během "
-                                          "zobrazeného hlášení; nic nebylo odesláno;"},
-        {SIGTERM, P::WhileBoxAfterRun, "vlhdph2013: běh ukončen signálem SIGTERM (15) během "
-                                       "zobrazeného hlášení po skončení běhu;"},
+        {SIGINT, P::WhileWaiting,
+         "vlhdph2013: běh ukončen signálem SIGINT (2) při čekání na "
+         "databázi; nic dalšího nebylo odesláno;"},
+        {SIGHUP, P::SecondSignal,
+         "vlhdph2013: běh ukončen signálem SIGHUP (1) okamžitě (druhý "
+         "signál);"},
+        {SIGTERM, P::WhileBoxNothingSent,
+         "vlhdph2013: běh ukončen signálem SIGTERM (15) během "
+         "zobrazeného hlášení; nic nebylo odesláno;"},
+        {SIGTERM, P::WhileBoxAfterRun,
+         "vlhdph2013: běh ukončen signálem SIGTERM (15) během "
+         "zobrazeného hlášení po skončení běhu;"},
     };
     for (const Case& c : cases) {
         const QString message = RunOutcome::interruptedMessage(c.signal, c.where);
@@ -161,15 +165,15 @@ TEST(RunOutcome, HeldLinesNameTheHolderAndSayWhatWasSent) {
         std::optional<QDateTime> since;
         QString shown;
     };
-    for (const Case& c : {Case{QDateTime(QDate(2012, 12, 31), QTime(22, 5, 1)),
-                               QStringLiteral("31.12.2012 22:05:01")},
-                          Case{QDateTime(QDate(2013, 1, 1), QTime(0, 0, 0)),
-                               QStringLiteral("1.1.2013 0:00:00")},
-                          Case{today, QStringLiteral("%1.%2.%3 16:18:49")
-                                          .arg(today.date().day())
-                                          .arg(today.date().month())
-                                          .arg(today.date().year())},
-                          Case{std::nullopt, QStringLiteral("?")}}) {
+    for (const Case& c :
+         {Case{QDateTime(QDate(2012, 12, 31), QTime(22, 5, 1)),
+               QStringLiteral("31.12.2012 22:05:01")},
+          Case{QDateTime(QDate(2013, 1, 1), QTime(0, 0, 0)), QStringLiteral("1.1.2013 0:00:00")},
+          Case{today, QStringLiteral("%1.%2.%3 16:18:49")
+                          .arg(today.date().day())
+                          .arg(today.date().month())
+                          .arg(today.date().year())},
+          Case{std::nullopt, QStringLiteral("?")}}) {
         UpdateLockHolder shown = holder();
         shown.since = c.since;
         EXPECT_TRUE(RunOutcome::heldMessage(shown, false)

@@ -36,7 +36,8 @@ TEST(RunRecord, ARunIsOneCzechLine) {
     // pre-flight says it.
     RecordedRun withRole = finishedRun();
     withRole.role = QStringLiteral("RDB$ADMIN");
-    EXPECT_TRUE(withRole.displayText().contains(QStringLiteral("(uživatel SYSDBA, role RDB$ADMIN, ")))
+    EXPECT_TRUE(
+        withRole.displayText().contains(QStringLiteral("(uživatel SYSDBA, role RDB$ADMIN, ")))
         << withRole.displayText().toStdString();
     withRole.role.clear();
     EXPECT_TRUE(withRole.displayText().contains(QStringLiteral("(uživatel SYSDBA, bez role, ")));
