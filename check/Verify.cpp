@@ -116,7 +116,7 @@ VerifyReport runVerify(Database& database) {
     if (report.splitFirstPartsAt2013Rate && *report.splitFirstPartsAt2013Rate > 0)
         findings << Finding{
             QStringLiteral("split_first_part_at_2013_rate"),
-            QStringLiteral("rec_mm_rezdet: %1 (první části pobytů rozdělených k 31.12.2012) "
+            QStringLiteral("rec_mm_rezdet: %1 prvních částí pobytů rozdělených k 31.12.2012 "
                            "se sazbou 15 % (noci roku 2012 mají mít 14 %)")
                 .arg(rowsText(*report.splitFirstPartsAt2013Rate))};
 
