@@ -14,6 +14,7 @@
 #include "inspect/DatabaseState.h"
 #include "inspect/ServerFacts.h"
 #include "inspect/TableCounts.h"
+#include "text/CzechText.h"
 #include "update/UpdateLock.h"
 
 #include <QCoreApplication>
@@ -123,20 +124,20 @@ Finding rowCountFinding(const QString& table, const RowsAroundBackup& database,
                 QStringLiteral("%1: v obnovené záloze chybí").arg(table)};
     if (database.backedUp)
         return {QStringLiteral("row_counts"),
-                QStringLiteral("%1: záloha zapsala %2 řádků, v obnovené záloze je %3")
+                QStringLiteral("%1: záloha zapsala %2, v obnovené záloze je %3")
                     .arg(table)
-                    .arg(*database.backedUp)
+                    .arg(czechRows(*database.backedUp))
                     .arg(restored)};
     if (database.before == database.after)
         return {QStringLiteral("row_counts"),
-                QStringLiteral("%1: %2 řádků v databázi, %3 v obnovené záloze")
+                QStringLiteral("%1: %2 v databázi, %3 v obnovené záloze")
                     .arg(table)
-                    .arg(database.before)
+                    .arg(czechRows(database.before))
                     .arg(restored)};
     return {QStringLiteral("row_counts"),
-            QStringLiteral("%1: %2 řádků v databázi před zálohou, %3 po ní, %4 v obnovené záloze")
+            QStringLiteral("%1: %2 v databázi před zálohou, %3 po ní, %4 v obnovené záloze")
                 .arg(table)
-                .arg(database.before)
+                .arg(czechRows(database.before))
                 .arg(database.after)
                 .arg(restored)};
 }
@@ -324,7 +325,7 @@ BackupResult runBackup(Database& database, const BackupOptions& options, Progres
         // Shut down for a single attachment, the database lets the
         // backup's own attachment in no more.
         if (error.message().contains(QLatin1String("shutdown")))
-            result.error += QStringLiteral(" Databáze je vypnutá (shutdown); zapnete ji příkazem "
+            result.error += QStringLiteral(" Databáze je vypnutá (shutdown); zapněte ji příkazem "
                                            "gfix -online %1")
                                 .arg(result.database);
         if (local) {

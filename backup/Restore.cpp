@@ -13,6 +13,7 @@
 #include "db/ReadOnlyQueries.h"
 #include "inspect/RequiredObjects.h"
 #include "inspect/TableCounts.h"
+#include "text/CzechText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,18 +25,20 @@ namespace {
 Finding rowCountFinding(const QString& table, const RestoredTable& rows) {
     if (!rows.counted)
         return {QStringLiteral("row_counts"),
-                QStringLiteral("%1: obnova zapsala %2 řádků, v obnovené databázi tabulka chybí")
+                QStringLiteral("%1: obnova zapsala %2, v obnovené databázi tabulka chybí")
                     .arg(table)
-                    .arg(*rows.restored)};
+                    .arg(czechRows(*rows.restored))};
     if (!rows.restored)
         return {QStringLiteral("row_counts"),
-                QStringLiteral("%1: obnova o tabulce nic neuvedla, v obnovené databázi je %2 řádků")
-                    .arg(table)
-                    .arg(*rows.counted)};
+                QStringLiteral("%1: obnova o tabulce nic neuvedla, v obnovené databázi %2 %3")
+                    .arg(table,
+                         czechPlural(*rows.counted, QStringLiteral("je"), QStringLiteral("jsou"),
+                                     QStringLiteral("je")),
+                         czechRows(*rows.counted))};
     return {QStringLiteral("row_counts"),
-            QStringLiteral("%1: obnova zapsala %2 řádků, v obnovené databázi je %3")
+            QStringLiteral("%1: obnova zapsala %2, v obnovené databázi je %3")
                 .arg(table)
-                .arg(*rows.restored)
+                .arg(czechRows(*rows.restored))
                 .arg(*rows.counted)};
 }
 
@@ -94,16 +97,16 @@ void compareWithBackupCounts(const BackupCounts& counts, const RestoredDatabase&
         const std::int64_t got = found.rows.value(it.key(), -1);
         if (got < 0)
             result.findings << Finding{QStringLiteral("backup_counts"),
-                                       QStringLiteral("%1: záloha zapsala %2 řádků, v obnovené "
+                                       QStringLiteral("%1: záloha zapsala %2, v obnovené "
                                                       "databázi tabulka chybí")
                                            .arg(it.key())
-                                           .arg(it.value())};
+                                           .arg(czechRows(it.value()))};
         else if (got != it.value())
             result.findings << Finding{QStringLiteral("backup_counts"),
-                                       QStringLiteral("%1: záloha zapsala %2 řádků, v obnovené "
+                                       QStringLiteral("%1: záloha zapsala %2, v obnovené "
                                                       "databázi je %3")
                                            .arg(it.key())
-                                           .arg(it.value())
+                                           .arg(czechRows(it.value()))
                                            .arg(got)};
     }
     for (auto it = found.rows.begin(); it != found.rows.end(); ++it)

@@ -77,7 +77,12 @@ QString connectFailureMessage(const Database& database, const QString& settingsD
     // modes only its owner and SYSDBA (the pre-flight then finds it).
     if (error.mentions(isc_shutdown))
         out +=
-            QStringLiteral(". Databáze je vypnutá (shutdown); zapnete ji příkazem gfix -online %1")
+            QStringLiteral(". Databáze je vypnutá (shutdown); zapněte ji příkazem gfix -online %1")
                 .arg(ServiceManager::fileOf(database.connectionString()));
+    else
+        out += QStringLiteral(". Ověřte, že server databáze běží a je z tohoto počítače "
+                              "dosažitelný a že alias, uživatel, heslo a role výše jsou správné; "
+                              "pak spusťte kontrolu znovu");
+    // Firebird's reason is English: it follows the Czech sentences.
     return out + QStringLiteral(". Firebird: ") + oneLine(error.message(), 1000);
 }

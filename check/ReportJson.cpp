@@ -57,7 +57,7 @@ QByteArray preflightJson(const PreflightReport& r) {
         attachments.append(QJsonObject{{QStringLiteral("user"), a.user},
                                        {QStringLiteral("address"), a.address},
                                        {QStringLiteral("process"), a.process},
-                                       {QStringLiteral("since"), a.since},
+                                       {QStringLiteral("since"), a.since.toString(Qt::ISODate)},
                                        {QStringLiteral("own_tool"), a.ownTool()}});
     const PreflightChanges& c = r.changes;
     const QJsonObject changes{

@@ -6,6 +6,7 @@
 #include "inspect/Preflight.h"
 #include "inspect/RunRecordReport.h"
 #include "inspect/Verify.h"
+#include "text/CzechText.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -103,8 +104,9 @@ QString preflightText(const PreflightReport& r) {
     out += row(QStringLiteral("Velikost stránky"), number(f.pageSize) + QStringLiteral(" B"));
     out += row(QStringLiteral("Výchozí znaková sada"), f.characterSet);
     out += row(QStringLiteral("Velikost souboru"), sizeText(f.fileSize));
-    out += row(QStringLiteral("Forced writes"),
-               f.forcedWrites ? QStringLiteral("zapnuto") : QStringLiteral("vypnuto"));
+    // Firebird's "forced writes": every page written to the disk at once.
+    out += row(QStringLiteral("Vynucený zápis na disk"),
+               f.forcedWrites ? QStringLiteral("zapnutý") : QStringLiteral("vypnutý"));
 
     out += QStringLiteral("\nDalší připojení k databázi: ");
     if (!r.attachmentsSeenOnlyBy.isEmpty()) {
@@ -228,9 +230,11 @@ QString backupText(const BackupResult& r) {
     if (!r.checked)
         return out + QStringLiteral("Výsledek: záloha je zapsána; obnovou ověřena nebyla "
                                     "(ověří ji backup --check).\n");
-    out += QStringLiteral("Kontrola obnovou: %1 tabulek porovnáno za %2 s\n")
-               .arg(r.tablesCompared)
-               .arg(decimal(r.checkSeconds));
+    out += QStringLiteral("Kontrola obnovou: %1 za %2 s\n")
+               .arg(czechCount(r.tablesCompared, QStringLiteral("tabulka porovnána"),
+                               QStringLiteral("tabulky porovnány"),
+                               QStringLiteral("tabulek porovnáno")),
+                    decimal(r.checkSeconds));
     if (r.changedDuringBackup.isEmpty())
         return out + findingsText(r.findings, QStringLiteral("Výsledek: obnovená záloha má v "
                                                              "každé tabulce stejně řádků."));

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 using namespace Firebird;
 
@@ -130,23 +132,68 @@ QString fieldText(IAttachment* attachment, ITransaction* transaction, IMessageMe
     });
 }
 
-QList<QStringList> fetchRowsAsText(fb::Statement& statement, qsizetype maxRows,
-                                   TimestampText timestamps) {
+std::optional<QDateTime> fieldTimestamp(IMessageMetadata* metadata, unsigned index,
+                                        const unsigned char* row) {
+    return fb::guarded([&]() -> std::optional<QDateTime> {
+        fb::Status status;
+        const unsigned type = metadata->getType(&status, index) & ~1u;
+        if (type != SQL_TIMESTAMP && type != SQL_TYPE_DATE)
+            throw std::runtime_error("field " + std::to_string(index) +
+                                     " is not a date or a timestamp");
+        if (read<short>(row + metadata->getNullOffset(&status, index)))
+            return std::nullopt;
+        const unsigned char* p = row + metadata->getOffset(&status, index);
+        if (type == SQL_TYPE_DATE)
+            return decodeTimestamp(read<ISC_DATE>(p), 0);
+        const auto ts = read<ISC_TIMESTAMP>(p);
+        return decodeTimestamp(ts.timestamp_date, ts.timestamp_time);
+    });
+}
+
+namespace {
+
+// Every row of an open statement, each field made by one call of field.
+template <typename Row, typename MakeField>
+QList<Row> fetchEach(fb::Statement& statement, qsizetype maxRows, MakeField field) {
     fb::Ref<IResultSet> cursor = statement.openCursor();
     const unsigned columns = statement.columnCount();
     return fb::guarded([&] {
         fb::Status status;
-        QList<QStringList> rows;
+        QList<Row> rows;
         while ((maxRows < 0 || rows.size() < maxRows) &&
                cursor->fetchNext(&status, statement.row()) == IStatus::RESULT_OK) {
-            QStringList fields;
+            Row fields;
             for (unsigned i = 0; i < columns; ++i)
-                fields << fieldText(statement.attachment(), statement.transaction(),
-                                    statement.outputMetadata(), i, statement.row(), timestamps);
+                fields << field(i);
             rows << fields;
         }
         cursor->close(&status);
         cursor.release();
         return rows;
+    });
+}
+
+} // namespace
+
+QList<QStringList> fetchRowsAsText(fb::Statement& statement, qsizetype maxRows,
+                                   TimestampText timestamps) {
+    return fetchEach<QStringList>(statement, maxRows, [&](unsigned i) {
+        return fieldText(statement.attachment(), statement.transaction(),
+                         statement.outputMetadata(), i, statement.row(), timestamps);
+    });
+}
+
+QList<QList<FieldValue>> fetchRows(fb::Statement& statement, qsizetype maxRows) {
+    return fetchEach<QList<FieldValue>>(statement, maxRows, [&](unsigned i) {
+        IMessageMetadata* metadata = statement.outputMetadata();
+        FieldValue value{fieldText(statement.attachment(), statement.transaction(), metadata, i,
+                                   statement.row(), TimestampText::Iso)};
+        const unsigned type = fb::guarded([&] {
+            fb::Status status;
+            return metadata->getType(&status, i) & ~1u;
+        });
+        if (type == SQL_TIMESTAMP || type == SQL_TYPE_DATE)
+            value.timestamp = fieldTimestamp(metadata, i, statement.row());
+        return value;
     });
 }

@@ -2,9 +2,12 @@
 
 #include <firebird/Interface.h>
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace fb {
 class Statement;
@@ -22,8 +25,24 @@ QString fieldText(Firebird::IAttachment* attachment, Firebird::ITransaction* tra
                   Firebird::IMessageMetadata* metadata, unsigned index, const unsigned char* row,
                   TimestampText timestamps = TimestampText::Regional);
 
+// One field that is a DATE or TIMESTAMP (in dialect 1 a DATE holds the time
+// too) as the value it is, to be formatted once where it is shown: no text
+// in a regional format that would have to be parsed back. Null is nullopt;
+// a field of another type throws std::runtime_error.
+std::optional<QDateTime> fieldTimestamp(Firebird::IMessageMetadata* metadata, unsigned index,
+                                        const unsigned char* row);
+
+// A fetched field: its text as fieldText writes it, and for a date or a
+// timestamp the value itself.
+struct FieldValue {
+    QString text;
+    std::optional<QDateTime> timestamp = std::nullopt;
+};
+
 // The rows a SELECT gives, at most maxRows of them (all when negative), each
 // field as fieldText writes it; the cursor is closed at the end. Throws
 // EngineError.
 QList<QStringList> fetchRowsAsText(fb::Statement& statement, qsizetype maxRows = -1,
                                    TimestampText timestamps = TimestampText::Regional);
+// The same rows with each date and timestamp also as a value (texts in ISO 8601).
+QList<QList<FieldValue>> fetchRows(fb::Statement& statement, qsizetype maxRows = -1);

@@ -1,19 +1,22 @@
 #include "db/OtherAttachments.h"
 
 #include "db/ReadOnlyQueries.h"
+#include "text/CzechText.h"
 #include "text/OneLine.h"
 
 #include <QRegularExpression>
 
 QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries) {
     QList<OtherAttachment> out;
-    const QList<QStringList> rows = queries.rows(QStringLiteral(
+    const QList<QList<FieldValue>> rows = queries.values(QStringLiteral(
         "select trim(MON$USER), MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS, MON$TIMESTAMP "
         "from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
         "and coalesce(MON$SYSTEM_FLAG, 0) = 0 order by MON$TIMESTAMP"));
-    for (const QStringList& row : rows)
-        out << OtherAttachment{row[0], row[1].isNull() ? QString() : row[1].trimmed(),
-                               row[2].isNull() ? QString() : row[2].trimmed(), row[3]};
+    for (const QList<FieldValue>& row : rows)
+        out << OtherAttachment{row[0].text,
+                               row[1].text.isNull() ? QString() : row[1].text.trimmed(),
+                               row[2].text.isNull() ? QString() : row[2].text.trimmed(),
+                               row[3].timestamp.value_or(QDateTime())};
     return out;
 }
 
@@ -48,7 +51,8 @@ QString attachmentProcessText(const OtherAttachment& a) {
 
 QString attachmentText(const OtherAttachment& a) {
     return QStringLiteral("uživatel %1, adresa %2, proces %3, od %4")
-        .arg(oneLine(a.user), attachmentAddressText(a), attachmentProcessText(a), a.since);
+        .arg(oneLine(a.user), attachmentAddressText(a), attachmentProcessText(a),
+             operatorDateTime(a.since));
 }
 
 QString attachmentsUnseenText(const QString& user) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -14,7 +15,7 @@ struct OtherAttachment {
     QString user;
     QString address; // remote address; empty for a local attachment
     QString process; // the client program's path as the client reported it
-    QString since;   // ISO 8601
+    QDateTime since; // when it attached, by the server's clock
 
     // One of this tool's programs (vlhdph2013, vlhdph2013-check,
     // vlhdph2013-fleet): another run, or a window left open. Still a

@@ -19,6 +19,11 @@ QList<QStringList> ReadOnlyQueries::rows(const QString& sql) {
     return fetchRowsAsText(statement, -1, TimestampText::Iso);
 }
 
+QList<QList<FieldValue>> ReadOnlyQueries::values(const QString& sql) {
+    fb::Statement statement(database_.attachment(), transaction_.get(), sql);
+    return fetchRows(statement);
+}
+
 QString ReadOnlyQueries::value(const QString& sql) {
     const QList<QStringList> all = rows(sql);
     if (all.isEmpty() || all.first().isEmpty())

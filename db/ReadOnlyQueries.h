@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/FbApi.h"
+#include "db/FieldText.h"
 
 #include <QList>
 #include <QString>
@@ -25,6 +26,8 @@ class ReadOnlyQueries {
     ReadOnlyQueries& operator=(const ReadOnlyQueries&) = delete;
 
     QList<QStringList> rows(const QString& sql);
+    // The same rows with dates and timestamps also as values (FieldValue).
+    QList<QList<FieldValue>> values(const QString& sql);
     // The first field of the first row; a null QString for no row or null.
     QString value(const QString& sql);
     // The first field of the first row as a whole number (count(*) and the like).

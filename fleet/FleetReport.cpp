@@ -1,6 +1,7 @@
 #include "fleet/FleetReport.h"
 
 #include "fleet/PhaseHistory.h"
+#include "text/CzechText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -177,10 +178,10 @@ QByteArray reportHtml(const FleetResult& result) {
                 .arg(html(Fleet::commandName(result.command)), QLatin1String(Style));
     page += QStringLiteral("<h1>Aktualizace DPH 2013 v hotelech: %1</h1>\n")
                 .arg(html(Fleet::commandName(result.command)));
-    page += QStringLiteral("<p class=\"meta\">Začátek %1, konec %2, hotelů %3</p>\n")
-                .arg(html(result.started.toString(QStringLiteral("d.M.yyyy HH:mm:ss"))),
-                     html(result.finished.toString(QStringLiteral("d.M.yyyy HH:mm:ss"))))
-                .arg(result.hotels.size());
+    page +=
+        QStringLiteral("<p class=\"meta\">Začátek %1, konec %2, hotelů %3</p>\n")
+            .arg(html(operatorDateTime(result.started)), html(operatorDateTime(result.finished)))
+            .arg(result.hotels.size());
     page += QStringLiteral("<ul class=\"counts\">\n");
     const QMap<State, int> counts = result.counts();
     for (auto it = counts.begin(); it != counts.end(); ++it)

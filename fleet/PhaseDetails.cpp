@@ -1,6 +1,7 @@
 #include "fleet/PhaseDetails.h"
 
 #include "db/StatementRunner.h"
+#include "text/CzechText.h"
 #include "text/OneLine.h"
 #include "update/RunOutcome.h"
 
@@ -24,7 +25,9 @@ QString findings(const QByteArray& reportJson) {
     }
     QString text = parts.join(QStringLiteral("; "));
     if (all.size() > 3)
-        text += QStringLiteral(" (a %1 dalších)").arg(all.size() - 3);
+        text += QStringLiteral(" (a %1)").arg(czechCount(all.size() - 3, QStringLiteral("další"),
+                                                         QStringLiteral("další"),
+                                                         QStringLiteral("dalších")));
     return oneLine(text, 1000);
 }
 

@@ -16,6 +16,7 @@
 #include "inspect/Verify.h"
 #include "process/RunInterrupt.h"
 #include "settings/ConnectionSettings.h"
+#include "text/CzechText.h"
 #include "text/OneLine.h"
 #include "update/RunOutcome.h"
 #include "update/UnattendedRun.h"
@@ -177,14 +178,16 @@ std::optional<PhaseOutcome> stockNotYet(const WorkerOrder& order) {
     Database database(settingsOf(order), order.database);
     try {
         ReadOnlyQueries queries(database);
-        const QDateTime now = QDateTime::fromString(
-            queries.value(QStringLiteral("select current_timestamp from rdb$database")),
-            Qt::ISODate);
+        const QDateTime now =
+            queries.values(QStringLiteral("select current_timestamp from rdb$database"))
+                .value(0)
+                .value(0)
+                .timestamp.value_or(QDateTime());
         if (now.isValid() && now.date() < QDate(2013, 1, 1))
             return outcome(Phase::Stock, State::Pending, ExitOk,
                            QStringLiteral("server hotelu má datum %1; aktualizace skladu čeká na "
                                           "1.1.2013")
-                               .arg(now.date().toString(QStringLiteral("d.M.yyyy"))));
+                               .arg(operatorDate(now.date())));
         return std::nullopt;
     } catch (const EngineError& error) {
         PhaseOutcome failed = outcome(Phase::Stock, State::Failed, RunOutcome::StatementsFailed,

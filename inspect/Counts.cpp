@@ -2,15 +2,21 @@
 
 #include "db/EngineError.h"
 #include "db/ReadOnlyQueries.h"
+#include "text/OneLine.h"
 
 Count tryCount(ReadOnlyQueries& queries, const QString& sql, Findings& findings,
                const QString& what) {
     try {
         return queries.number(sql);
     } catch (const EngineError& error) {
+        // Firebird's reason is English: a Czech sentence says first what
+        // happened and where to look next.
         findings << Finding{QStringLiteral("count"),
-                            what.isEmpty() ? error.message()
-                                           : what + QStringLiteral(": ") + error.message()};
+                            (what.isEmpty() ? QString() : what + QStringLiteral(": ")) +
+                                QStringLiteral("počet řádků nelze zjistit, server dotaz odmítl "
+                                               "(nejčastěji chybí tabulka, sloupec nebo právo: "
+                                               "viz nálezy missing a rights). Firebird: ") +
+                                oneLine(error.message(), 1000)};
         return std::nullopt;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "db/EngineError.h"
 #include "db/ReadOnlyQueries.h"
+#include "text/CzechText.h"
 #include "text/OneLine.h"
 
 #include <QJsonArray>
@@ -21,7 +22,12 @@ QString recordedRunsText(const RecordedRuns& runs) {
         return out + QStringLiteral("nelze přečíst\n");
     if (runs->isEmpty())
         return out + QStringLiteral("žádný běh (aktualizace na této databázi ještě neběžela)\n");
-    out += QStringLiteral("posledních %1, nejnovější první\n").arg(runs->size());
+    const qint64 n = runs->size();
+    out += czechPlural(n, QStringLiteral("poslední"), QStringLiteral("poslední"),
+                       QStringLiteral("posledních")) +
+           QLatin1Char(' ') +
+           czechCount(n, QStringLiteral("běh"), QStringLiteral("běhy"), QStringLiteral("běhů")) +
+           (n > 1 ? QStringLiteral(", nejnovější první\n") : QStringLiteral("\n"));
     for (const RecordedRun& run : *runs)
         out += QStringLiteral("  - ") + run.displayText() + QLatin1Char('\n');
     return out;

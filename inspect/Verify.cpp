@@ -6,17 +6,14 @@
 #include "db/ReadOnlyQueries.h"
 #include "inspect/DatabaseState.h"
 #include "inspect/RateStatements.h"
+#include "text/CzechText.h"
 #include "update/SplitStays.h"
 #include "update/StayingGuestStatements.h"
 
 namespace {
 
 QString rowsText(std::int64_t n) {
-    if (n == 1)
-        return QStringLiteral("1 řádek");
-    if (n >= 2 && n <= 4)
-        return QStringLiteral("%1 řádky").arg(n);
-    return QStringLiteral("%1 řádků").arg(n);
+    return czechRows(n);
 }
 
 void checkVatRate(const Count& rows, int rate, Findings& findings) {

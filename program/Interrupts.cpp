@@ -43,8 +43,15 @@ RunInterrupt::Handlers programInterruptHandling(bool automatic, const RunLog& lo
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, closeMainWindows, Qt::QueuedConnection);
         },
-        [&log](int signal, InterruptPoint where) {
+        [automatic, &log](int signal, InterruptPoint where) {
             log.write(RunOutcome::interruptedLogLine(signal, where));
+            // An unattended run ends here at once: standard error says why.
+            if (automatic) {
+                const QByteArray line =
+                    RunOutcome::interruptedMessage(signal, where).toUtf8() + '\n';
+                std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+                std::fflush(stderr);
+            }
         },
     };
 }

@@ -37,8 +37,16 @@ int runUnattended(UpdateSession& session, const RunLog& log, RunInterrupt& inter
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
         break;
     }
+    case UnattendedRun::Result::Kind::Interrupted: {
+        // A scheduler's log shows why the run ended with 128 + the signal.
+        const QByteArray bytes =
+            RunOutcome::interruptedMessage(result.signal, InterruptPoint::BetweenStatements)
+                .toUtf8() +
+            '\n';
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+        break;
+    }
     case UnattendedRun::Result::Kind::Completed:
-    case UnattendedRun::Result::Kind::Interrupted:
         break;
     }
     // The two messages above that point to the log say themselves that it

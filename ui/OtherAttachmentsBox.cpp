@@ -2,6 +2,7 @@
 
 #include "ui/UiFont.h"
 
+#include "text/CzechText.h"
 #include "ui/html/HtmlLabel.h"
 #include "ui/widgets/GlowButton.h"
 
@@ -131,9 +132,6 @@ OtherAttachmentsBox::Choice OtherAttachmentsBox::ask() {
     }
 }
 
-QString OtherAttachmentsBox::sinceText(const QString& isoTimestamp) {
-    const QDateTime since = QDateTime::fromString(isoTimestamp, Qt::ISODate);
-    if (!since.isValid())
-        return isoTimestamp;
-    return since.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+QString OtherAttachmentsBox::sinceText(const QDateTime& since) {
+    return operatorDateTime(since);
 }

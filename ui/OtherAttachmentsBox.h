@@ -32,8 +32,8 @@ class OtherAttachmentsBox : public QDialog {
     // Shows the box modally; the operator's choice once it closes.
     Choice ask();
 
-    // "31.12.2012 18:05:00" of "2012-12-31T18:05:00"; other text unchanged.
-    static QString sinceText(const QString& isoTimestamp);
+    // "31.12.2012 18:05:00": the one time format of the operator's texts.
+    static QString sinceText(const QDateTime& since);
 
   private:
     explicit OtherAttachmentsBox(QWidget* parent);

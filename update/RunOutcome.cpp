@@ -3,6 +3,7 @@
 #include "db/ConnectionString.h"
 #include "db/RunLog.h"
 #include "process/RunInterrupt.h"
+#include "text/CzechText.h"
 #include "text/OneLine.h"
 #include "update/HeldFile.h"
 #include "update/UpdateLock.h"
@@ -14,12 +15,8 @@ int exitCodeAfterRun(int failedStatements) {
 }
 
 QString failedStatementsCount(int failedStatements) {
-    // Czech counts: 1 příkaz, 2 to 4 příkazy, 0 and 5 and more příkazů.
-    const QString what = failedStatements == 1 ? QStringLiteral("příkaz selhal")
-                         : failedStatements >= 2 && failedStatements <= 4
-                             ? QStringLiteral("příkazy selhaly")
-                             : QStringLiteral("příkazů selhalo");
-    return QStringLiteral("%1 %2").arg(failedStatements).arg(what);
+    return czechCount(failedStatements, QStringLiteral("příkaz selhal"),
+                      QStringLiteral("příkazy selhaly"), QStringLiteral("příkazů selhalo"));
 }
 
 namespace {
@@ -42,11 +39,19 @@ QString failedStatementsMessage(int failedStatements, LogLines log) {
 
 QString neverConnectedMessage(const QString& alias, const QString& connectionString,
                               const QString& reason, LogLines log) {
+    // Firebird's reason is English and may end with its own full stop.
+    QString why = reason.trimmed().isEmpty() ? QStringLiteral("(bez hlášení)")
+                                             : oneLine(reason.trimmed(), 1000);
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    QString details = whereTheDetailsAre(log);
+    details[0] = details[0].toUpper();
     return QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi %1, žádný příkaz "
-                          "nebyl proveden: %2; %3")
-        .arg(describeTarget(alias, connectionString),
-             reason.trimmed().isEmpty() ? QStringLiteral("(bez hlášení)") : oneLine(reason, 1000),
-             whereTheDetailsAre(log));
+                          "nebyl proveden. Ověřte, že server databáze běží a je z tohoto "
+                          "počítače dosažitelný a že DPH.ini (uživatel, heslo, role) a "
+                          "aliases.conf ukazují na databázi hotelu; pak spusťte aktualizaci "
+                          "znovu. Firebird: %2. %3")
+        .arg(describeTarget(alias, connectionString), why, details);
 }
 
 QString logLinesLostMessage(const QString& logPath) {
@@ -54,6 +59,34 @@ QString logLinesLostMessage(const QString& logPath) {
                           "(plný disk, soubor jen pro čtení, nebo v jeho místě něco jiného "
                           "než soubor); protokol je neúplný.")
         .arg(logPath);
+}
+
+QString interruptedMessage(int signal, InterruptPoint where) {
+    QString how;
+    switch (where) {
+    case InterruptPoint::BetweenStatements:
+        how = QStringLiteral("po dokončení rozpracovaného příkazu; další příkazy nebyly odeslány. "
+                             "Aktualizaci lze spustit znovu, změní jen to, co ještě zbývá");
+        break;
+    case InterruptPoint::WhileWaiting:
+        how = QStringLiteral("při čekání na databázi; nic dalšího nebylo odesláno");
+        break;
+    case InterruptPoint::SecondSignal:
+        how = QStringLiteral("okamžitě (druhý signál); příkaz, který byl rozpracovaný, server "
+                             "vrátí zpět. Aktualizaci lze spustit znovu");
+        break;
+    case InterruptPoint::WhileBoxNothingSent:
+        how = QStringLiteral("během zobrazeného hlášení; nic nebylo odesláno");
+        break;
+    case InterruptPoint::WhileBoxAfterRun:
+        how = QStringLiteral("během zobrazeného hlášení po skončení běhu");
+        break;
+    }
+    return QStringLiteral("vlhdph2013: běh ukončen signálem %1 (%2) %3; podrobnosti jsou v "
+                          "souboru %4.")
+        .arg(QLatin1String(signalName(signal)))
+        .arg(signal)
+        .arg(how, QLatin1String(RunLog::FileName));
 }
 
 QString interruptedLogLine(int signal, InterruptPoint where) {
@@ -88,29 +121,9 @@ QString heldLogLine(const UpdateLockHolder& holder, bool sentBefore) {
                        : QStringLiteral("). Nic nebylo odeslano."));
 }
 
-namespace {
-
-// A time as the log writes it (the regional short date and long time) in
-// the one format of the operator's messages, 31.12.2012 22:05:01; a text
-// that is no such time stays as it is.
-QString czechTime(const QString& regional) {
-    const QLocale locale = QLocale::system();
-    const QString date = locale.dateFormat(QLocale::ShortFormat);
-    for (const QString& format : {date + QLatin1Char(' ') + RunLog::longTimeFormat(locale), date}) {
-        const QDateTime when = locale.toDateTime(regional.trimmed(), format.trimmed());
-        if (when.isValid())
-            return when.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
-    }
-    return regional;
-}
-
-} // namespace
-
 QString heldMessage(const UpdateLockHolder& holder, bool sentBefore) {
-    UpdateLockHolder shown = holder;
-    shown.since = czechTime(holder.since);
     return QStringLiteral("Databázi právě aktualizuje jiný běh programu:\n\n") +
-           shown.displayText() +
+           holder.displayText() +
            (sentBefore ? QStringLiteral("\n\nBěh byl zastaven, další příkazy nebyly odeslány. "
                                         "Podrobnosti jsou v protokolu.")
                        : QStringLiteral("\n\nNic nebylo odesláno. Spusťte aktualizaci znovu, až "

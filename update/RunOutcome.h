@@ -68,6 +68,10 @@ constexpr const char* FileKeptOpenLabel = "OBSAZENO       | ";
 
 // "PRERUSENO      | SIGTERM (15): ..."
 QString interruptedLogLine(int signal, InterruptPoint where);
+// The same end in Czech for standard error, where a scheduler or the
+// operator sees why the run ended with 128 + the signal: "vlhdph2013: běh
+// ukončen signálem SIGTERM (15) po dokončení rozpracovaného příkazu; ...".
+QString interruptedMessage(int signal, InterruptPoint where);
 
 // "ZAMCENO        | ..." for a run that found the database held, before it
 // sent anything or, after a lost connection, in the middle of the run.

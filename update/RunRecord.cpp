@@ -7,6 +7,7 @@
 #include "db/RunLog.h"
 #include "db/SqlText.h"
 #include "db/Statement.h"
+#include "text/CzechText.h"
 #include "text/OneLine.h"
 #include "update/ToolTableRights.h"
 
@@ -55,6 +56,22 @@ QString endText(const QString& stored) {
         if (name == stored)
             return text;
     return oneLine(stored, 40);
+}
+
+// What ran in the operator's words: the record keeps it without diacritics,
+// as the log does.
+QString whatText(const QString& stored) {
+    const QString full = QStringLiteral("uplna aktualizace");
+    if (stored.startsWith(full))
+        return QStringLiteral("celá aktualizace") + oneLine(stored.mid(full.size()), 100);
+    return oneLine(stored, 100);
+}
+
+// The role as the pre-flight names it: a run without one is "bez role".
+QString roleText(const QString& role) {
+    if (role.isEmpty() || role == QLatin1String("NONE"))
+        return QStringLiteral("bez role");
+    return QStringLiteral("role ") + oneLine(role, 63);
 }
 
 QString systemUser() {
@@ -184,7 +201,7 @@ QString czechDateTime(const QString& iso) {
     const QDateTime when = QDateTime::fromString(iso.left(19), Qt::ISODate);
     if (!when.isValid())
         return oneLine(iso, 30);
-    return when.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+    return operatorDateTime(when);
 }
 
 QString RecordedRun::displayText() const {
@@ -198,9 +215,9 @@ QString RecordedRun::displayText() const {
             QStringLiteral("%1 %2, odesláno příkazů %3, selhalo %4")
                 .arg(endText(end), czechDateTime(ended), oneLine(sent, 12), oneLine(failed, 12));
     }
-    return QStringLiteral("%1 %2: %3 (uživatel %4, role %5, počítač %6, program %7, PID %8, "
+    return QStringLiteral("%1 %2: %3 (uživatel %4, %5, počítač %6, program %7, PID %8, "
                           "systémový uživatel %9)")
-        .arg(when, oneLine(what, 100), ending, oneLine(databaseUser, 63), oneLine(role, 63),
+        .arg(when, whatText(what), ending, oneLine(databaseUser, 63), roleText(role),
              oneLine(computer, 255), oneLine(program, 255), oneLine(pid, 12),
              oneLine(systemUser, 63));
 }

@@ -222,21 +222,28 @@ void UpdateLock::attachWaitingForAnotherProgram() {
 UpdateLockHolder UpdateLock::readHolder() {
     // The holder's row is committed right after its lock is taken; should it
     // not be readable, the operator still learns that the database is held.
-    QStringList fields;
+    QList<FieldValue> fields;
     try {
-        fields =
-            row(QStringLiteral("select UZIVATEL, POCITAC, PROGRAM, PID, OD from %1 where ID = %2")
-                    .arg(table())
-                    .arg(HolderRow));
+        fb::Transaction transaction = connection_.startReadTransaction();
+        fb::Statement statement(
+            connection_.attachment(), transaction.get(),
+            QStringLiteral("select UZIVATEL, POCITAC, PROGRAM, PID, OD from %1 where ID = %2")
+                .arg(table())
+                .arg(HolderRow));
+        fields = fetchRows(statement, 1).value(0);
     } catch (const EngineError&) {
     }
     const QString unknown = QStringLiteral("?");
+    const auto text = [&](int i) { return i < fields.size() ? fields[i].text : unknown; };
     UpdateLockHolder holder;
-    holder.user = fields.value(0, unknown);
-    holder.host = fields.value(1, unknown);
-    holder.program = fields.value(2, unknown);
-    holder.pid = fields.value(3, unknown);
-    holder.since = fields.value(4, unknown);
+    holder.user = text(0);
+    holder.host = text(1);
+    holder.program = text(2);
+    holder.pid = text(3);
+    // The time the holder's row holds, read as the time it is: formatted
+    // once, where it is shown.
+    if (fields.size() > 4)
+        holder.since = fields[4].timestamp;
     confirmHolder(holder);
     return holder;
 }

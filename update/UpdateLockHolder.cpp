@@ -1,6 +1,7 @@
 #include "update/UpdateLockHolder.h"
 
 #include "db/RunLog.h"
+#include "text/CzechText.h"
 #include "text/OneLine.h"
 #include "update/FileUsers.h"
 
@@ -17,7 +18,8 @@ QString UpdateLockHolder::logText() const {
                      ? QStringLiteral("zadna")
                      : oneLine(otherAttachments.join(QStringLiteral("; ")), 2000));
     return QStringLiteral("uzivatel %1, pocitac %2, program %3 (PID %4), od %5")
-        .arg(oneLine(user), oneLine(host), oneLine(program), oneLine(pid), oneLine(since));
+        .arg(oneLine(user), oneLine(host), oneLine(program), oneLine(pid),
+             since ? RunLog::timeStamp(*since, QLocale::system()) : QStringLiteral("?"));
 }
 
 QString UpdateLockHolder::displayText() const {
@@ -33,7 +35,8 @@ QString UpdateLockHolder::displayText() const {
         return text;
     }
     return QStringLiteral("uživatel: %1\npočítač: %2\nprogram: %3 (PID %4)\nod: %5")
-        .arg(oneLine(user), oneLine(host), oneLine(program), oneLine(pid), oneLine(since));
+        .arg(oneLine(user), oneLine(host), oneLine(program), oneLine(pid),
+             since ? operatorDateTime(*since) : QStringLiteral("?"));
 }
 
 UpdateLockedElsewhere::UpdateLockedElsewhere(UpdateLockHolder holder)
@@ -43,7 +46,7 @@ UpdateLockedElsewhere::UpdateLockedElsewhere(UpdateLockHolder holder)
 
 UpdateLockHolder holderOfFile(const QString& path) {
     const QString unknown = QStringLiteral("?");
-    UpdateLockHolder holder{unknown, QSysInfo::machineHostName(), unknown, unknown, unknown};
+    UpdateLockHolder holder{unknown, QSysInfo::machineHostName(), unknown, unknown, std::nullopt};
     const QList<FileUser> users = otherProcessesWithFileOpen(path);
     if (users.isEmpty())
         return holder;
@@ -52,6 +55,6 @@ UpdateLockHolder holderOfFile(const QString& path) {
     holder.program = user.program.isEmpty() ? unknown : user.program;
     holder.pid = QString::number(user.pid);
     if (user.since.isValid())
-        holder.since = RunLog::timeStamp(user.since, QLocale::system());
+        holder.since = user.since;
     return holder;
 }

@@ -1,19 +1,22 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 // Who holds a database's update lock, as the holder wrote it down when it
 // took the lock: the database user, the workstation, the program and its
-// process id, and the server's time when the hold began.
+// process id, and the server's time when the hold began (none when it cannot
+// be read).
 struct UpdateLockHolder {
     QString user;
     QString host;
     QString program;
     QString pid;
-    QString since;
+    std::optional<QDateTime> since;
     // Whether the server shows an attachment of that user and process id
     // that began before the hold. When it does not, the values above are
     // only what the row says (an ended holder, or text someone else left),
@@ -25,9 +28,11 @@ struct UpdateLockHolder {
     QStringList otherAttachments = {};
 
     // "uzivatel SYSDBA, pocitac ..., program ... (PID 42), od ..." (no
-    // diacritics, for the run log). Each value is one line (oneLine).
+    // diacritics, the time in the log's regional format, for the run log).
+    // Each value is one line (oneLine).
     QString logText() const;
-    // The same in Czech with diacritics, one item a line, for the operator.
+    // The same in Czech with diacritics, one item a line, the time as every
+    // operator's text shows it (operatorDateTime), for the operator.
     QString displayText() const;
 };
 

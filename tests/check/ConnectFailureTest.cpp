@@ -31,15 +31,18 @@ TEST(ConnectFailure, NamesWhereEachPartOfTheConnectionComesFrom) {
          "srv/3050:/data/hotel.fdb",
          "Nelze se připojit k databázi. Alias VLH (výchozí, %1/DPH.ini nenalezen), připojovací "
          "řetězec srv/3050:/data/hotel.fdb (z %1/aliases.conf); uživatel SYSDBA (výchozí, "
-         "%1/DPH.ini nenalezen). Firebird: důvod"},
+         "%1/DPH.ini nenalezen). Ověřte, že server databáze běží a je z tohoto počítače "
+         "dosažitelný a že alias, uživatel, heslo a role výše jsou správné; pak spusťte "
+         "kontrolu znovu. Firebird: důvod"},
         {"user key missing, alias not in aliases.conf",
          "[params]\nALIAS=Hotel\n",
          "",
          {"Hotel", QStringLiteral("SYSDBA"), QStringLiteral("x")},
          "",
          "Nelze se připojit k databázi. Alias Hotel (z %1/DPH.ini), v %1/aliases.conf není, "
-         "předán Firebirdu beze změny; uživatel SYSDBA (výchozí, v %1/DPH.ini chybí). Firebird: "
-         "důvod"},
+         "předán Firebirdu beze změny; uživatel SYSDBA (výchozí, v %1/DPH.ini chybí). Ověřte, "
+         "že server databáze běží a je z tohoto počítače dosažitelný a že alias, uživatel, heslo "
+         "a role výše jsou správné; pak spusťte kontrolu znovu. Firebird: důvod"},
         {"a key of another section does not count, a role is named",
          "[Jine]\nUser=X\n[Params]\nUser=\nRole=VLW_APP_ROLE\n",
          "VLH = /data/hotel.fdb\n",
@@ -47,7 +50,9 @@ TEST(ConnectFailure, NamesWhereEachPartOfTheConnectionComesFrom) {
          "/data/hotel.fdb",
          "Nelze se připojit k databázi. Alias VLH (výchozí, v %1/DPH.ini chybí), připojovací "
          "řetězec /data/hotel.fdb (z %1/aliases.conf); uživatel (žádný) (z %1/DPH.ini), role "
-         "VLW_APP_ROLE. Firebird: důvod"},
+         "VLW_APP_ROLE. Ověřte, že server databáze běží a je z tohoto počítače dosažitelný a že "
+         "alias, uživatel, heslo a role výše jsou správné; pak spusťte kontrolu znovu. "
+         "Firebird: důvod"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,8 @@
 #include "TableSnapshot.h"
 
 #include "db/Database.h"
+#include "db/Statement.h"
+#include "text/CzechText.h"
 #include "update/UpdateLock.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,17 @@ TEST_F(DatabaseState, AnEmptyRateTableIsAFinding) {
     EXPECT_TRUE(found) << json.out.toStdString();
 }
 
+// Sets the start the lock's holder row records (committed beside the hold,
+// so another attachment may change it) to the given time.
+void holderStartedAt(Database& db, const QString& when) {
+    fb::Transaction transaction = db.startStatementTransaction();
+    fb::Statement(db.attachment(), transaction.get(),
+                  QStringLiteral("update %1 set OD = '%2' where ID = 2")
+                      .arg(QLatin1String(UpdateLock::TableName), when))
+        .execute();
+    transaction.commit();
+}
+
 // A backup taken while a run of the update holds the database would be half
 // updated: refused, the holder named as the update names it, nothing written.
 TEST_F(DatabaseState, ABackupIsRefusedWhileAnUpdateHoldsTheDatabase) {
@@ -140,8 +153,22 @@ TEST_F(DatabaseState, ABackupIsRefusedWhileAnUpdateHoldsTheDatabase) {
             << during.err.toStdString();
         EXPECT_TRUE(during.err.contains(QStringLiteral("uživatel: SYSDBA")))
             << during.err.toStdString();
+        // The holder began today: its start in the one time format of the
+        // operator's texts, the year in four digits, under the locale the
+        // test runs in (C.UTF-8 and cs_CZ.UTF-8).
+        const QString today = operatorDate(QDate::currentDate());
+        EXPECT_TRUE(during.err.contains(QStringLiteral("od: %1 ").arg(today)))
+            << during.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(file));
         EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".pocty")));
+
+        // A holder that began on the night of the change: 2012, not 1912.
+        holderStartedAt(holder, QStringLiteral("2012-12-31 22:05:01"));
+        const CheckRun newYear = runCheck(settingsDir(), {QStringLiteral("backup"), file});
+        EXPECT_EQ(newYear.exitCode, 2) << newYear.out.toStdString();
+        EXPECT_TRUE(newYear.err.contains(QStringLiteral(", od: 31.12.2012 22:05:01)")))
+            << newYear.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file));
     }
     const CheckRun after = runCheck(
         settingsDir(), {QStringLiteral("backup"), dir_.filePath(QStringLiteral("after.fbk"))});

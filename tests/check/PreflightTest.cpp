@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/OtherAttachments.h"
 #include "inspect/Preflight.h"
+#include "text/CzechText.h"
 #include "update/RunRecord.h"
 #include "update/UpdateLock.h"
 
@@ -20,6 +21,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cstdlib>
 
 namespace {
 
@@ -137,8 +140,8 @@ TEST_F(Preflight, TextReportNamesEveryPart) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (const char* part :
          {"Verze serveru", "ODS", "SQL dialekt", "Velikost stránky", "Výchozí znaková sada",
-          "Velikost souboru", "Forced writes", "Další připojení k databázi: žádné", "Krok 5",
-          "Aktualizace již proběhla: ne", "Výsledek: připraveno"})
+          "Velikost souboru", "Vynucený zápis na disk", "Další připojení k databázi: žádné",
+          "Krok 5", "Aktualizace již proběhla: ne", "Výsledek: připraveno"})
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(part))) << part << "\n"
                                                                << run.out.toStdString();
 }
@@ -178,11 +181,19 @@ TEST_F(Preflight, ASecondConnectionHeldOpenIsAFinding) {
     EXPECT_EQ(attachment.keys(), QStringList({"address", "own_tool", "process", "since", "user"}));
     EXPECT_FALSE(attachment.value(QStringLiteral("own_tool")).toBool(true));
     EXPECT_EQ(attachment.value(QStringLiteral("user")).toString(), QStringLiteral("SYSDBA"));
-    EXPECT_TRUE(attachment.value(QStringLiteral("since")).toString().contains('T'));
+    // JSON keeps ISO 8601; the text the one time format of the operator's
+    // texts, whatever the locale the test runs under (ctest runs it under
+    // C.UTF-8 and cs_CZ.UTF-8): the attachment began today.
+    const QDateTime since =
+        QDateTime::fromString(attachment.value(QStringLiteral("since")).toString(), Qt::ISODate);
+    ASSERT_TRUE(since.isValid()) << run.out.toStdString();
+    EXPECT_LE(std::abs(since.secsTo(QDateTime::currentDateTime())), 600);
 
     const CheckRun text = check({QStringLiteral("preflight")});
     EXPECT_EQ(text.exitCode, 1);
     EXPECT_TRUE(text.out.contains(QStringLiteral("uživatel SYSDBA"))) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral(", od %1\n").arg(operatorDateTime(since))))
+        << text.out.toStdString();
     // With findings the report ends with its result as it does without.
     EXPECT_TRUE(text.out.endsWith(
         QStringLiteral("\nVýsledek: nepřipraveno, nejprve odstraňte nálezy výše.\n")))
@@ -294,7 +305,9 @@ TEST_F(Preflight, AnUnreachableServerIsExitTwo) {
                   "připojovací řetězec 127.0.0.1/%1:/nowhere/hotel.fdb (z %2/aliases.conf)")
                   .arg(port)
                   .arg(settingsDir()),
-              QStringLiteral("; uživatel SYSDBA (výchozí"), QStringLiteral("). Firebird: ")})
+              QStringLiteral("; uživatel SYSDBA (výchozí"),
+              QStringLiteral("). Ověřte, že server databáze běží"),
+              QStringLiteral("; pak spusťte kontrolu znovu. Firebird: ")})
             EXPECT_TRUE(text.err.contains(part)) << part.toStdString() << "\n"
                                                  << text.err.toStdString();
         EXPECT_EQ(text.err.count(QLatin1Char('\n')), 1) << text.err.toStdString();
@@ -392,14 +405,23 @@ TEST(OtherAttachmentText, MarksThisToolsProgramsOnly) {
     for (const Case& c : cases) {
         const OtherAttachment a{QStringLiteral("SYSDBA"), QStringLiteral("10.0.0.7"),
                                 QString::fromLatin1(c.process),
-                                QStringLiteral("2012-12-31T18:05:00")};
+                                QDateTime(QDate(2012, 12, 31), QTime(18, 5))};
         EXPECT_EQ(a.ownTool(), c.own) << c.process;
         EXPECT_EQ(attachmentText(a).contains(QStringLiteral("vlhdph2013 (tento nástroj)")), c.own)
             << c.process;
     }
+    // The time as every operator's text shows it, the year in four digits,
+    // under any locale.
+    const OtherAttachment newYear{QStringLiteral("RECEPCE"), QString(),
+                                  QStringLiteral("C:\\Velmora\\Velmora.exe"),
+                                  QDateTime(QDate(2012, 12, 31), QTime(22, 5, 1))};
+    EXPECT_EQ(attachmentText(newYear),
+              QStringLiteral("uživatel RECEPCE, adresa (místní), proces C:\\Velmora\\Velmora.exe, "
+                             "od 31.12.2012 22:05:01"));
     // What a client reports of itself stays on one line.
     const OtherAttachment forged{QStringLiteral("SYSDBA\nNálezy: 0"), QStringLiteral("x"),
-                                 QStringLiteral("/a\r\nb"), QStringLiteral("2012-12-31T18:05:00")};
+                                 QStringLiteral("/a\r\nb"),
+                                 QDateTime(QDate(2012, 12, 31), QTime(18, 5))};
     EXPECT_FALSE(attachmentText(forged).contains(QLatin1Char('\n')));
     EXPECT_FALSE(attachmentText(forged).contains(QLatin1Char('\r')));
 }
@@ -410,10 +432,10 @@ TEST(OtherAttachmentText, MarksThisToolsProgramsOnly) {
 TEST(OtherAttachmentText, TheHeadingNamesTheHotelApplicationOnlyWhenItIsAttached) {
     const OtherAttachment own{QStringLiteral("SYSDBA"), QStringLiteral("10.0.0.7"),
                               QStringLiteral("/opt/vlh/vlhdph2013"),
-                              QStringLiteral("2012-12-31T18:05:00")};
+                              QDateTime(QDate(2012, 12, 31), QTime(18, 5))};
     const OtherAttachment hotel{QStringLiteral("RECEPCE"), QStringLiteral("10.0.0.8"),
                                 QStringLiteral("C:\\Velmora\\Velmora.exe"),
-                                QStringLiteral("2012-12-31T18:06:00")};
+                                QDateTime(QDate(2012, 12, 31), QTime(18, 6))};
     const QString closeHotel = QStringLiteral("hotelovou aplikaci je třeba ukončit");
     const QString ownRun = QStringLiteral("jiný běh nebo otevřené okno vlhdph2013");
     struct Case {

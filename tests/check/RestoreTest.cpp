@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "T: obnova zapsala 5 řádků, v obnovené databázi tabulka chybí"},
                       CompareCase{
                           "NotNamedByTheRestore", std::nullopt, 2,
-                          "T: obnova o tabulce nic neuvedla, v obnovené databázi je 2 řádků"}),
+                          "T: obnova o tabulce nic neuvedla, v obnovené databázi jsou 2 řádky"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PlacementCase {

@@ -87,9 +87,10 @@ TEST_F(Verify, AFullRunAndTheStockUpdateLeaveNothingToFind) {
     EXPECT_TRUE(text.out.contains(QStringLiteral("Výsledek: v pořádku"))) << text.out.toStdString();
     // Option a was the last taken and left groups: said so, once.
     EXPECT_EQ(text.out.count(QStringLiteral("(není nález: volba a) je nechává záměrně)")), 1);
-    // The record, one line per run, in the Czech date format.
+    // The record, one line per run, in the one date format of the operator's
+    // texts, what ran in Czech with its diacritics.
     EXPECT_TRUE(text.out.contains(QRegularExpression(
-        QStringLiteral("\n  - \\d{1,2}\\.\\d{1,2}\\.\\d{4} \\d{1,2}:\\d\\d:\\d\\d uplna "
+        QStringLiteral("\n  - \\d{1,2}\\.\\d{1,2}\\.\\d{4} \\d{1,2}:\\d\\d:\\d\\d celá "
                        "aktualizace, volba a: dokončen "))))
         << text.out.toStdString();
 }

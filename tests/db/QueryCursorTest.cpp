@@ -1,5 +1,7 @@
 #include "db/QueryCursor.h"
 #include "db/EngineError.h"
+#include "db/FieldText.h"
+#include "db/ReadOnlyQueries.h"
 
 #include "TestDatabase.h"
 
@@ -71,6 +73,30 @@ TEST_F(Cursor, UnreachableDatabaseFailsTheOpen) {
     db_.setSettings(localDatabase(dir_.filePath("missing.fdb")));
     QueryCursor q(db_, "select 1 from rdb$database");
     EXPECT_THROW(q.open(), EngineError);
+}
+
+} // namespace
+
+namespace {
+
+// A timestamp comes as the time it is, whatever the locale the test runs
+// under: 2012 stays 2012, null is none, and other fields carry no time;
+// their text is as before.
+TEST_F(Cursor, TimestampsAreReadAsTimesNotAsRegionalText) {
+    ReadOnlyQueries queries(db_);
+    const QList<QList<FieldValue>> rows = queries.values(QStringLiteral(
+        "select cast('2012-12-31 22:05:01' as timestamp), cast(null as timestamp), 'text', 42 "
+        "from RDB$DATABASE"));
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_EQ(rows[0].size(), 4);
+    EXPECT_EQ(rows[0][0].timestamp, QDateTime(QDate(2012, 12, 31), QTime(22, 5, 1)));
+    EXPECT_EQ(rows[0][0].text, QStringLiteral("2012-12-31T22:05:01"));
+    EXPECT_FALSE(rows[0][1].timestamp.has_value());
+    EXPECT_TRUE(rows[0][1].text.isNull());
+    EXPECT_FALSE(rows[0][2].timestamp.has_value());
+    EXPECT_EQ(rows[0][2].text, QStringLiteral("text"));
+    EXPECT_FALSE(rows[0][3].timestamp.has_value());
+    EXPECT_EQ(rows[0][3].text, QStringLiteral("42"));
 }
 
 } // namespace

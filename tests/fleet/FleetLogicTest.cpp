@@ -350,6 +350,9 @@ TEST(FleetReport, HtmlIsOnePageWithNothingFromElsewhereAndEscapesTheText) {
     EXPECT_FALSE(html.contains(" src="));
     EXPECT_FALSE(html.contains("<link"));
     EXPECT_TRUE(html.contains("brno&lt;script&gt;"));
+    // The one time format of the operator's texts, whatever the locale.
+    EXPECT_TRUE(html.contains("Začátek 31.12.2012 22:00:00, konec 31.12.2012 22:05:00,"))
+        << html.toStdString();
     EXPECT_TRUE(html.contains("Chybí tabulka &lt;X&gt; &amp; Y"));
     EXPECT_TRUE(html.contains("<a href=\"praha/VLHDPH2013.log\">"));
     EXPECT_TRUE(html.contains("<a href=\"praha/preflight.json\">"));

@@ -42,8 +42,13 @@ in_locale() {
 }
 ended() { tr -d '\r' < "$1/VLHDPH2013.log" | tail -n 1 | grep -q '| KONEC          | $'; }
 
-locales=(unset C C.UTF-8)
-locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8' && locales+=(cs_CZ.UTF-8)
+# The Czech locale of the hotel's workstations is one of them, always: a
+# machine without it fails here (tools/packages.sh generates it).
+locales=(unset C C.UTF-8 cs_CZ.UTF-8)
+if ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf-\?8'; then
+  echo "FAIL: the locale cs_CZ.UTF-8 is not installed here; run tools/packages.sh"
+  exit 1
+fi
 
 # 1. Folders and database paths, embedded: the unattended run and the
 #    pre-flight, under every locale setting.

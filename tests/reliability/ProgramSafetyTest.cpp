@@ -15,7 +15,9 @@
 #include "Workstation.h"
 
 #include "db/FbApi.h"
+#include "db/RunLog.h"
 #include "db/Statement.h"
+#include "text/CzechText.h"
 #include "update/RunRecord.h"
 #include "update/UpdateLock.h"
 
@@ -93,6 +95,11 @@ TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNo
         << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("(PID %1)").arg(pid))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("Nic nebylo odesláno."))) << err.toStdString();
+    // The holder began today: its start in the one time format of the
+    // operator's texts, with the year in four digits, under the locale the
+    // test runs in (ctest runs it under C.UTF-8 and under cs_CZ.UTF-8).
+    EXPECT_TRUE(err.contains(QStringLiteral("\nod: %1 ").arg(operatorDate(QDate::currentDate()))))
+        << err.toStdString();
 
     const QStringList lines = tool->log();
     ASSERT_EQ(lines.filter(QStringLiteral("ZAMCENO        | ")).size(), 1)
@@ -106,6 +113,25 @@ TEST_F(ProgramSafety, HeldDatabaseSendsNothingExitsThreeAndAKilledHolderBlocksNo
     }
     EXPECT_TRUE(lines.filter(QStringLiteral("KONEC")).isEmpty());
     expectSameRows(before, snapshot(dbPath()));
+
+    // A holder that began on the night of the change is shown in 2012 (a
+    // time formatted by the locale and read back made it 1912), and the run
+    // log keeps its regional format.
+    ASSERT_EQ(serverExec(dbPath(), QStringLiteral("update %1 set OD = '2012-12-31 22:05:01' "
+                                                  "where ID = 2")
+                                       .arg(QLatin1String(UpdateLock::TableName))),
+              QString());
+    QFile::remove(tool->logPath());
+    ASSERT_TRUE(tool->start());
+    ASSERT_TRUE(tool->finish());
+    EXPECT_EQ(tool->exitCode(), 3);
+    const QString newYear = tool->standardError();
+    EXPECT_TRUE(newYear.contains(QStringLiteral("\nod: 31.12.2012 22:05:01\n")))
+        << newYear.toStdString();
+    const QString regional =
+        RunLog::timeStamp(QDateTime(QDate(2012, 12, 31), QTime(22, 5, 1)), QLocale::system());
+    EXPECT_EQ(tool->log().filter(QStringLiteral(", od %1). Nic nebylo").arg(regional)).size(), 1)
+        << tool->log().join('\n').toStdString();
 
     // kill -9: the holder's attachment ends on the server, and its hold
     // with it.
@@ -232,6 +258,13 @@ TEST_F(ProgramSafety, SignalWhileAttachingEndsTheProgramAtOnce) {
                 .arg(number)))
             << lines.last().toStdString();
         EXPECT_TRUE(lines.filter(QStringLiteral("KONEC")).isEmpty());
+        // Standard error, all a scheduler keeps, says why the run ended.
+        const QString err = tool->standardError();
+        EXPECT_TRUE(err.contains(QStringLiteral("vlhdph2013: běh ukončen signálem %1 (%2) při "
+                                                "čekání na databázi")
+                                     .arg(number == SIGTERM ? "SIGTERM" : "SIGINT")
+                                     .arg(number)))
+            << err.toStdString();
     }
 }
 
@@ -255,7 +288,15 @@ TEST_F(ProgramSafety, SignalDuringAStatementLetsItFinishAndSendsNoMore) {
         QThread::msleep(200); // the watcher sets the flag right after taking it
         held.release();
         ASSERT_TRUE(tool->finish());
-        EXPECT_EQ(tool->exitCode(), 128 + number) << tool->standardError().toStdString();
+        const QString err = tool->standardError();
+        EXPECT_EQ(tool->exitCode(), 128 + number) << err.toStdString();
+        // Standard error, all a scheduler keeps, says why the run ended.
+        EXPECT_TRUE(err.contains(QStringLiteral("vlhdph2013: běh ukončen signálem %1 (%2) po "
+                                                "dokončení rozpracovaného příkazu; další "
+                                                "příkazy nebyly odeslány.")
+                                     .arg(number == SIGTERM ? "SIGTERM" : "SIGINT")
+                                     .arg(number)))
+            << err.toStdString();
 
         // Step 1's statement was the last one sent; the run may have written
         // the next step's label before it stopped.
@@ -296,6 +337,10 @@ TEST_F(ProgramSafety, SecondSignalEndsAtOnceAndTheServerUndoesTheStatementInFlig
     EXPECT_TRUE(tool->log().last().startsWith(
         QStringLiteral("PRERUSENO      | SIGTERM (15): druhy signal")))
         << tool->log().last().toStdString();
+    const QString err = tool->standardError();
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("vlhdph2013: běh ukončen signálem SIGTERM (15) okamžitě (druhý signál)")))
+        << err.toStdString();
     held.release();
     EXPECT_NE(serverValue(dbPath(),
                           QStringLiteral("select count(*) from pos_taxes where percentage = 14")),
@@ -321,11 +366,16 @@ TEST_F(ProgramSafety, ExitCodeTwoWhenNoStatementReachedTheServerWithTheReasonOnS
     const QString message = err.first();
     EXPECT_TRUE(message.startsWith(QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi "
                                                   "VLH (") +
-                                   connection + QStringLiteral("), žádný příkaz nebyl proveden: ")))
+                                   connection + QStringLiteral("), žádný příkaz nebyl proveden. ")))
         << message.toStdString();
     EXPECT_EQ(message.count(QStringLiteral("Unable to complete network request")), 1)
         << message.toStdString();
-    EXPECT_TRUE(message.endsWith(QStringLiteral("; podrobnosti jsou v souboru VLHDPH2013.log.")))
+    // What to do next, in Czech, before Firebird's English reason.
+    EXPECT_LT(message.indexOf(QStringLiteral("Ověřte, že server databáze běží")),
+              message.indexOf(QStringLiteral("Firebird: Unable to complete network request")))
+        << message.toStdString();
+    EXPECT_GE(message.indexOf(QStringLiteral("Ověřte, že server databáze běží")), 0);
+    EXPECT_TRUE(message.endsWith(QStringLiteral(". Podrobnosti jsou v souboru VLHDPH2013.log.")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("selhal"))) << message.toStdString();
 
@@ -341,7 +391,7 @@ TEST_F(ProgramSafety, ExitCodeTwoWhenNoStatementReachedTheServerWithTheReasonOnS
         QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi VLH (")))
         << unloggedMessage.toStdString();
     EXPECT_TRUE(unloggedMessage.endsWith(
-        QStringLiteral("; do souboru VLHDPH2013.log se nepodařilo zapsat všechny řádky, "
+        QStringLiteral(". Do souboru VLHDPH2013.log se nepodařilo zapsat všechny řádky, "
                        "podrobnosti v něm mohou chybět.")))
         << unloggedMessage.toStdString();
 }

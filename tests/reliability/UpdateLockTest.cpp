@@ -10,6 +10,7 @@
 #include "ServerQueries.h"
 #include "db/EngineError.h"
 #include "db/Statement.h"
+#include "text/CzechText.h"
 #include "update/RunRecord.h"
 #include "update/UpdateLock.h"
 #include "update/UpdateSession.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -48,8 +50,11 @@ TEST_F(UpdateLockOnHotel, SecondHolderGivesUpNamingTheFirstAndGetsItOnceReleased
         EXPECT_TRUE(h.host.startsWith(QSysInfo::machineHostName())) << h.host.toStdString();
         EXPECT_EQ(h.program, QFileInfo("/proc/self/exe").canonicalFilePath());
         EXPECT_EQ(h.pid, QString::number(::getpid()));
-        EXPECT_FALSE(h.since.isEmpty());
-        EXPECT_NE(h.since, "?");
+        // The server's time of the hold, read as a time: a moment ago.
+        ASSERT_TRUE(h.since.has_value());
+        EXPECT_LE(std::abs(h.since->secsTo(QDateTime::currentDateTime())), 600);
+        EXPECT_TRUE(h.displayText().endsWith(QStringLiteral("\nod: ") + operatorDateTime(*h.since)))
+            << h.displayText().toStdString();
         EXPECT_TRUE(h.logText().startsWith("uzivatel SYSDBA, pocitac "))
             << h.logText().toStdString();
         EXPECT_TRUE(h.displayText().contains(QStringLiteral("počítač: ")))
@@ -157,7 +162,8 @@ TEST_F(UpdateLockOnHotel, FileKeptByAnotherProgramOfThisComputerIsHeldByIt) {
         EXPECT_EQ(h.program, QFileInfo(QStringLiteral(VLH_LOCK_HOLDER)).canonicalFilePath());
         EXPECT_EQ(h.host, QSysInfo::machineHostName());
         EXPECT_EQ(h.user, QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
-        EXPECT_NE(h.since, QStringLiteral("?"));
+        ASSERT_TRUE(h.since.has_value());
+        EXPECT_LE(std::abs(h.since->secsTo(QDateTime::currentDateTime())), 600);
     }
     EXPECT_FALSE(lock.held());
 

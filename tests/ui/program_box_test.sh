@@ -75,6 +75,8 @@ run_pid=""
 tr -d '\r' < "$work/VLHDPH2013.log" 2> /dev/null | grep -q '| PRERUSENO      | SIGTERM (15): program ukoncen behem zobrazeneho hlaseni, nic nebylo odeslano$' ||
   fail "SIGTERM during the box: no line saying nothing was sent: $(cat "$work/VLHDPH2013.log" 2> /dev/null)"
 grep -q 'SQL       |' "$work/VLHDPH2013.log" 2> /dev/null && fail "SIGTERM during the box: a statement was logged"
+grep -q '^vlhdph2013: běh ukončen signálem SIGTERM (15) během zobrazeného hlášení; nic nebylo odesláno' "$work/err.txt" ||
+  fail "SIGTERM during the box: standard error does not say so: $(cat "$work/err.txt")"
 
 [ $failures -eq 0 ] && echo "the box appeared and held the run"
 exit $failures

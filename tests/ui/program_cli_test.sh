@@ -23,7 +23,7 @@ rc=$?
 [ $rc -eq 2 ] || fail "unreachable database: exit code $rc, expected 2"
 [ "$(wc -l < "$work/err.txt")" -eq 1 ] ||
   fail "standard error is not the one line of the program: $(cat "$work/err.txt")"
-grep -q "^vlhdph2013: nepodařilo se připojit k databázi VLH ($work/missing.fdb), žádný příkaz nebyl proveden: .*missing.fdb.*; podrobnosti jsou v souboru VLHDPH2013.log.$" "$work/err.txt" ||
+grep -q "^vlhdph2013: nepodařilo se připojit k databázi VLH ($work/missing.fdb), žádný příkaz nebyl proveden\. Ověřte, .*Firebird: .*missing.fdb.*\. Podrobnosti jsou v souboru VLHDPH2013.log.$" "$work/err.txt" ||
   fail "no never-connected line on standard error: $(cat "$work/err.txt")"
 grep -q 'selhal' "$work/err.txt" && fail "a count of failed statements: $(cat "$work/err.txt")"
 # A reader of standard error that went away never decides the exit code.

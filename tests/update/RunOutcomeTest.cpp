@@ -12,7 +12,7 @@ namespace {
 UpdateLockHolder holder() {
     return {QStringLiteral("SYSDBA"), QStringLiteral("recepce2 (10.0.0.7)"),
             QStringLiteral("/opt/vlh/vlhdph2013"), QStringLiteral("4711"),
-            QStringLiteral("31.12.2012 22:05:01")};
+            QDateTime(QDate(2012, 12, 31), QTime(22, 5, 1))};
 }
 
 TEST(RunOutcome, ExitCodeOfARunThatReachedItsEnd) {
@@ -38,16 +38,19 @@ TEST(RunOutcome, FailedStatementsMessageCountsInCzech) {
 
 // A log that lost lines is not promised to hold the details.
 TEST(RunOutcome, MessagesSayWhenTheLogLostLines) {
+    // At the end of a sentence of its own, or after a semicolon.
     const QString lost = QString::fromUtf8(
-        "; do souboru VLHDPH2013.log se nepodařilo zapsat všechny řádky, podrobnosti v něm "
+        "do souboru VLHDPH2013.log se nepodařilo zapsat všechny řádky, podrobnosti v něm "
         "mohou chybět.");
     for (const QString& message :
          {RunOutcome::failedStatementsMessage(3, RunOutcome::LogLines::SomeLost),
           RunOutcome::neverConnectedMessage(QStringLiteral("VLH"), QStringLiteral("srv:/h.fdb"),
                                             QStringLiteral("I/O error"),
                                             RunOutcome::LogLines::SomeLost)}) {
-        EXPECT_TRUE(message.endsWith(lost)) << message.toStdString();
-        EXPECT_FALSE(message.contains(QStringLiteral("podrobnosti jsou"))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("; ") + lost) ||
+                    message.endsWith(QStringLiteral(". D") + lost.mid(1)))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("odrobnosti jsou"))) << message.toStdString();
     }
 }
 
@@ -57,9 +60,18 @@ TEST(RunOutcome, NeverConnectedMessageNamesWhereAndWhy) {
                   QStringLiteral("Unable to complete network request to host \"srv\""),
                   RunOutcome::LogLines::AllWritten),
               QStringLiteral("vlhdph2013: nepodařilo se připojit k databázi VLH "
-                             "(srv/3050:/data/hotel.fdb), žádný příkaz nebyl proveden: Unable to "
-                             "complete network request to host \"srv\"; podrobnosti jsou v "
+                             "(srv/3050:/data/hotel.fdb), žádný příkaz nebyl proveden. Ověřte, "
+                             "že server databáze běží a je z tohoto počítače dosažitelný a že "
+                             "DPH.ini (uživatel, heslo, role) a aliases.conf ukazují na databázi "
+                             "hotelu; pak spusťte aktualizaci znovu. Firebird: Unable to "
+                             "complete network request to host \"srv\". Podrobnosti jsou v "
                              "souboru VLHDPH2013.log."));
+    // Firebird's own full stop is not doubled.
+    EXPECT_TRUE(RunOutcome::neverConnectedMessage(
+                    QStringLiteral("VLH"), QStringLiteral("/data/hotel.fdb"),
+                    QStringLiteral("Ask your database administrator to set up a Firebird login."),
+                    RunOutcome::LogLines::AllWritten)
+                    .contains(QStringLiteral("a Firebird login. Podrobnosti jsou")));
     // An alias that resolved to itself is named once.
     EXPECT_TRUE(RunOutcome::neverConnectedMessage(
                     QStringLiteral("/data/hotel.fdb"), QStringLiteral("/data/hotel.fdb"),
@@ -93,11 +105,48 @@ TEST(RunOutcome, InterruptedLineHasTheLabelColumnAndNamesTheSignal) {
         EXPECT_EQ(RunOutcome::interruptedLogLine(c.signal, c.where), QString::fromLatin1(c.line));
 }
 
+// Standard error of an unattended run ended by a signal: what a scheduler
+// keeps says why, in Czech.
+TEST(RunOutcome, InterruptedMessageSaysInCzechHowTheRunEnded) {
+    struct Case {
+        int signal;
+        InterruptPoint where;
+        const char* start;
+    };
+    using P = InterruptPoint;
+    const Case cases[] = {
+        {SIGTERM, P::BetweenStatements,
+         "vlhdph2013: běh ukončen signálem SIGTERM (15) po dokončení rozpracovaného příkazu; "
+         "další příkazy nebyly odeslány."},
+        {SIGINT, P::WhileWaiting,
+         "vlhdph2013: běh ukončen signálem SIGINT (2) při čekání na "
+         "databázi; nic dalšího nebylo odesláno;"},
+        {SIGHUP, P::SecondSignal,
+         "vlhdph2013: běh ukončen signálem SIGHUP (1) okamžitě (druhý "
+         "signál);"},
+        {SIGTERM, P::WhileBoxNothingSent,
+         "vlhdph2013: běh ukončen signálem SIGTERM (15) během "
+         "zobrazeného hlášení; nic nebylo odesláno;"},
+        {SIGTERM, P::WhileBoxAfterRun,
+         "vlhdph2013: běh ukončen signálem SIGTERM (15) během "
+         "zobrazeného hlášení po skončení běhu;"},
+    };
+    for (const Case& c : cases) {
+        const QString message = RunOutcome::interruptedMessage(c.signal, c.where);
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.start))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("podrobnosti jsou v souboru VLHDPH2013.log.")))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1Char('\n')));
+    }
+}
+
 TEST(RunOutcome, HeldLinesNameTheHolderAndSayWhatWasSent) {
+    // The log keeps its regional format of the time.
     EXPECT_EQ(RunOutcome::heldLogLine(holder(), false),
               "ZAMCENO        | Databazi aktualizuje jiny beh (uzivatel SYSDBA, pocitac recepce2 "
-              "(10.0.0.7), program /opt/vlh/vlhdph2013 (PID 4711), od 31.12.2012 22:05:01). Nic "
-              "nebylo odeslano.");
+              "(10.0.0.7), program /opt/vlh/vlhdph2013 (PID 4711), od " +
+                  RunLog::timeStamp(*holder().since, QLocale::system()) +
+                  "). Nic nebylo odeslano.");
     EXPECT_TRUE(RunOutcome::heldLogLine(holder(), true)
                     .endsWith("Beh zastaven, dalsi prikazy nebyly odeslany."));
 
@@ -109,14 +158,29 @@ TEST(RunOutcome, HeldLinesNameTheHolderAndSayWhatWasSent) {
     EXPECT_TRUE(before.contains(QStringLiteral("Nic nebylo odesláno.")));
     EXPECT_FALSE(RunOutcome::heldMessage(holder(), true).contains(QStringLiteral("Nic nebylo")));
 
-    // The holder's time as the regional format gives it: the operator reads
-    // it in the one format of the messages.
-    UpdateLockHolder regional = holder();
-    regional.since =
-        RunLog::timeStamp(QDateTime(QDate(2012, 12, 31), QTime(22, 5, 1)), QLocale::system());
-    EXPECT_TRUE(RunOutcome::heldMessage(regional, false)
-                    .contains(QStringLiteral("\nod: 31.12.2012 22:05:01\n")))
-        << RunOutcome::heldMessage(regional, false).toStdString();
+    // The holder's start as a value, shown in the one format of the
+    // operator's texts whatever the locale: a holder of today and one of the
+    // night of the change; a start that could not be read is "?".
+    const QDateTime today(QDate::currentDate(), QTime(16, 18, 49));
+    struct Case {
+        std::optional<QDateTime> since;
+        QString shown;
+    };
+    for (const Case& c :
+         {Case{QDateTime(QDate(2012, 12, 31), QTime(22, 5, 1)),
+               QStringLiteral("31.12.2012 22:05:01")},
+          Case{QDateTime(QDate(2013, 1, 1), QTime(0, 0, 0)), QStringLiteral("1.1.2013 0:00:00")},
+          Case{today, QStringLiteral("%1.%2.%3 16:18:49")
+                          .arg(today.date().day())
+                          .arg(today.date().month())
+                          .arg(today.date().year())},
+          Case{std::nullopt, QStringLiteral("?")}}) {
+        UpdateLockHolder shown = holder();
+        shown.since = c.since;
+        EXPECT_TRUE(RunOutcome::heldMessage(shown, false)
+                        .contains(QStringLiteral("\nod: ") + c.shown + QLatin1Char('\n')))
+            << RunOutcome::heldMessage(shown, false).toStdString();
+    }
 }
 
 TEST(RunOutcome, AForgedHolderRowAddsNoLineToTheLogAndStaysBounded) {

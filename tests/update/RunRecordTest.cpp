@@ -28,16 +28,25 @@ RecordedRun finishedRun() {
 
 TEST(RunRecord, ARunIsOneCzechLine) {
     EXPECT_EQ(finishedRun().displayText(),
-              QStringLiteral("31.12.2012 22:05:01 uplna aktualizace, volba c: dokončen "
+              QStringLiteral("31.12.2012 22:05:01 celá aktualizace, volba c: dokončen "
                              "31.12.2012 22:09:12, odesláno příkazů 31, selhalo 0 (uživatel "
-                             "SYSDBA, role NONE, počítač recepce2 (10.0.0.7), program "
+                             "SYSDBA, bez role, počítač recepce2 (10.0.0.7), program "
                              "/opt/vlh/vlhdph2013, PID 4711, systémový uživatel obsluha)"));
+    // A run with a role names it; without one it is "bez role", as the
+    // pre-flight says it.
+    RecordedRun withRole = finishedRun();
+    withRole.role = QStringLiteral("RDB$ADMIN");
+    EXPECT_TRUE(
+        withRole.displayText().contains(QStringLiteral("(uživatel SYSDBA, role RDB$ADMIN, ")))
+        << withRole.displayText().toStdString();
+    withRole.role.clear();
+    EXPECT_TRUE(withRole.displayText().contains(QStringLiteral("(uživatel SYSDBA, bez role, ")));
     RecordedRun killed = finishedRun();
     killed.ended.clear();
     killed.end.clear();
     EXPECT_FALSE(killed.finished());
     EXPECT_TRUE(killed.displayText().startsWith(
-        QStringLiteral("31.12.2012 22:05:01 uplna aktualizace, volba c: nedokončen ")))
+        QStringLiteral("31.12.2012 22:05:01 celá aktualizace, volba c: nedokončen ")))
         << killed.displayText().toStdString();
 }
 
