@@ -19,6 +19,9 @@ packages=(
   faketime
   # xvfb, xdotool: a display for the test of a box in an unattended run.
   xvfb xdotool
+  # debootstrap: the tests' Firebird 4.0 server comes from Debian 13's
+  # packages in a chroot (tests/server/firebird4-chroot.sh).
+  debootstrap
   "$@"
 )
 
