@@ -5,10 +5,14 @@
 
 #include <QRegularExpression>
 
+// MON$TIMESTAMP is a TIMESTAMP WITH TIME ZONE from Firebird 4.0 on, a type
+// the Firebird 3 client cannot describe: cast on the server, it reads as the
+// server's local time from every server.
 QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries) {
     QList<OtherAttachment> out;
     const QList<QStringList> rows = queries.rows(QStringLiteral(
-        "select trim(MON$USER), MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS, MON$TIMESTAMP "
+        "select trim(MON$USER), MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS, "
+        "cast(MON$TIMESTAMP as timestamp) "
         "from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
         "and coalesce(MON$SYSTEM_FLAG, 0) = 0 order by MON$TIMESTAMP"));
     for (const QStringList& row : rows)

@@ -19,6 +19,10 @@ QList<QStringList> ReadOnlyQueries::rows(const QString& sql) {
     return fetchRowsAsText(statement, -1, TimestampText::Iso);
 }
 
+void ReadOnlyQueries::prepareOnly(const QString& sql) {
+    fb::Statement statement(database_.attachment(), transaction_.get(), sql);
+}
+
 QString ReadOnlyQueries::value(const QString& sql) {
     const QList<QStringList> all = rows(sql);
     if (all.isEmpty() || all.first().isEmpty())

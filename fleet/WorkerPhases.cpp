@@ -173,23 +173,38 @@ PhaseOutcome verify(const WorkerOrder& order) {
 
 // The server's own clock decides whether the stock update may run: it
 // changes documents dated 1.1.2013 or later. Empty when it may; else why not.
+// A time that cannot be read holds the phase back (failed, with the reason):
+// a stock update is never sent on a date nobody could see.
 std::optional<PhaseOutcome> stockNotYet(const WorkerOrder& order) {
     Database database(settingsOf(order), order.database);
+    bool attached = false;
     try {
+        database.open();
+        attached = true;
         ReadOnlyQueries queries(database);
-        const QDateTime now = QDateTime::fromString(
-            queries.value(QStringLiteral("select current_timestamp from rdb$database")),
-            Qt::ISODate);
-        if (now.isValid() && now.date() < QDate(2013, 1, 1))
+        // current_timestamp is a TIMESTAMP WITH TIME ZONE from Firebird 4.0
+        // on, which the Firebird 3 client cannot describe: cast on the server.
+        const QString text = queries.value(
+            QStringLiteral("select cast(current_timestamp as timestamp) from rdb$database"));
+        const QDateTime now = QDateTime::fromString(text, Qt::ISODate);
+        if (!now.isValid())
+            return outcome(Phase::Stock, State::Failed, RunOutcome::StatementsFailed,
+                           QStringLiteral("Nelze zjistit datum serveru (server vrátil „%1“); "
+                                          "aktualizace skladu se neposílá.")
+                               .arg(oneLine(text, 100)));
+        if (now.date() < QDate(2013, 1, 1))
             return outcome(Phase::Stock, State::Pending, ExitOk,
                            QStringLiteral("server hotelu má datum %1; aktualizace skladu čeká na "
                                           "1.1.2013")
                                .arg(now.date().toString(QStringLiteral("d.M.yyyy"))));
         return std::nullopt;
     } catch (const EngineError& error) {
-        PhaseOutcome failed = outcome(Phase::Stock, State::Failed, RunOutcome::StatementsFailed,
-                                      QStringLiteral("Nelze se připojit k databázi: ") +
-                                          oneLine(error.message(), 1000));
+        PhaseOutcome failed = outcome(
+            Phase::Stock, State::Failed, RunOutcome::StatementsFailed,
+            (attached ? QStringLiteral("Nelze zjistit datum serveru, aktualizace skladu se "
+                                       "neposílá: ")
+                      : QStringLiteral("Nelze se připojit k databázi: ")) +
+                oneLine(error.message(), 1000));
         failed.cause = error.mentions(IscNetworkError) ? QLatin1String(CauseUnreachable)
                        : error.mentions(IscLogin)      ? QLatin1String(CauseLogin)
                                                        : causeOfText(error.message());
