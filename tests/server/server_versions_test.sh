@@ -38,6 +38,13 @@ port[fb3]=$SERVER_PORT password[fb3]=$SERVER_PASSWORD pid[fb3]=$SERVER_PID
 start_fb4_server "$work/fb4-server" || exit 1
 port[fb4]=$SERVER_PORT password[fb4]=$SERVER_PASSWORD pid[fb4]=$SERVER_PID
 
+# The Firebird 4 server keeps to loopback and a port of its own, and has its
+# packaged defaults: Srp256, and wire encryption required (the Firebird 3
+# client's Enabled meets it).
+[ "$(listening_addresses "${port[fb4]}" | sort -u | tr '\n' ' ')" = "127.0.0.1 " ] ||
+  fail "fb4: listens on $(listening_addresses "${port[fb4]}" | tr '\n' ' ')"
+[ "${port[fb4]}" != 3050 ] || fail "fb4: port 3050"
+
 sql_on() {
   local s=$1 db=$2 sql=$3
   echo "connect '127.0.0.1/${port[$s]}:$db' user SYSDBA password '${password[$s]}'; $sql" | isql-fb -q
@@ -61,6 +68,11 @@ make_hotel() {
   HOTELDB_SERVER="127.0.0.1/${port[$s]}" ISC_PASSWORD="${password[$s]}" bash "$create_db" "$db" \
     > "$work/create-$s.txt" 2>&1 || { cat "$work/create-$s.txt"; return 1; }
 }
+
+echo "create database '127.0.0.1/${port[fb4]}:$work/fb4-auth.fdb' user SYSDBA password '${password[fb4]}';
+  select 'AUTH', trim(mon\$auth_method), rdb\$get_context('SYSTEM', 'WIRE_ENCRYPTED')
+  from mon\$attachments where mon\$attachment_id = current_connection;" | isql-fb -q > "$work/fb4-auth.txt" 2>&1
+grep -q -E '^AUTH +Srp256 +TRUE' "$work/fb4-auth.txt" || { fail "fb4: not Srp256 with wire encryption"; cat "$work/fb4-auth.txt"; }
 
 for s in "${servers[@]}"; do
   tool="$work/$s-tool"
