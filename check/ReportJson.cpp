@@ -76,6 +76,8 @@ QByteArray preflightJson(const PreflightReport& r) {
         {QStringLiteral("ready"), r.ready()},
         {QStringLiteral("dialect"), r.facts.dialect},
         {QStringLiteral("server_version"), r.facts.serverVersion},
+        {QStringLiteral("tested_servers"), TestedServersText},
+        {QStringLiteral("server_notes"), QJsonArray::fromStringList(r.server.notes)},
         {QStringLiteral("other_attachments"), attachments},
         {QStringLiteral("missing"), QJsonArray::fromStringList(r.missingNames())},
         {QStringLiteral("changes"), changes},

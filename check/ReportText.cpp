@@ -95,6 +95,9 @@ QString preflightText(const PreflightReport& r) {
     const ServerFacts& f = r.facts;
     out += QStringLiteral("Server a databáze\n");
     out += row(QStringLiteral("Verze serveru"), f.serverVersion);
+    out += row(QStringLiteral("Vyzkoušeno s"), TestedServersText);
+    for (const QString& note : r.server.notes)
+        out += row(QStringLiteral("Na tomto serveru"), note);
     out += row(QStringLiteral("Soubor databáze"), f.databaseFile);
     out += row(QStringLiteral("ODS"), QStringLiteral("%1.%2").arg(f.odsMajor).arg(f.odsMinor));
     out += row(QStringLiteral("SQL dialekt"),

@@ -1,5 +1,7 @@
 #include "db/FbApi.h"
 
+#include "db/NewerServerErrors.h"
+
 #include <ibase.h>
 
 #include <vector>
@@ -40,7 +42,7 @@ EngineError toEngineError(Firebird::IStatus* status) {
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     // EngineError makes the rest of it one line (an exception's message is
     // whatever the hotel's trigger put there).
-    text = text.trimmed();
+    text = withNewerServerErrors(errors, text.trimmed());
     return EngineError(EngineError::engineCodeOf(firstCode), sqlCode, text, firstCode,
                        std::move(allCodes));
 }

@@ -6,12 +6,16 @@
 
 #include <QRegularExpression>
 
+// MON$TIMESTAMP is a TIMESTAMP WITH TIME ZONE from Firebird 4.0 on, a type
+// the Firebird 3 client cannot describe: cast on the server, it reads as the
+// server's local time from every server.
 QList<OtherAttachment> readOtherAttachments(ReadOnlyQueries& queries) {
     QList<OtherAttachment> out;
-    const QList<QList<FieldValue>> rows = queries.values(QStringLiteral(
-        "select trim(MON$USER), MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS, MON$TIMESTAMP "
-        "from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-        "and coalesce(MON$SYSTEM_FLAG, 0) = 0 order by MON$TIMESTAMP"));
+    const QList<QList<FieldValue>> rows = queries.values(
+        QStringLiteral("select trim(MON$USER), MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS, "
+                       "cast(MON$TIMESTAMP as timestamp) "
+                       "from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                       "and coalesce(MON$SYSTEM_FLAG, 0) = 0 order by MON$TIMESTAMP"));
     for (const QList<FieldValue>& row : rows)
         out << OtherAttachment{row[0].text,
                                row[1].text.isNull() ? QString() : row[1].text.trimmed(),

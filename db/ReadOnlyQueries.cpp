@@ -24,6 +24,10 @@ QList<QList<FieldValue>> ReadOnlyQueries::values(const QString& sql) {
     return fetchRows(statement);
 }
 
+void ReadOnlyQueries::prepareOnly(const QString& sql) {
+    fb::Statement statement(database_.attachment(), transaction_.get(), sql);
+}
+
 QString ReadOnlyQueries::value(const QString& sql) {
     const QList<QStringList> all = rows(sql);
     if (all.isEmpty() || all.first().isEmpty())

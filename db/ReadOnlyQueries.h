@@ -32,6 +32,9 @@ class ReadOnlyQueries {
     QString value(const QString& sql);
     // The first field of the first row as a whole number (count(*) and the like).
     std::int64_t number(const QString& sql);
+    // Prepares the statement and lets it go unrun: whether the server takes
+    // its text. Throws EngineError with the server's refusal.
+    void prepareOnly(const QString& sql);
 
   private:
     Database& database_;

@@ -174,25 +174,41 @@ PhaseOutcome verify(const WorkerOrder& order) {
 
 // The server's own clock decides whether the stock update may run: it
 // changes documents dated 1.1.2013 or later. Empty when it may; else why not.
+// A time that cannot be read holds the phase back (failed, with the reason):
+// a stock update is never sent on a date nobody could see.
 std::optional<PhaseOutcome> stockNotYet(const WorkerOrder& order) {
     Database database(settingsOf(order), order.database);
+    bool attached = false;
     try {
+        database.open();
+        attached = true;
         ReadOnlyQueries queries(database);
+        // current_timestamp is a TIMESTAMP WITH TIME ZONE from Firebird 4.0
+        // on, which the Firebird 3 client cannot describe: cast on the server.
         const QDateTime now =
-            queries.values(QStringLiteral("select current_timestamp from rdb$database"))
+            queries
+                .values(
+                    QStringLiteral("select cast(current_timestamp as timestamp) from rdb$database"))
                 .value(0)
                 .value(0)
                 .timestamp.value_or(QDateTime());
-        if (now.isValid() && now.date() < QDate(2013, 1, 1))
+        if (!now.isValid())
+            return outcome(Phase::Stock, State::Failed, RunOutcome::StatementsFailed,
+                           QStringLiteral("Nelze zjistit datum serveru; aktualizace skladu se "
+                                          "neposílá."));
+        if (now.date() < QDate(2013, 1, 1))
             return outcome(Phase::Stock, State::Pending, ExitOk,
                            QStringLiteral("server hotelu má datum %1; aktualizace skladu čeká na "
                                           "1.1.2013")
                                .arg(operatorDate(now.date())));
         return std::nullopt;
     } catch (const EngineError& error) {
-        PhaseOutcome failed = outcome(Phase::Stock, State::Failed, RunOutcome::StatementsFailed,
-                                      QStringLiteral("Nelze se připojit k databázi: ") +
-                                          oneLine(error.message(), 1000));
+        PhaseOutcome failed =
+            outcome(Phase::Stock, State::Failed, RunOutcome::StatementsFailed,
+                    (attached ? QStringLiteral("Nelze zjistit datum serveru, aktualizace skladu se "
+                                               "neposílá: ")
+                              : QStringLiteral("Nelze se připojit k databázi: ")) +
+                        oneLine(error.message(), 1000));
         failed.cause = error.mentions(IscNetworkError) ? QLatin1String(CauseUnreachable)
                        : error.mentions(IscLogin)      ? QLatin1String(CauseLogin)
                                                        : causeOfText(error.message());

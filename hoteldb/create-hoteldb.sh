@@ -9,6 +9,11 @@
 # --charset NONE makes one of the older kind that declares no character set
 # and holds the Windows-1250 bytes as they came. isql-fb is taken from $ISQL,
 # else from PATH. Any SQL error stops the script with a non-zero exit code.
+#
+# With HOTELDB_SERVER set (host/port, "127.0.0.1/3051"), the database is made
+# by that server, as SYSDBA with the password in ISC_PASSWORD: a server of
+# another version writes its own on-disk structure (Firebird 4.0 opens no
+# database that Firebird 3 made). OUT.fdb is then a path as the server sees it.
 set -euo pipefail
 
 usage() {
@@ -59,7 +64,12 @@ rm -f "$db"
 
 # Embedded access: the user name decides the owner, no password is checked.
 export ISC_USER=SYSDBA
-unset ISC_PASSWORD
+target=$db
+if [[ -n "${HOTELDB_SERVER:-}" ]]; then
+  target="$HOTELDB_SERVER:$db"
+else
+  unset ISC_PASSWORD
+fi
 
 # The scripts are UTF-8. Into a WIN1250 database the server converts the
 # text itself; a NONE database takes bytes as they come, so the scripts are
@@ -72,15 +82,15 @@ run_script() {
   if [[ $charset == NONE ]]; then
     [[ -n "$converted" ]] || converted="$(mktemp)"
     iconv -f UTF-8 -t CP1250 "$1" > "$converted"
-    "$isql" -bail -q -ch NONE -user SYSDBA -i "$converted" "$db"
+    "$isql" -bail -q -ch NONE -user SYSDBA -i "$converted" "$target"
   else
-    "$isql" -bail -q -ch UTF8 -user SYSDBA -i "$1" "$db"
+    "$isql" -bail -q -ch UTF8 -user SYSDBA -i "$1" "$target"
   fi
 }
 
 # Quotes in the path are doubled for the SQL string literal.
 printf "SET SQL DIALECT 1;\nCREATE DATABASE '%s' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET %s;\n" \
-  "${db//\'/\'\'}" "$charset" | "$isql" -bail -q -user SYSDBA
+  "${target//\'/\'\'}" "$charset" | "$isql" -bail -q -user SYSDBA
 
 files=(schema.sql objects.sql)
 if [[ $empty -eq 0 ]]; then

@@ -76,6 +76,7 @@ PreflightReport runPreflight(Database& database) {
 
     ReadOnlyQueries queries(database);
     report.facts = ServerFacts::read(queries);
+    report.server = readServerSupport(queries, report.facts.serverVersion);
     report.otherAttachments = readOtherAttachments(queries);
     if (!seesAllAttachments(queries))
         report.attachmentsSeenOnlyBy = connectionUser(queries);
@@ -115,6 +116,7 @@ PreflightReport runPreflight(Database& database) {
                             QStringLiteral("Databáze má SQL dialekt %1, aktualizace potřebuje %2")
                                 .arg(report.facts.dialect)
                                 .arg(Database::SqlDialect)};
+    findings << report.server.findings;
     findings << databaseStateFindings(queries);
     for (const OtherAttachment& other : report.otherAttachments)
         findings << Finding{QStringLiteral("other_attachments"), attachmentText(other)};

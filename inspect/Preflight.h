@@ -6,6 +6,7 @@
 #include "inspect/RequiredObjects.h"
 #include "inspect/RunRecordReport.h"
 #include "inspect/ServerFacts.h"
+#include "inspect/ServerSupport.h"
 #include "inspect/UpdateRights.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ struct PreflightChanges {
 struct PreflightReport {
     QString connection; // the alias and what it points to
     ServerFacts facts;
+    ServerSupport server; // what the update meets on this server
     QList<OtherAttachment> otherAttachments;
     // Empty when the user sees every attachment; otherwise the user, whose
     // own attachments are all the list can hold.

@@ -3,6 +3,7 @@
 #include "text/TextLines.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 QString serverScriptName(ServerScript script) {
     switch (script) {
@@ -25,6 +26,16 @@ QString serverScriptText(ServerScript script) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(splitLines(file.readAll()).join("\r\n"));
+}
+
+QString withoutFinalSuspend(const QString& text) {
+    static const QRegularExpression FinalSuspend(
+        QStringLiteral(R"(\r\n[ \t]*SUSPEND[ \t]*;[ \t]*(\r\n[ \t]*END[ \t]*;?[ \t]*)$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = FinalSuspend.match(text);
+    if (!match.hasMatch())
+        return text;
+    return text.left(match.capturedStart()) + match.captured(1);
 }
 
 QString applicationRoleGrant() {

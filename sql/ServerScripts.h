@@ -24,6 +24,12 @@ QString serverScriptName(ServerScript script);
 // its lines joined by CR LF and no line end after the last.
 QString serverScriptText(ServerScript script);
 
+// The same text without the SUSPEND that ends its body, for a server that
+// refuses SUSPEND in a procedure without RETURNS (Firebird 4.0 and later):
+// in a procedure that returns nothing it has no effect. The text as it is
+// when it does not end with "SUSPEND;" and "END" on lines of their own.
+QString withoutFinalSuspend(const QString& scriptText);
+
 // The hotel application's role, which step 6 grants execution of the new
 // procedures to.
 inline const QString ApplicationRole = QStringLiteral("VLW_APP_ROLE");

@@ -26,6 +26,9 @@ packages=(
   xvfb xdotool
   # locales: the Czech locale of the hotel's workstations, for the tests.
   locales
+  # debootstrap: the tests' Firebird 4.0 server comes from Debian 13's
+  # packages in a chroot (tests/server/firebird4-chroot.sh).
+  debootstrap
   "$@"
 )
 

@@ -16,6 +16,12 @@ if [ "${VLH_SANITIZERS:-1}" != 0 ]; then
 else
   preset=debug
 fi
+# The tests run against a Firebird 4.0 server beside Firebird 3; its chroot is
+# made once per machine (minutes, mostly waiting for the network) while the
+# build runs, and reused after.
+bash tests/server/firebird4-chroot.sh > /dev/null &
+firebird4=$!
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j"$(nproc)"
+wait "$firebird4" || { echo "cannot make the Firebird 4.0 test server's chroot" >&2; exit 1; }
 ctest --preset "$preset" -j"$(nproc)" "$@"

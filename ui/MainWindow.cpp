@@ -336,6 +336,10 @@ MainWindow::OthersAttachedChoice MainWindow::othersUnseen(const QString& user) {
     return OtherAttachmentsBox(user, this).ask();
 }
 
+MainWindow::OthersAttachedChoice MainWindow::othersNotLooked(const QString& why) {
+    return OtherAttachmentsBox(OtherAttachmentsBox::LookFailed{why}, this).ask();
+}
+
 void MainWindow::runEnded(Run run, const Outcome& outcome) {
     if (outcome.end == Outcome::End::Cancelled) {
         // Nothing was sent: the window is left as the run found it.

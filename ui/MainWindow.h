@@ -53,6 +53,7 @@ class MainWindow : public QWidget, public UpdateView {
     // The box of OtherAttachmentsBox, modal; its choice.
     OthersAttachedChoice othersAttached(const QList<OtherAttachment>& others) override;
     OthersAttachedChoice othersUnseen(const QString& user) override;
+    OthersAttachedChoice othersNotLooked(const QString& why) override;
     bool unattended() const override { return false; }
     void runEnded(Run run, const Outcome& outcome) override;
 

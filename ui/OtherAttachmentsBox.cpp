@@ -3,6 +3,7 @@
 #include "ui/UiFont.h"
 
 #include "text/CzechText.h"
+#include "text/OneLine.h"
 #include "ui/html/HtmlLabel.h"
 #include "ui/widgets/GlowButton.h"
 
@@ -83,6 +84,23 @@ OtherAttachmentsBox::OtherAttachmentsBox(const QString& unseeingUser, QWidget* p
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     addButtons(false);
+}
+
+OtherAttachmentsBox::OtherAttachmentsBox(const LookFailed& failed, QWidget* parent)
+    : OtherAttachmentsBox(parent) {
+    setHeading(QStringLiteral("Nelze zjistit, kdo další je k databázi připojen."),
+               QStringLiteral("Ověřte na všech počítačích, že je aplikace Velmora ukončena."));
+
+    auto* text =
+        new QLabel(QStringLiteral("Server neodpověděl na dotaz na připojení k databázi: ") +
+                       oneLine(failed.why, 400),
+                   this);
+    text->setObjectName(QStringLiteral("attachmentsNotLooked"));
+    text->setGeometry(24, 96, BoxWidth - 48, 150);
+    text->setFont(uiFont(13));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    addButtons(true);
 }
 
 void OtherAttachmentsBox::setHeading(const QString& emphasis, const QString& rest) {

@@ -28,6 +28,13 @@ class OtherAttachmentsBox : public QDialog {
     explicit OtherAttachmentsBox(const QList<OtherAttachment>& others, QWidget* parent = nullptr);
     // Builds the box saying that the user sees no one else's attachments.
     explicit OtherAttachmentsBox(const QString& unseeingUser, QWidget* parent = nullptr);
+    // Builds the box saying that the server did not answer the look
+    // ("attachmentsNotLooked", with the engine's message); it may be asked
+    // again.
+    struct LookFailed {
+        QString why;
+    };
+    explicit OtherAttachmentsBox(const LookFailed& failed, QWidget* parent = nullptr);
 
     // Shows the box modally; the operator's choice once it closes.
     Choice ask();

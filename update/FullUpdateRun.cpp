@@ -1,5 +1,9 @@
 #include "update/FullUpdateRun.h"
 
+#include "db/Database.h"
+#include "db/EngineError.h"
+#include "db/ReadOnlyQueries.h"
+#include "db/ServerTraits.h"
 #include "sql/ServerScripts.h"
 #include "update/RateUpdates.h"
 #include "update/SplitStays.h"
@@ -111,9 +115,35 @@ void FullUpdateRun::addMissingStockRates() {
 
 void FullUpdateRun::installServerScripts() {
     context_.writeLog(QStringLiteral("KROK 6         | "));
-    for (ServerScript script : InstallOrder)
-        context_.runner.execute(serverScriptText(script));
+    for (ServerScript script : InstallOrder) {
+        QString text = serverScriptText(script);
+        if (script == ServerScript::DeleniPobytu && refusesSuspendWithoutReturns()) {
+            context_.writeLog(
+                QStringLiteral("KROK 6         | Server neprijima SUSPEND v procedure "
+                               "bez RETURNS (Firebird 4.0 a novejsi): %1 se posila "
+                               "bez posledniho SUSPEND, ktery v ni nema ucinek.")
+                    .arg(serverScriptName(script)));
+            text = withoutFinalSuspend(text);
+        }
+        context_.runner.execute(text);
+    }
     context_.runner.execute(applicationRoleGrant());
+}
+
+// Asked of the server before the stay-splitting procedure is sent: Firebird 3
+// takes its text as it is, byte for byte; Firebird 4.0 and later refuse its
+// final SUSPEND. Not known (no connection): the text goes as it is and meets
+// what it meets.
+bool FullUpdateRun::refusesSuspendWithoutReturns() {
+    Database& database = context_.runner.database();
+    try {
+        return database.withAttachment([&] {
+            ReadOnlyQueries queries(database);
+            return ::refusesSuspendWithoutReturns(queries);
+        });
+    } catch (const EngineError&) {
+        return false;
+    }
 }
 
 void FullUpdateRun::treatStayingGuests() {

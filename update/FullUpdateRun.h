@@ -27,6 +27,7 @@ class FullUpdateRun {
     void addMissingStockRates();
     // Step 6: the server scripts in install order, then the application role's grant.
     void installServerScripts();
+    bool refusesSuspendWithoutReturns();
     // Step 7: the groups staying over New Year, by the staying-guest option.
     void treatStayingGuests();
     // Step 8: deposits between the years; it sends nothing.

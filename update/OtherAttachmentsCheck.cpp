@@ -14,6 +14,10 @@ const QString OtherAttachmentsCheck::CancelledUnseenLogLine = QStringLiteral(
     "ZRUSENO        | Obsluha zrusila beh, dalsi pripojeni k databazi nelze overit, nic nebylo "
     "odeslano.");
 
+const QString OtherAttachmentsCheck::CancelledNotLookedLogLine = QStringLiteral(
+    "ZRUSENO        | Obsluha zrusila beh, dalsi pripojeni k databazi nelze zjistit (server "
+    "neodpovedel na dotaz), nic nebylo odeslano.");
+
 OtherAttachmentsCheck::OtherAttachmentsCheck(Database& database, UpdateView& view)
     : database_(database), view_(view) {}
 
@@ -27,6 +31,16 @@ void OtherAttachmentsCheck::beforeFirstStatement() {
         switch (look()) {
         case Look::Clear:
         case Look::NotMade:
+            return;
+        case Look::Failed:
+            switch (view_.othersNotLooked(failure_)) {
+            case Choice::LookAgain:
+                continue;
+            case Choice::GoOn:
+                return;
+            case Choice::Cancel:
+                throw RunCancelled(CancelledNotLookedLogLine);
+            }
             return;
         case Look::Unseen:
             if (view_.othersUnseen(user_) == Choice::Cancel)
@@ -52,13 +66,23 @@ OtherAttachmentsCheck::Look OtherAttachmentsCheck::look() {
         // An attachment the server dropped since the last run (a restarted
         // server) is made anew once.
         if (!error.connectionLost())
-            return Look::NotMade;
+            return lookFailed(error);
     }
     try {
         return lookOnce();
-    } catch (const EngineError&) {
-        return Look::NotMade;
+    } catch (const EngineError& error) {
+        return lookFailed(error);
     }
+}
+
+// No attachment to look through: nothing can be sent either. An attachment
+// that works and a look the server refused: whether others are attached is
+// not known.
+OtherAttachmentsCheck::Look OtherAttachmentsCheck::lookFailed(const EngineError& error) {
+    if (error.connectionLost() || !database_.connected())
+        return Look::NotMade;
+    failure_ = error.message();
+    return Look::Failed;
 }
 
 OtherAttachmentsCheck::Look OtherAttachmentsCheck::lookOnce() {

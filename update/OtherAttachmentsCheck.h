@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 class Database;
+class EngineError;
 
 // The operator cancelled a run before its first statement; what() is the
 // run log's line for it.
@@ -25,12 +26,15 @@ class RunCancelled : public std::runtime_error {
 //
 // Nobody is asked in automatic mode; nor for a database that the embedded
 // engine of this process serves (a connection string without a host), which
-// no other program can attach to; nor when the look cannot be made (no
-// connection): the statements then fail as they would have.
+// no other program can attach to; nor when there is no connection to look
+// through: the statements then fail as they would have. A look that the
+// server refuses on a connection that works (a server newer than the client,
+// say) is no empty list: the operator is told and asked.
 class OtherAttachmentsCheck {
   public:
-    static const QString CancelledLogLine;       // others were attached
-    static const QString CancelledUnseenLogLine; // they could not be seen
+    static const QString CancelledLogLine;          // others were attached
+    static const QString CancelledUnseenLogLine;    // they could not be seen
+    static const QString CancelledNotLookedLogLine; // the server did not answer
 
     // Looks on the session's one attachment, which the list leaves out.
     OtherAttachmentsCheck(Database& database, UpdateView& view);
@@ -40,16 +44,18 @@ class OtherAttachmentsCheck {
     void beforeFirstStatement();
 
   private:
-    enum class Look { Clear, Others, Unseen, NotMade };
+    enum class Look { Clear, Others, Unseen, Failed, NotMade };
     // Reads the monitoring tables in a transaction of its own: the engine
     // keeps one snapshot of them per transaction, and a look in an old one
     // would never see a client leave.
     Look look();
     Look lookOnce();
+    Look lookFailed(const EngineError& error);
 
     Database& database_;
     UpdateView& view_;
     bool looked_ = false;
     QList<OtherAttachment> others_;
     QString user_;
+    QString failure_; // the engine's message when the look failed
 };

@@ -26,6 +26,9 @@ class UnattendedView : public UpdateView {
     OthersAttachedChoice othersUnseen(const QString&) override {
         return OthersAttachedChoice::GoOn;
     }
+    OthersAttachedChoice othersNotLooked(const QString&) override {
+        return OthersAttachedChoice::GoOn;
+    }
     bool unattended() const override { return true; }
     void runEnded(Run, const Outcome&) override {}
 };

@@ -271,8 +271,12 @@ void UpdateLock::confirmHolder(UpdateLockHolder& holder) {
             holder.otherAttachments << attachmentText(other);
         if (!seesAllAttachments(queries))
             holder.otherAttachments << attachmentsUnseenText(connectionUser(queries));
-    } catch (const EngineError&) {
+    } catch (const EngineError& error) {
+        // The look at the server's attachments was refused: the holder is
+        // not confirmed, and nobody can say who else is attached.
         holder.confirmed = false;
+        holder.otherAttachments.clear();
+        holder.attachmentsUnread = error.message();
     }
 }
 

@@ -10,6 +10,11 @@
 // Any user of the database may write the lock table's row: what it holds is
 // shown one line a value, and not without end.
 QString UpdateLockHolder::logText() const {
+    if (!confirmed && !attachmentsUnread.isEmpty())
+        return QStringLiteral(
+                   "drzitele nelze overit: zaznam zamku (uzivatel %1, PID %2), pripojeni "
+                   "k databazi nelze zjistit: %3")
+            .arg(oneLine(user), oneLine(pid), oneLine(attachmentsUnread, 1000));
     if (!confirmed)
         return QStringLiteral("drzitele nelze urcit: zaznam zamku (uzivatel %1, PID %2) neodpovida "
                               "zadnemu pripojeni, ktere server ukazuje; dalsi pripojeni: %3")
@@ -23,6 +28,10 @@ QString UpdateLockHolder::logText() const {
 }
 
 QString UpdateLockHolder::displayText() const {
+    if (!confirmed && !attachmentsUnread.isEmpty())
+        return QStringLiteral("připojení, které nelze ověřit: záznam zámku (uživatel %1, PID %2)\n"
+                              "připojení k databázi nelze zjistit: %3")
+            .arg(oneLine(user), oneLine(pid), oneLine(attachmentsUnread, 1000));
     if (!confirmed) {
         QString text = QStringLiteral("připojení, které nelze určit: záznam zámku (uživatel %1, "
                                       "PID %2) neodpovídá žádnému připojení, které server "

@@ -26,6 +26,10 @@ struct UpdateLockHolder {
     // The other attachments the server shows, in the wording of
     // attachmentText, when the holder is not confirmed.
     QStringList otherAttachments = {};
+    // Why the server's attachments could not be read (the engine's message)
+    // when the holder could not be confirmed for that reason: then nobody
+    // knows who else is attached, which is no "none".
+    QString attachmentsUnread = {};
 
     // "uzivatel SYSDBA, pocitac ..., program ... (PID 42), od ..." (no
     // diacritics, the time in the log's regional format, for the run log).

@@ -43,6 +43,9 @@ class OptionNotingView : public UpdateView {
     OthersAttachedChoice othersUnseen(const QString& user) override {
         return view_.othersUnseen(user);
     }
+    OthersAttachedChoice othersNotLooked(const QString& why) override {
+        return view_.othersNotLooked(why);
+    }
     bool unattended() const override { return view_.unattended(); }
     void runEnded(Run run, const Outcome& outcome) override { view_.runEnded(run, outcome); }
 

@@ -63,6 +63,11 @@ class UpdateView {
     // the hotel application left open somewhere, say. Asked again after
     // LookAgain, with the list read anew, while any are left.
     virtual OthersAttachedChoice othersAttached(const QList<OtherAttachment>& others) = 0;
+    // Before the run's first statement: the database is attached, but the
+    // server did not answer the look at its attachments (why: the engine's
+    // message). Whether others are attached is not known, so the operator
+    // decides; LookAgain puts the question to the server again.
+    virtual OthersAttachedChoice othersNotLooked(const QString& why) = 0;
     // Before the run's first statement: the connection's user sees only its
     // own attachments, so whether others are attached cannot be told.
     // LookAgain would tell no more; it counts as GoOn.

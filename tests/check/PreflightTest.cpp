@@ -138,10 +138,10 @@ TEST_F(Preflight, OpenAccountsAreTheAccountsThatAreNotClosed) {
 TEST_F(Preflight, TextReportNamesEveryPart) {
     const CheckRun run = check({QStringLiteral("preflight")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    for (const char* part :
-         {"Verze serveru", "ODS", "SQL dialekt", "Velikost stránky", "Výchozí znaková sada",
-          "Velikost souboru", "Vynucený zápis na disk", "Další připojení k databázi: žádné",
-          "Krok 5", "Aktualizace již proběhla: ne", "Výsledek: připraveno"})
+    for (const char* part : {"Verze serveru", "Vyzkoušeno s", "ODS", "SQL dialekt",
+                             "Velikost stránky", "Výchozí znaková sada", "Velikost souboru",
+                             "Vynucený zápis na disk", "Další připojení k databázi: žádné",
+                             "Krok 5", "Aktualizace již proběhla: ne", "Výsledek: připraveno"})
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(part))) << part << "\n"
                                                                << run.out.toStdString();
 }
@@ -149,9 +149,9 @@ TEST_F(Preflight, TextReportNamesEveryPart) {
 TEST_F(Preflight, JsonHasExactlyTheAgreedKeys) {
     const QJsonObject report =
         check({QStringLiteral("preflight"), QStringLiteral("--json")}).json();
-    EXPECT_EQ(report.keys(),
-              QStringList({"already_updated", "changes", "dialect", "findings", "missing",
-                           "other_attachments", "ready", "rights", "runs", "server_version"}));
+    EXPECT_EQ(report.keys(), QStringList({"already_updated", "changes", "dialect", "findings",
+                                          "missing", "other_attachments", "ready", "rights", "runs",
+                                          "server_notes", "server_version", "tested_servers"}));
     // No run yet: the record is an empty list, not null (unreadable).
     EXPECT_TRUE(report.value(QStringLiteral("runs")).isArray());
     EXPECT_TRUE(report.value(QStringLiteral("runs")).toArray().isEmpty());
@@ -166,6 +166,10 @@ TEST_F(Preflight, JsonHasExactlyTheAgreedKeys) {
     EXPECT_TRUE(rights.value(QStringLiteral("enough")).toBool());
     EXPECT_EQ(report.value(QStringLiteral("dialect")).toInt(), 1);
     EXPECT_TRUE(report.value(QStringLiteral("server_version")).toString().startsWith('3'));
+    // Firebird 3 takes every statement as written: nothing to note.
+    EXPECT_EQ(report.value(QStringLiteral("server_notes")).toArray(), QJsonArray());
+    EXPECT_EQ(report.value(QStringLiteral("tested_servers")).toString(),
+              QStringLiteral("Firebird 3.0 (vestavěný i server) a 4.0 (server)"));
 }
 
 TEST_F(Preflight, ASecondConnectionHeldOpenIsAFinding) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -189,6 +190,47 @@ TEST_F(OtherAttachmentsLook, UserWhoSeesOnlyOwnAttachmentsIsToldItCannotBeChecke
     EXPECT_FALSE(view_.events.join('\n').contains("others attached"))
         << "its empty list says nothing";
     EXPECT_EQ(log(), (QStringList{"FBS Start", OtherAttachmentsCheck::CancelledUnseenLogLine}));
+}
+
+// A look that the server refuses on a connection that works (as Firebird 4
+// refused the monitoring table's zoned time to a Firebird 3 client) is no
+// empty list: the operator is told why and asked, may look again, and a
+// cancel sends nothing. The refusal here is the hotel's own: a trigger that
+// lets no snapshot transaction, the look's kind, begin.
+TEST_F(OtherAttachmentsLook, ALookTheServerRefusesIsAskedAboutNotTakenAsClear) {
+    ASSERT_EQ(serverExec(dbPath(), "create exception NO_LOOK 'monitoring refused'"), "");
+    ASSERT_EQ(serverExec(dbPath(),
+                         "create trigger NO_LOOK on transaction start as begin "
+                         "if (rdb$get_context('SYSTEM', 'ISOLATION_LEVEL') = 'SNAPSHOT') then "
+                         "exception NO_LOOK; end"),
+              "");
+    // A database's triggers are read when an attachment is made.
+    const ConnectionSettings settings = serverSettings();
+    session_ = std::make_unique<UpdateSession>(settings, settings.alias, *runLog_);
+    attachOtherClient();
+    const TableSnapshot before = takeHotelSnapshot(serverSettings());
+    QStringList reasons;
+    view_.onOthersNotLooked = [&](const QString& why) {
+        reasons << why;
+        return reasons.size() == 1 ? Choice::LookAgain : Choice::Cancel;
+    };
+    session_->runFullUpdate(view_);
+    ASSERT_EQ(reasons.size(), 2) << view_.events.join('\n').toStdString();
+    EXPECT_TRUE(reasons[0].contains("monitoring refused")) << reasons[0].toStdString();
+    EXPECT_FALSE(view_.events.join('\n').contains("others attached"));
+    EXPECT_EQ(view_.events.last(), "end full: cancelled, 0 failed");
+    EXPECT_EQ(log().last(), OtherAttachmentsCheck::CancelledNotLookedLogLine);
+    EXPECT_EQ(OtherAttachmentsCheck::CancelledNotLookedLogLine.toLatin1(),
+              OtherAttachmentsCheck::CancelledNotLookedLogLine.toUtf8());
+    EXPECT_TRUE(diffSnapshots(before, takeHotelSnapshot(serverSettings())).isEmpty());
+
+    // Going on after the question runs the update as before.
+    QFile::remove(logPath());
+    RecordingView goingOn;
+    goingOn.onOthersNotLooked = [](const QString&) { return Choice::GoOn; };
+    session_->runFullUpdate(goingOn);
+    EXPECT_TRUE(goingOn.events.contains("end full: completed, 0 failed"))
+        << goingOn.events.join('\n').toStdString();
 }
 
 TEST_F(OtherAttachmentsLook, NoConnectionAsksNothingAndTheStatementsFailAsBefore) {

@@ -54,6 +54,29 @@ QStringList listeningAddresses(int port) {
     return out;
 }
 
+const char* serverVersionName(ServerVersion version) {
+    return version == ServerVersion::Firebird4 ? "Firebird4" : "Firebird3";
+}
+
+namespace {
+
+// The real Firebird 4.0 server inside its chroot: the packaged wrappers would
+// set FIREBIRD to the packaged root.
+constexpr const char* Firebird4Server = "/usr/lib/firebird/4.0/bin/firebird";
+
+bool runQuietly(const QString& program, const QStringList& arguments, QString* why,
+                int timeoutMs = 300000) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return true;
+    *why = program + QStringLiteral(" failed: ") + QString::fromUtf8(p.readAll());
+    return false;
+}
+
+} // namespace
+
 PrivateServer::~PrivateServer() {
     stop(true);
 }
@@ -61,13 +84,19 @@ PrivateServer::~PrivateServer() {
 bool PrivateServer::prepare(const QString& dir, QString* why) {
     dir_ = dir;
     QProcess setup;
+    const bool four = version_ == ServerVersion::Firebird4;
     setup.start(QStringLiteral("bash"),
                 {QStringLiteral("-c"),
-                 QStringLiteral(". \"$0\" && prepare_private_server \"$1\" >&2 && echo "
-                                "\"$SERVER_PORT $SERVER_PASSWORD\""),
-                 QStringLiteral(VLH_PRIVATE_SERVER_SCRIPT), dir});
-    if (!setup.waitForFinished(120000) || setup.exitStatus() != QProcess::NormalExit ||
-        setup.exitCode() != 0) {
+                 QStringLiteral(". \"$0\" && . \"$1\" && %1 \"$2\" >&2 && echo "
+                                "\"$SERVER_PORT $SERVER_PASSWORD\"")
+                     .arg(four ? QStringLiteral("prepare_fb4_server")
+                               : QStringLiteral("prepare_private_server")),
+                 QStringLiteral(VLH_PRIVATE_SERVER_SCRIPT), QStringLiteral(VLH_FB4_SERVER_SCRIPT),
+                 dir});
+    // The first Firebird 4 server of a machine waits for its chroot to be
+    // made, minutes.
+    if (!setup.waitForFinished(four ? 1800000 : 120000) ||
+        setup.exitStatus() != QProcess::NormalExit || setup.exitCode() != 0) {
         *why = QStringLiteral("cannot prepare the private server: ") +
                QString::fromUtf8(setup.readAllStandardError() + setup.readAllStandardOutput());
         return false;
@@ -110,9 +139,18 @@ bool PrivateServer::start(QString* why) {
     process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     // No -p switch: with it the server would listen on every interface; its
     // firebird.conf names the port and the loopback address.
-    process_->start(QStringLiteral("/usr/sbin/firebird"), QStringList());
+    // Firebird 4 runs in its chroot, in a mount namespace of its own that
+    // binds /tmp: one process from bash to the server (each step execs the
+    // next), so that stopping this process stops the server.
+    if (version_ == ServerVersion::Firebird4)
+        process_->start(QStringLiteral("bash"),
+                        {QStringLiteral("-c"), QStringLiteral(". \"$0\" && fb4_exec \"$1\" \"$2\""),
+                         QStringLiteral(VLH_FB4_SERVER_SCRIPT), dir_,
+                         QLatin1String(Firebird4Server)});
+    else
+        process_->start(QStringLiteral("/usr/sbin/firebird"), QStringList());
     if (!process_->waitForStarted(10000)) {
-        *why = QStringLiteral("cannot start /usr/sbin/firebird: ") + process_->errorString();
+        *why = QStringLiteral("cannot start the Firebird server: ") + process_->errorString();
         return false;
     }
     // A server waits for the file lock of the Firebird log that every server
@@ -148,6 +186,29 @@ void PrivateServer::stop(bool crash) {
 
 bool PrivateServer::running() const {
     return process_ && process_->state() != QProcess::NotRunning;
+}
+
+bool PrivateServer::adoptDatabase(const QString& path, QString* why) const {
+    if (version_ == ServerVersion::Firebird3)
+        return true;
+    const QString backup = path + QStringLiteral(".fb3.fbk");
+    QFile::remove(backup);
+    if (!runQuietly(
+            QStringLiteral("gbak"),
+            {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path, backup},
+            why))
+        return false;
+    QFile::remove(path);
+    // Through the service manager the server reads the backup and writes the
+    // database itself, in its own on-disk structure, owned by it.
+    const bool restored =
+        runQuietly(QStringLiteral("gbak"),
+                   {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                    QStringLiteral("-password"), password_, QStringLiteral("-se"),
+                    QStringLiteral("127.0.0.1/%1:service_mgr").arg(port_), backup, path},
+                   why);
+    QFile::remove(backup);
+    return restored;
 }
 
 QString PrivateServer::connectionString(const QString& databasePath) const {

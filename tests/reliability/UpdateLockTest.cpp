@@ -408,6 +408,41 @@ TEST_F(UpdateLockOnServer, HolderTheServerDoesNotShowIsNotNamed) {
     held.rollbackQuietly();
 }
 
+// The server refuses the look at its attachments (a trigger of the hotel's
+// that lets no snapshot transaction begin, as Firebird 4 refused a zoned
+// time to a Firebird 3 client): the holder is not confirmed, and the texts
+// say the attachments cannot be told, never that there are none.
+TEST_F(UpdateLockOnServer, HolderWhoseAttachmentsCannotBeReadIsNotConfirmedAndSaysWhy) {
+    Database other(serverSettings());
+    fb::Transaction held = touchRow1LeftByAnEndedRun(
+        other, QStringLiteral("update VLH_DPH_ZAMEK set OD = OD where ID = 1"));
+    ASSERT_EQ(serverExec(dbPath(), "create exception NO_LOOK 'monitoring refused'"), "");
+    ASSERT_EQ(serverExec(dbPath(),
+                         "create trigger NO_LOOK on transaction start as begin "
+                         "if (rdb$get_context('SYSTEM', 'ISOLATION_LEVEL') = 'SNAPSHOT') then "
+                         "exception NO_LOOK; end"),
+              "");
+
+    Database run(serverSettings());
+    UpdateLock lock(run, 1);
+    try {
+        lock.take();
+        FAIL() << "row 1 is held";
+    } catch (const UpdateLockedElsewhere& e) {
+        const UpdateLockHolder& h = e.holder();
+        EXPECT_FALSE(h.confirmed);
+        EXPECT_TRUE(h.otherAttachments.isEmpty());
+        EXPECT_TRUE(h.logText().startsWith("drzitele nelze overit: ")) << h.logText().toStdString();
+        EXPECT_TRUE(h.logText().contains("pripojeni k databazi nelze zjistit: "))
+            << h.logText().toStdString();
+        EXPECT_TRUE(h.logText().contains("monitoring refused")) << h.logText().toStdString();
+        EXPECT_FALSE(h.logText().contains("zadna")) << h.logText().toStdString();
+        EXPECT_TRUE(h.displayText().contains(QStringLiteral("připojení k databázi nelze zjistit")))
+            << h.displayText().toStdString();
+    }
+    held.rollbackQuietly();
+}
+
 // Row 1 deleted in another attachment's open transaction: the run cannot make
 // it again while that delete stands, and says once that the database is held
 // by an attachment it cannot name; once the delete is undone it takes the

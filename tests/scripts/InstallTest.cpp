@@ -43,6 +43,34 @@ TEST(ServerScriptText, EachIsOneStatementWithItsOwnHead) {
     }
 }
 
+// For a server that refuses SUSPEND in a procedure without RETURNS: the same
+// text less the SUSPEND line before the final END, and nothing else; text
+// that does not end so is left as it is.
+TEST(ServerScriptText, WithoutFinalSuspendDropsThatLineAlone) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"CREATE PROCEDURE P AS\r\nBEGIN\r\n  x = 1;\r\n  SUSPEND;\r\nEND",
+         "CREATE PROCEDURE P AS\r\nBEGIN\r\n  x = 1;\r\nEND"},
+        {"CREATE PROCEDURE P AS\r\nBEGIN\r\n\tsuspend ;\r\nend",
+         "CREATE PROCEDURE P AS\r\nBEGIN\r\nend"},
+        // A SUSPEND further in stays: only the body's last statement goes.
+        {"BEGIN\r\n  SUSPEND;\r\n  x = 1;\r\nEND", "BEGIN\r\n  SUSPEND;\r\n  x = 1;\r\nEND"},
+        {"BEGIN\r\n  x = 1;\r\nEND", "BEGIN\r\n  x = 1;\r\nEND"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withoutFinalSuspend(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected))
+            << c.text;
+
+    const QStringList lines = serverScriptText(ServerScript::DeleniPobytu).split("\r\n");
+    QStringList less = lines;
+    ASSERT_EQ(less.takeAt(less.size() - 2), "  SUSPEND;");
+    EXPECT_EQ(withoutFinalSuspend(lines.join("\r\n")), less.join("\r\n"));
+}
+
 // What step 6 sends, checked against the scripts' own words: a changed word,
 // a lost line or a line end other than CR LF fails it.
 TEST(ServerScriptText, HoldsTheScriptsLinesJoinedByCrLf) {

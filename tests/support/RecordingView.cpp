@@ -70,6 +70,10 @@ RecordingView::OthersAttachedChoice RecordingView::othersUnseen(const QString& u
     events << "others unseen by " + user;
     return onOthersUnseen ? onOthersUnseen(user) : OthersAttachedChoice::GoOn;
 }
+RecordingView::OthersAttachedChoice RecordingView::othersNotLooked(const QString& why) {
+    events << "others not looked: " + why;
+    return onOthersNotLooked ? onOthersNotLooked(why) : OthersAttachedChoice::GoOn;
+}
 void RecordingView::runEnded(Run run, const Outcome& outcome) {
     const char* end = "completed";
     if (outcome.end == Outcome::End::HeldElsewhere)

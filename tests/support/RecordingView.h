@@ -25,6 +25,7 @@ class RecordingView : public UpdateView {
     // be seen; unset, the run goes on.
     std::function<OthersAttachedChoice(const QList<OtherAttachment>&)> onOthersAttached;
     std::function<OthersAttachedChoice(const QString& user)> onOthersUnseen;
+    std::function<OthersAttachedChoice(const QString& why)> onOthersNotLooked;
 
     void runStarted(Run run) override;
     void notice(Notice notice) override;
@@ -38,6 +39,7 @@ class RecordingView : public UpdateView {
     int stayingGuestOption() const override { return option; }
     OthersAttachedChoice othersAttached(const QList<OtherAttachment>& others) override;
     OthersAttachedChoice othersUnseen(const QString& user) override;
+    OthersAttachedChoice othersNotLooked(const QString& why) override;
     bool unattended() const override { return nobodyWatching; }
     void runEnded(Run run, const Outcome& outcome) override;
 

@@ -29,6 +29,8 @@ void ModalWatcher::answerBox(OtherAttachmentsBox& box) {
         }
     if (const auto* text = box.findChild<QLabel*>(QStringLiteral("attachmentsUnseen")))
         s.unseenText = text->text();
+    if (const auto* text = box.findChild<QLabel*>(QStringLiteral("attachmentsNotLooked")))
+        s.notLookedText = text->text();
     QList<GlowButton*> buttons = box.findChildren<GlowButton*>();
     std::sort(buttons.begin(), buttons.end(),
               [](const GlowButton* a, const GlowButton* b) { return a->x() < b->x(); });

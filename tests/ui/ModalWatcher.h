@@ -25,6 +25,8 @@ class ModalWatcher : public QObject {
         QStringList attachments;
         // The text of a box that cannot list them.
         QString unseenText;
+        // The text of a box whose look the server did not answer.
+        QString notLookedText;
         QStringList buttons; // captions, left to right
         QString defaultButton;
     };

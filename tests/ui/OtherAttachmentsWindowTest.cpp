@@ -243,6 +243,43 @@ class OtherAttachmentsWindowTest : public QObject {
         QCOMPARE(log(), (QStringList{"FBS Start", OtherAttachmentsCheck::CancelledUnseenLogLine}));
     }
 
+    // The server does not answer the look on a connection that works (here a
+    // trigger of the hotel's lets no snapshot transaction, the look's kind,
+    // begin): the window says so with the server's message and asks, with
+    // the look again offered; cancelling sends nothing.
+    void lookTheServerRefusesIsToldAndAsked() {
+        {
+            Database admin(sysdba(hotelPath()));
+            admin.open();
+            for (const char* sql :
+                 {"create exception NO_LOOK 'monitoring refused'",
+                  "create trigger NO_LOOK on transaction start as begin "
+                  "if (rdb$get_context('SYSTEM', 'ISOLATION_LEVEL') = 'SNAPSHOT') then "
+                  "exception NO_LOOK; end"}) {
+                fb::Transaction t = admin.startStatementTransaction();
+                fb::Statement(admin.attachment(), t.get(), QString::fromLatin1(sql)).execute();
+                t.commit();
+            }
+        }
+        ShownProgram shown(dir->path() + "/", logPath());
+        MainWindow& w = shown.w;
+        ModalWatcher& watcher = shown.watcher;
+        QTest::mouseClick(find<GlowButton>(w, "stockButton"), Qt::LeftButton);
+
+        QCOMPARE(watcher.boxes.size(), 1);
+        const ModalWatcher::SeenBox& box = watcher.boxes[0];
+        QCOMPARE(box.buttons, (QStringList{"Zkontrolovat znovu", "Pokračovat", "Zrušit"}));
+        QCOMPARE(box.defaultButton, QStringLiteral("Zrušit"));
+        QVERIFY(box.attachments.isEmpty());
+        QVERIFY2(box.notLookedText.startsWith(QStringLiteral("Server neodpověděl na dotaz na "
+                                                             "připojení k databázi: ")),
+                 qPrintable(box.notLookedText));
+        QVERIFY2(box.notLookedText.contains(QStringLiteral("monitoring refused")),
+                 qPrintable(box.notLookedText));
+        QCOMPARE(log(),
+                 (QStringList{"FBS Start", OtherAttachmentsCheck::CancelledNotLookedLogLine}));
+    }
+
     // No connection: the look cannot be made, no box is shown, and the run
     // ends with the failure notice as before.
     void databaseMissingOnTheServerShowsNoBox() {
