@@ -6,7 +6,9 @@
 #include "ReadOnlyQueries.h"
 #include "RequiredObjects.h"
 #include "ScriptObjects.h"
+#include "EngineError.h"
 #include "StayingGuestStatements.h"
+#include "StayingGuests.h"
 
 #include <algorithm>
 
@@ -84,6 +86,13 @@ PreflightReport runPreflight(Database& database) {
     report.missing = missingObjects(required);
     report.scriptsInstalled = allScriptObjectsPresent(readScriptObjects(queries));
     report.rights = readUpdateRights(queries);
+    try {
+        // Option c calls every procedure that any option calls.
+        report.stepSevenAloneMissing =
+            missingStepSevenProcedures(queries, StayingGuests::SplitAndClose);
+    } catch (const EngineError&) {
+        // The required objects report why the catalogue cannot be read.
+    }
     report.runs = readRecordedRuns(queries);
 
     Findings countFailures;

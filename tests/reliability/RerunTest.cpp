@@ -9,6 +9,7 @@
 #include "RunInterrupt.h"
 #include "RunRecord.h"
 #include "RunSupport.h"
+#include "StatementRunner.h"
 #include "StayingGuests.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
@@ -17,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QProcess>
+
+#include <chrono>
+#include <thread>
 
 #include <csignal>
 
@@ -193,6 +198,59 @@ TEST_F(Rerun, TheRecordTellsAnInterruptedAndAKilledRunFromAFinishedOne) {
     EXPECT_EQ(runs[0].what, "uplna aktualizace");
     EXPECT_TRUE(runs[0].displayText().contains(QStringLiteral("nedokončen")))
         << runs[0].displayText().toStdString();
+
+    // Two signals: the second ends the program at once, in the middle of
+    // the run; the record still says that a signal ended it.
+    QProcess signalled;
+    signalled.start(QStringLiteral(VLH_KILLED_RUN),
+                    {dbPath(), dir_.filePath("signalled.log"), QStringLiteral("signals")});
+    ASSERT_TRUE(signalled.waitForReadyRead(60000))
+        << signalled.readAllStandardError().toStdString();
+    EXPECT_EQ(signalled.readLine().trimmed(), "running");
+    ::kill(pid_t(signalled.processId()), SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid_t(signalled.processId()), SIGINT);
+    ASSERT_TRUE(signalled.waitForFinished(20000));
+    EXPECT_EQ(signalled.exitCode(), 128 + SIGINT);
+    runs = record();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_TRUE(runs[0].finished());
+    EXPECT_EQ(runs[0].end, "prerusen signalem");
+    EXPECT_TRUE(runs[0].displayText().contains(QStringLiteral("přerušen signálem")))
+        << runs[0].displayText().toStdString();
+}
+
+// A run that reaches its end with a failed statement is no "dokoncen", and
+// its end is the time of its KONEC, not of the closing of its last notice.
+TEST_F(Rerun, TheRecordTellsARunWithFailedStatementsAndWhenItsWorkEnded) {
+    db_.close();
+    {
+        Database owner(localDatabase(dbPath()));
+        RunLog quiet(dir_.filePath("setup.log"));
+        StatementRunner runner(owner, quiet);
+        ASSERT_TRUE(runner.execute("CREATE TRIGGER T_REFUSED FOR POS_TAXES BEFORE UPDATE AS BEGIN "
+                                   "EXCEPTION REC_E_CHYBA 'odmitnuto'; END"));
+    }
+    UpdateSession session(localDatabase(dbPath()), dbPath(), *runLog_);
+    RecordingView view;
+    // The operator reads the final notice for three seconds.
+    view.onNotice = [&] {
+        if (view.events.last().startsWith("done "))
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+    };
+    ASSERT_NO_THROW(session.runFullUpdate(view));
+    const QList<RecordedRun> runs = record();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].end, "dokoncen s chybami");
+    const int failed = int(logLines(logPath()).filter("ENGINE ERROR").size());
+    EXPECT_GE(failed, 1);
+    EXPECT_EQ(runs[0].failed, QString::number(failed));
+    EXPECT_TRUE(runs[0].displayText().contains(QStringLiteral("dokončen s chybami")))
+        << runs[0].displayText().toStdString();
+    const QDateTime started = QDateTime::fromString(runs[0].started.left(19), Qt::ISODate);
+    const QDateTime ended = QDateTime::fromString(runs[0].ended.left(19), Qt::ISODate);
+    ASSERT_TRUE(started.isValid() && ended.isValid()) << runs[0].ended.toStdString();
+    EXPECT_LT(started.secsTo(ended), 3) << "the time the notice stayed open was counted";
 }
 
 } // namespace
