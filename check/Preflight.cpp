@@ -2,11 +2,11 @@
 
 #include "Database.h"
 #include "DatabaseState.h"
+#include "EngineError.h"
 #include "RateStatements.h"
 #include "ReadOnlyQueries.h"
 #include "RequiredObjects.h"
 #include "ScriptObjects.h"
-#include "EngineError.h"
 #include "StayingGuestStatements.h"
 #include "StayingGuests.h"
 

@@ -4,10 +4,10 @@
 
 #include "Database.h"
 #include "DatabaseState.h"
-#include "RateStatements.h"
-#include "ReadOnlyQueries.h"
 #include "EngineError.h"
 #include "OneLine.h"
+#include "RateStatements.h"
+#include "ReadOnlyQueries.h"
 #include "SplitStays.h"
 #include "StayingGuestStatements.h"
 #include "StayingGuests.h"
@@ -121,11 +121,12 @@ VerifyReport runVerify(Database& database) {
                                 .arg(oneLine(report.runs->first().what, 100),
                                      czechDateTime(report.runs->first().started))};
     else if (lastFullFailed)
-        findings << Finding{QStringLiteral("run_unfinished"),
-                            QStringLiteral("Poslední úplná aktualizace (%1, začátek %2) neskončila "
-                                           "bez chyb: spusťte ji znovu se stejnou volbou pro "
-                                           "ubytované hosty")
-                                .arg(oneLine(lastFull->what, 100), czechDateTime(lastFull->started))};
+        findings << Finding{
+            QStringLiteral("run_unfinished"),
+            QStringLiteral("Poslední úplná aktualizace (%1, začátek %2) neskončila "
+                           "bez chyb: spusťte ji znovu se stejnou volbou pro "
+                           "ubytované hosty")
+                .arg(oneLine(lastFull->what, 100), czechDateTime(lastFull->started))};
     report.stockUpdatePending = report.fullRunDone && stockUpdateIsNext(report.leftAtOldRates);
     if (report.stockUpdatePending) {
         findings << Finding{QStringLiteral("stock_update_pending"),

@@ -220,19 +220,17 @@ void RunRecord::finish(const QString& what, End end, int sent, int failed,
                   : End::FinishedWithErrors;
     // The server's clock, less the time since the run's work ended
     // (fractions of a day, as dialect 1 counts).
-    const QString ended =
-        endedMsAgo > 0 ? QStringLiteral("CURRENT_TIMESTAMP - %1")
-                             .arg(double(endedMsAgo) / 86400000.0, 0, 'f', 10)
-                       : QStringLiteral("CURRENT_TIMESTAMP");
-    const QString update =
-        QStringLiteral("update %1 set KONEC = %7, BEH = %2, ODESLANO = %3, "
-                       "SELHALO = %4, VYSLEDEK = '%5' where ID = %6")
-            .arg(table(), sqlText(what.left(100)))
-            .arg(sent)
-            .arg(failed)
-            .arg(QLatin1String(endName(end)))
-            .arg(*id_)
-            .arg(ended);
+    const QString ended = endedMsAgo > 0 ? QStringLiteral("CURRENT_TIMESTAMP - %1")
+                                               .arg(double(endedMsAgo) / 86400000.0, 0, 'f', 10)
+                                         : QStringLiteral("CURRENT_TIMESTAMP");
+    const QString update = QStringLiteral("update %1 set KONEC = %7, BEH = %2, ODESLANO = %3, "
+                                          "SELHALO = %4, VYSLEDEK = '%5' where ID = %6")
+                               .arg(table(), sqlText(what.left(100)))
+                               .arg(sent)
+                               .arg(failed)
+                               .arg(QLatin1String(endName(end)))
+                               .arg(*id_)
+                               .arg(ended);
     try {
         connection_.withAttachment([&] {
             fb::Transaction transaction = connection_.startStatementTransaction();

@@ -31,13 +31,13 @@ class RunRecord {
 
     // How a run ended, as the record keeps it.
     enum class End {
-        Finished,       // it went through to its end, no statement failed
+        Finished,           // it went through to its end, no statement failed
         FinishedWithErrors, // it went through to its end, statements failed
-        Interrupted,    // a signal stopped it
-        ConnectionLost, // the server dropped its connection on the way
-        Cancelled,      // the operator cancelled before its first statement
-        HeldElsewhere,  // another run took the database part-way
-        ErrorEscaped,   // an error left the run
+        Interrupted,        // a signal stopped it
+        ConnectionLost,     // the server dropped its connection on the way
+        Cancelled,          // the operator cancelled before its first statement
+        HeldElsewhere,      // another run took the database part-way
+        ErrorEscaped,       // an error left the run
     };
 
     // A start that cannot be written leaves a line in the log, when given.
@@ -56,8 +56,7 @@ class RunRecord {
     // dropped the connection on the way. endedMsAgo: how long ago the run's
     // work ended (its KONEC), so that the time a final notice stayed open is
     // not counted. Nothing when start() wrote no row. Never throws.
-    void finish(const QString& what, End end, int sent, int failed,
-                qint64 endedMsAgo = 0) noexcept;
+    void finish(const QString& what, End end, int sent, int failed, qint64 endedMsAgo = 0) noexcept;
     // The end of a run that a second signal ends at once, from the signal
     // watcher's thread while the run's own attachment may be in the middle
     // of a statement: written on an attachment of its own, waited for at

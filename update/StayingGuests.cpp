@@ -110,8 +110,9 @@ template <typename Walk> void StayingGuests::walkingTheGroups(Walk&& walk) {
         // errors: this one is the group query's own, opened or walked.
         groups_.close();
         stop(QString(),
-             StepLabel + QStringLiteral("Krok 7 zastaven, dotaz na skupiny ubytovane pres "
-                                        "31.12.2012 selhal: ") +
+             StepLabel +
+                 QStringLiteral("Krok 7 zastaven, dotaz na skupiny ubytovane pres "
+                                "31.12.2012 selhal: ") +
                  error.logText(),
              QStringLiteral("dotaz na skupiny ubytované přes 31.12.2012 selhal (%1)")
                  .arg(oneLine(error.message(), 300)),
@@ -189,7 +190,8 @@ void StayingGuests::chargeAndCloseEach(bool split, const QString& limit) {
     // or step 7 alone before the full run) would be charged, and split, at
     // the old rates for good: such a group waits for a run after step 5.
     const QStringList waiting =
-        readGroups(context_.runner.database(), groupsStepFiveHasToMoveQuery()).value_or(QStringList());
+        readGroups(context_.runner.database(), groupsStepFiveHasToMoveQuery())
+            .value_or(QStringList());
     QStringList treated;
     groups_.open();
     while (!groups_.eof()) {

@@ -103,7 +103,8 @@ QStringList toolTableGrantStatements(const QString& table, const QStringList& up
         statements << QStringLiteral("grant select, insert, update, delete on %1 to %2")
                           .arg(table, grantee);
         if (!generator.isEmpty())
-            statements << QStringLiteral("grant usage on generator %1 to %2").arg(generator, grantee);
+            statements
+                << QStringLiteral("grant usage on generator %1 to %2").arg(generator, grantee);
     }
     return statements;
 }

@@ -113,12 +113,24 @@ TEST_P(RerunAfterOption, LeavesEveryRowOfTheFirstRunAsItWasAndSaysWhatItLeftOut)
     if (splits) {
         // What it left out, on a line of its own before the statement that
         // leaves it out.
-        ASSERT_EQ(spared.size(), 1) << secondRun.join('\n').toStdString();
-        const qsizetype at = secondRun.indexOf(spared.first());
+        // The first parts, and the 2013 parts' copies of the rows group 1009
+        // had charged (one at 14 %, one at 20 %).
+        ASSERT_EQ(spared.size(), 2) << secondRun.join('\n').toStdString();
+        EXPECT_TRUE(spared[0].contains("radku prvnich casti pobytu")) << spared[0].toStdString();
+        EXPECT_EQ(spared[1], "KROK 5         | Vynechano 1 radku druhych casti pobytu rozdelenych "
+                             "k 31.12.2012, kopii namarkovanych radku: zustavaji v sazbe 14 jako "
+                             "jejich zdroj.");
+        const qsizetype at = secondRun.indexOf(spared.last());
         EXPECT_TRUE(secondRun.value(at + 1).startsWith(Step5 + " and not exists (select 1 from "
                                                                "REC_MM_REZERVACE P "))
             << secondRun.value(at + 1).toStdString();
+        EXPECT_TRUE(secondRun.value(at + 1).contains(" and not exists (select 1 from "
+                                                     "REC_MM_REZERVACE S "))
+            << secondRun.value(at + 1).toStdString();
         EXPECT_FALSE(secondRun.contains(Step5));
+        EXPECT_EQ(
+            secondRun.filter("KROK 5b        | Vynechano 1 radku druhych casti pobytu").size(), 1)
+            << secondRun.join('\n').toStdString();
     } else {
         EXPECT_TRUE(spared.isEmpty()) << spared.join('\n').toStdString();
     }
@@ -233,12 +245,13 @@ TEST_F(Rerun, TheRecordTellsARunWithFailedStatementsAndWhenItsWorkEnded) {
     }
     UpdateSession session(localDatabase(dbPath()), dbPath(), *runLog_);
     RecordingView view;
-    // The operator reads the final notice for three seconds.
+    // The operator reads the final notice for five seconds.
     view.onNotice = [&] {
         if (view.events.last().startsWith("done "))
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+            std::this_thread::sleep_for(std::chrono::seconds(5));
     };
     ASSERT_NO_THROW(session.runFullUpdate(view));
+    const QDateTime noticeClosed = QDateTime::currentDateTime();
     const QList<RecordedRun> runs = record();
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].end, "dokoncen s chybami");
@@ -250,7 +263,8 @@ TEST_F(Rerun, TheRecordTellsARunWithFailedStatementsAndWhenItsWorkEnded) {
     const QDateTime started = QDateTime::fromString(runs[0].started.left(19), Qt::ISODate);
     const QDateTime ended = QDateTime::fromString(runs[0].ended.left(19), Qt::ISODate);
     ASSERT_TRUE(started.isValid() && ended.isValid()) << runs[0].ended.toStdString();
-    EXPECT_LT(started.secsTo(ended), 3) << "the time the notice stayed open was counted";
+    EXPECT_LE(started, ended);
+    EXPECT_GE(ended.secsTo(noticeClosed), 4) << "the time the notice stayed open was counted";
 }
 
 } // namespace

@@ -54,12 +54,14 @@ HotelContent hotelContent(const QString& path) {
          "select R.CisloSkupiny, R.DatumPrijezd, R.CisloPokoje, L.CisloKlienta, L.Luzko from "
          "REC_MM_RoomingList L join REC_MM_REZERVACE R on R.CisloRezervace = L.CisloRezervace "
          "order by 1, 2, 3, 4, 5"},
-        {"accounts",
-         "select CisloKlienta, Status, REC_DUZP, Mena, CisloPokladny, count(*) from "
-         "REC_CHECKHEAD group by 1, 2, 3, 4, 5 order by 1, 2, 3, 4, 5"},
+        {"accounts", "select CisloKlienta, Status, REC_DUZP, Mena, CisloPokladny, count(*) from "
+                     "REC_CHECKHEAD group by 1, 2, 3, 4, 5 order by 1, 2, 3, 4, 5"},
         {"account rows",
+         // A row dated by the clock of its run (an exchange-rate difference)
+         // shows that, not the time.
          "select H.CisloKlienta, H.Status, D.CisloSluzby, D.DPH, D.Trzba, D.TrzbaGar, D.Pocet, "
-         "D.DatumPlneni, D.Nazev from REC_CHECKDTL D join REC_CHECKHEAD H on H.CisloUctu = "
+         "iif(D.DatumPlneni > cast('NOW' as date) - 2, 'cas behu', cast(D.DatumPlneni as "
+         "varchar(30))), D.Nazev from REC_CHECKDTL D join REC_CHECKHEAD H on H.CisloUctu = "
          "D.CisloUctu order by 1, 2, 3, 4, 5, 6, 7, 8, 9"},
         {"cash journal",
          "select H.CisloKlienta, P.Status, P.CisloSluzby, P.KodOperace, P.Castka, P.CastkaCizi "

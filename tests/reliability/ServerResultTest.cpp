@@ -67,8 +67,8 @@ TEST_P(UnexpectedAccountNumber, StopsStepSevenThereAndTheRunEndsAsAFailedRun) {
     EXPECT_TRUE(stopLine.match(lines[stop]).hasMatch()) << lines[stop].toStdString();
     // The charge was the last thing sent: no account line, no close; the
     // server took it without an error. Then steps 8 and the end.
-    EXPECT_TRUE(lines[stop - 1].startsWith(
-        "SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta("))
+    EXPECT_TRUE(
+        lines[stop - 1].startsWith("SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta("))
         << lines[stop - 1].toStdString();
     EXPECT_EQ(lines.mid(stop + 1), QStringList({"KROK 8         | ", "KONEC          | "}));
     EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty())

@@ -605,7 +605,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(logMessages(logPath()).filter("jiz existuje").size(), 2);
     }
 
-    // The sample hotel with the server scripts installed as step 6 sends them.
+    // The sample hotel with the server scripts installed as step 6 sends them,
+    // its reservations' rates moved as step 5 moves them (options c and d
+    // charge no stay whose rates step 5 has still to move).
     void hotelWithScripts() {
         QString why;
         QVERIFY2(copyHotelDatabase(dir.filePath("hotel.fdb"), true, &why), qPrintable(why));
@@ -616,6 +618,11 @@ class MainWindowTest : public QObject {
         StatementRunner runner(db, quiet);
         for (ServerScript script : InstallOrder)
             QVERIFY(runner.execute(serverScriptText(script)));
+        for (const char* sql : {"update rec_mm_rezdet set DPH = 15 where MarkovanoDo is null and "
+                                "DPH = 14 and rec_mm_rezdet.datumdo >= \"1.1.2013\"",
+                                "update rec_mm_rezdet set DPH = 21 where MarkovanoDo is null and "
+                                "DPH = 20 and rec_mm_rezdet.datumdo >= \"1.1.2013\""})
+            QVERIFY(runner.execute(QString::fromLatin1(sql)));
     }
 
     void stepSevenButtonShowsTheNoticeBeforeItsEndLineAndDisablesNothing() {
@@ -770,8 +777,10 @@ class MainWindowTest : public QObject {
         QVERIFY(!stockButton(w)->isEnabled());
         const QStringList lines = logMessages(logPath());
         QCOMPARE(lines.last(), QStringLiteral("KONEC          | "));
-        QCOMPARE(lines.filter("KROK 7         | Krok 7 zastaven u skupiny " + group + ": '~FAIL~' "
-                              "is not a valid integer value; dalsi skupiny nebyly zpracovany.")
+        QCOMPARE(lines
+                     .filter("KROK 7         | Krok 7 zastaven u skupiny " + group +
+                             ": '~FAIL~' "
+                             "is not a valid integer value; dalsi skupiny nebyly zpracovany.")
                      .size(),
                  1);
         QTest::mouseClick(closeButton(w), Qt::LeftButton);
