@@ -232,6 +232,33 @@ TEST_F(Rerun, TheRecordTellsAnInterruptedAndAKilledRunFromAFinishedOne) {
         << runs[0].displayText().toStdString();
 }
 
+// A row that someone wrote with the highest number there is stops no run
+// from recording itself (the numbers come from a generator), and the runs
+// are listed by their start, not by that number.
+TEST_F(Rerun, AForgedRowOfTheHighestNumberStopsNoRunFromRecordingItself) {
+    db_.close();
+    UpdateSession session(localDatabase(dbPath()), dbPath(), *runLog_);
+    RecordingView first;
+    ASSERT_NO_THROW(session.runStockUpdate(first));
+    {
+        Database owner(localDatabase(dbPath()));
+        RunLog quiet(dir_.filePath("setup.log"));
+        StatementRunner runner(owner, quiet);
+        ASSERT_TRUE(runner.execute("insert into VLH_DPH_BEHY (ID, ZACATEK, BEH) values "
+                                   "(2147483647, '1.1.2012', 'podvrh')"));
+    }
+    RecordingView second;
+    ASSERT_NO_THROW(session.runStockUpdate(second));
+    EXPECT_TRUE(logLines(logPath()).filter(RunRecord::ProblemLabel).isEmpty())
+        << logLines(logPath()).join('\n').toStdString();
+    const QList<RecordedRun> runs = record();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(runs[0].what, "sklad a rauty");
+    EXPECT_TRUE(runs[0].finished());
+    EXPECT_GT(runs[0].id.toLongLong(), runs[1].id.toLongLong());
+    EXPECT_EQ(runs[2].what, "podvrh");
+}
+
 // A run that reaches its end with a failed statement is no "dokoncen", and
 // its end is the time of its KONEC, not of the closing of its last notice.
 TEST_F(Rerun, TheRecordTellsARunWithFailedStatementsAndWhenItsWorkEnded) {
