@@ -445,7 +445,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(logMessages(logPath()).last(), QStringLiteral("END KROK 7     | "));
     }
 
-    void groupQueryFailureStopsTheRunAtStepSevenWithAnErrorBox() {
+    // The group query refused (no database there): step 7 stops, and the run
+    // ends as any run with failed statements ends, with no error box.
+    void groupQueryFailureEndsTheRunAsAFailedRunWithoutABox() {
         useDatabase("none.fdb");
         ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
@@ -453,22 +455,33 @@ class MainWindowTest : public QObject {
         stayingGuestOption(w)->setItemIndex(2);
         QTest::mouseClick(runAllButton(w), Qt::LeftButton);
 
-        QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2}));
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].first, Messages::Kind::Error);
-        QVERIFY2(boxes[0].second.contains("none.fdb"), qPrintable(boxes[0].second));
+        QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2, 0}));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).second));
         const QStringList lines = logMessages(logPath());
-        QCOMPARE(lines.last(), QStringLiteral("     volba c   | "));
-        // Steps 1 to 6 ended, each with its statements failed; step 7 never
-        // ended.
-        for (int step = 1; step <= 6; ++step)
+        const qsizetype option = lines.lastIndexOf(QStringLiteral("     volba c   | "));
+        ASSERT_GT(option, 0);
+        QVERIFY2(lines.value(option + 1).startsWith(
+                     "KROK 7         | Krok 7 zastaven, dotaz na skupiny ubytovane pres "
+                     "31.12.2012 selhal: "),
+                 qPrintable(lines.value(option + 1)));
+        QVERIFY2(lines.value(option + 1).contains("none.fdb"), qPrintable(lines.value(option + 1)));
+        QCOMPARE(lines.mid(option + 2), QStringList({"KROK 8         | ", "KONEC          | "}));
+        const QStringList notice = watcher.seen[2].lines;
+        const int failed = int(lines.filter(QRegularExpression("^ENGINE ERROR   \\| ")).size()) + 1;
+        QCOMPARE(notice.mid(0, 2), failedStatementsNoticeLines(failed));
+        QVERIFY2(watcher.seen[2].plainText.contains(
+                     QStringLiteral("Krok 7 se zastavil: dotaz na skupiny ubytované přes "
+                                    "31.12.2012 selhal")),
+                 qPrintable(watcher.seen[2].plainText));
+        for (int step = 1; step <= 7; ++step)
             QCOMPARE(textColor(stepCaption(w, step)), Red);
-        QCOMPARE(textColor(stepCaption(w, 7)), w.palette().color(QPalette::WindowText));
-        QVERIFY(busyIndicator(w)->isVisible());
-        for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w), stockButton(w)})
-            QVERIFY(!b->isEnabled());
-        // The window stays usable and can still be closed by its close box.
-        QVERIFY(w.close());
+        QCOMPARE(textColor(stepCaption(w, 8)), Green);
+        QVERIFY(busyIndicator(w)->isHidden());
+        for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w)})
+            QVERIFY(b->isEnabled());
+        QVERIFY(!stockButton(w)->isEnabled());
+        QTest::mouseClick(closeButton(w), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
     }
 
     void optionChangedWhileTheRunProcessesMessagesIsHonoured() {
