@@ -38,9 +38,11 @@ TEST_F(Verify, AFullRunAndTheStockUpdateLeaveNothingToFind) {
     updateAll();
     const QJsonObject report = verify(0);
     EXPECT_TRUE(report.value(QStringLiteral("ok")).toBool());
-    EXPECT_EQ(report.keys(), QStringList({"findings", "left_at_old_rates", "not_updated_yet",
-                                          "objects", "ok", "runs", "split_first_parts_at_2013_rate",
-                                          "staying_groups", "stock_update_pending"}));
+    EXPECT_EQ(report.keys(), QStringList({"findings", "full_run_done", "left_at_old_rates",
+                                          "not_updated_yet", "objects", "ok", "runs",
+                                          "split_first_parts_at_2013_rate", "staying_groups",
+                                          "stock_update_pending", "uncharged_first_part_groups"}));
+    EXPECT_TRUE(report.value(QStringLiteral("full_run_done")).toBool());
     EXPECT_FALSE(report.value(QStringLiteral("not_updated_yet")).toBool(true));
     EXPECT_EQ(report.value(QStringLiteral("split_first_parts_at_2013_rate")).toInteger(-1), 0);
     // The record of runs: the stock update, then the full run, newest first.

@@ -460,10 +460,11 @@ class MainWindowTest : public QObject {
         const QStringList lines = logMessages(logPath());
         const qsizetype option = lines.lastIndexOf(QStringLiteral("     volba c   | "));
         ASSERT_GT(option, 0);
-        QVERIFY2(lines.value(option + 1).startsWith(
-                     "KROK 7         | Krok 7 zastaven, dotaz na skupiny ubytovane pres "
-                     "31.12.2012 selhal: "),
-                 qPrintable(lines.value(option + 1)));
+        QVERIFY2(
+            lines.value(option + 1)
+                .startsWith("KROK 7         | Krok 7 zastaven, dotaz na skupiny ubytovane pres "
+                            "31.12.2012 selhal: "),
+            qPrintable(lines.value(option + 1)));
         QVERIFY2(lines.value(option + 1).contains("none.fdb"), qPrintable(lines.value(option + 1)));
         QCOMPARE(lines.mid(option + 2), QStringList({"KROK 8         | ", "KONEC          | "}));
         const QStringList notice = watcher.seen[2].lines;
