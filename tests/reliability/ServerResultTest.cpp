@@ -58,7 +58,8 @@ TEST_P(UnexpectedAccountNumber, StopsStepSevenThereAndTheRunEndsAsAFailedRun) {
     ASSERT_NO_THROW(runFull());
 
     const QStringList lines = logLines(logPath());
-    const qsizetype stop = lines.indexOf(QRegularExpression("^KROK 7         \\| Krok 7 zastaven"));
+    const qsizetype stop =
+        lines.indexOf(QRegularExpression("KROK 7         \\| Krok 7 zastaven .*"));
     ASSERT_GT(stop, 0) << lines.join('\n').toStdString();
     const QRegularExpression stopLine(
         "^KROK 7         \\| Krok 7 zastaven u skupiny \\d+: '" +
