@@ -83,6 +83,8 @@ QByteArray preflightJson(const PreflightReport& r) {
         {QStringLiteral("changes"), changes},
         {QStringLiteral("rights"), rightsObject(r.rights)},
         {QStringLiteral("already_updated"), r.alreadyUpdated()},
+        {QStringLiteral("step7_alone_missing"),
+         QJsonArray::fromStringList(r.stepSevenAloneMissing)},
         {QStringLiteral("runs"), recordedRunsJson(r.runs)},
         {QStringLiteral("findings"), findingsArray(r.findings)},
     });
@@ -111,6 +113,9 @@ QByteArray verifyJson(const VerifyReport& r) {
         {QStringLiteral("findings"), findingsArray(r.findings)},
         {QStringLiteral("left_at_old_rates"), left},
         {QStringLiteral("stock_update_pending"), r.stockUpdatePending},
+        {QStringLiteral("full_run_done"), r.fullRunDone},
+        {QStringLiteral("uncharged_first_part_groups"),
+         QJsonArray::fromStringList(r.unchargedFirstPartGroups)},
         {QStringLiteral("objects"), objects},
         {QStringLiteral("staying_groups"), count(r.stayingGroups)},
         {QStringLiteral("split_first_parts_at_2013_rate"), count(r.splitFirstPartsAt2013Rate)},

@@ -154,6 +154,11 @@ QString preflightText(const PreflightReport& r) {
     out +=
         row(QStringLiteral("Krok 7  skupiny ubytované přes Nový rok"), countText(c.stayingGroups));
     out += row(QStringLiteral("        otevřené účty"), countText(c.openAccounts));
+    if (!r.stepSevenAloneMissing.isEmpty())
+        out += QStringLiteral("        krok 7 samotný (tlačítko „Spusť pouze krok 7“) zatím nic "
+                              "neodešle: chybí procedury %1, které instaluje krok 6 úplné "
+                              "aktualizace\n")
+                   .arg(r.stepSevenAloneMissing.join(QStringLiteral(", ")));
     out += row(QStringLiteral("Sklad   skladové položky"), countText(c.stockItems));
     out += row(QStringLiteral("Sklad   řádky dokladů a rautů"), countText(c.stockDocuments));
 

@@ -16,6 +16,11 @@ void StatementRunner::logEngineError(const EngineError& error) {
     ++failedStatements_;
 }
 
+void StatementRunner::logFailure(const QString& line) {
+    log_.write(line);
+    ++failedStatements_;
+}
+
 void StatementRunner::throwIfInterrupted() const {
     if (const RunInterrupt* interrupt = database_.runInterrupt())
         interrupt->throwIfRequested();

@@ -30,6 +30,11 @@ class StatementRunner {
     // nothing when the engine reported an error (logged).
     std::optional<QString> selectValue(const QString& sql);
 
+    // A statement that failed where no engine error reached the runner (a
+    // query walked on its own cursor, an answer that is no number): the line
+    // that says why, counted as a failed statement.
+    void logFailure(const QString& line);
+
     // Throws RunInterrupted when the run was asked to stop.
     void throwIfInterrupted() const;
 

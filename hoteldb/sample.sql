@@ -326,6 +326,26 @@ INSERT INTO REC_MM_REZDET (ID, CisloRezervace, DatumOD, DatumDO, KodRastru, TypS
   VALUES (30025, 20012, '29.12.2012', '1.1.2013', 'SN', 3, 30024, 3, 2, 2, 2, 150, 'CZK', 1015, '', 'Snídaně', 14);
 INSERT INTO REC_MM_RoomingList (ID, CisloRezervace, CisloKlienta, Luzko, TridaKlienta, Cenik) VALUES (40014, 20012, 1015, 1, 'A', 1);
 
+/* Group 1009: over New Year, partly charged by the nightly posting (MarkovanoDo
+   set on the room and the wellness) beside rows not yet charged, at 14 and 20 %. */
+INSERT INTO REC_MM_REZERVACE (CisloRezervace, CisloSkupiny, CisloPobytu, Status, DatumPrijezd, DatumOdjezd,
+    TypPokoje, CisloPokoje, PocetOsob, JmenoSkupiny, SeznamHostu, Cena, CenaUbyt, Mena, CisloCeniku, CisloPokladny)
+  VALUES (20013, 1009, 7013, 6, '29.12.2012', '3.1.2013',
+    'SGL', '110', 1, 'Veselý Karel', 'Veselý Karel', 1800, 1800, 'CZK', 1, 2);
+INSERT INTO REC_MM_REZDET (ID, CisloRezervace, DatumOD, DatumDO, KodRastru, TypSluzby, Link, PocetPeriod, PocetOsob,
+    Pocet, CisloSluzby, Cena, Mena, CisloKlienta, LOption, Nazev, DPH, MarkovanoDo)
+  VALUES (30026, 20013, '29.12.2012', '3.1.2013', 'UB', 2, 0, 5, 1, 1, 1, 1800, 'CZK', 1009, '', 'Ubytování SGL', 14, '30.12.2012');
+INSERT INTO REC_MM_REZDET (ID, CisloRezervace, DatumOD, DatumDO, KodRastru, TypSluzby, Link, PocetPeriod, PocetOsob,
+    Pocet, CisloSluzby, Cena, Mena, CisloKlienta, LOption, Nazev, DPH)
+  VALUES (30027, 20013, '29.12.2012', '3.1.2013', 'SN', 3, 30026, 5, 1, 1, 2, 150, 'CZK', 1009, '', 'Snídaně', 14);
+INSERT INTO REC_MM_REZDET (ID, CisloRezervace, DatumOD, DatumDO, KodRastru, TypSluzby, Link, PocetPeriod, PocetOsob,
+    Pocet, CisloSluzby, Cena, Mena, CisloKlienta, LOption, Nazev, DPH, MarkovanoDo)
+  VALUES (30028, 20013, '29.12.2012', '3.1.2013', 'WE', 5, 30026, 5, 1, 1, 12, 400, 'CZK', 1009, '', 'Wellness', 20, '30.12.2012');
+INSERT INTO REC_MM_REZDET (ID, CisloRezervace, DatumOD, DatumDO, KodRastru, TypSluzby, Link, PocetPeriod, PocetOsob,
+    Pocet, CisloSluzby, Cena, Mena, CisloKlienta, LOption, Nazev, DPH)
+  VALUES (30029, 20013, '29.12.2012', '3.1.2013', 'PA', 5, 30026, 5, 1, 1, 13, 100, 'CZK', 1009, '', 'Parkování', 20);
+INSERT INTO REC_MM_RoomingList (ID, CisloRezervace, CisloKlienta, Luzko, TridaKlienta, Cenik) VALUES (40015, 20013, 1009, 1, 'A', 1);
+
 /* ---------------------------------------------------------------------------
    Accounts, account rows and the cash journal
    ------------------------------------------------------------------------- */

@@ -1,12 +1,14 @@
 #include "inspect/Preflight.h"
 
 #include "db/Database.h"
+#include "db/EngineError.h"
 #include "db/ReadOnlyQueries.h"
 #include "inspect/DatabaseState.h"
 #include "inspect/RateStatements.h"
 #include "inspect/RequiredObjects.h"
 #include "inspect/ScriptObjects.h"
 #include "update/StayingGuestStatements.h"
+#include "update/StayingGuests.h"
 
 #include <algorithm>
 
@@ -85,6 +87,13 @@ PreflightReport runPreflight(Database& database) {
     report.missing = missingObjects(required);
     report.scriptsInstalled = allScriptObjectsPresent(readScriptObjects(queries));
     report.rights = readUpdateRights(queries);
+    try {
+        // Option c calls every procedure that any option calls.
+        report.stepSevenAloneMissing =
+            missingStepSevenProcedures(queries, StayingGuests::SplitAndClose);
+    } catch (const EngineError&) {
+        // The required objects report why the catalogue cannot be read.
+    }
     report.runs = readRecordedRuns(queries);
 
     Findings countFailures;

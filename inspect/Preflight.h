@@ -45,6 +45,10 @@ struct PreflightReport {
     PreflightChanges changes;
     UpdateRights rights;
     bool scriptsInstalled = false;
+    // The procedures of step 6 that step 7 alone would call and the database
+    // lacks: before the full run, step 7 alone sends nothing (it says so).
+    // Empty also when they could not be read.
+    QStringList stepSevenAloneMissing;
     bool ratesAlreadyNew = false;
     RecordedRuns runs;
     Findings findings;

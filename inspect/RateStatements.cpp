@@ -1,5 +1,9 @@
 #include "inspect/RateStatements.h"
 
+#include "update/SplitStays.h"
+
+#include <QStringList>
+
 QList<RateStatement> rateStatements() {
     QList<RateStatement> out;
     for (const StepRateUpdate& step : stepRateUpdates())
@@ -9,7 +13,13 @@ QList<RateStatement> rateStatements() {
     return out;
 }
 
-QString departsIn2013Condition() {
-    return QStringLiteral("rec_mm_rezdet.cislorezervace in (select CisloRezervace from "
-                          "rec_mm_rezervace where DatumOdjezd > \"1.1.2013\")");
+QString nextRunCondition(const RateStatement& statement) {
+    // A statement of the stock update has the step-5 table? Never: only
+    // step 5's statements leave rows out.
+    if (statement.step != 5)
+        return {};
+    QStringList out;
+    for (const QString& condition : SplitStays::sparedConditions(statement.update))
+        out << QStringLiteral("not ") + condition;
+    return out.join(QStringLiteral(" and "));
 }

@@ -28,8 +28,9 @@ struct RateStatement {
 // the update sends them.
 QList<RateStatement> rateStatements();
 
-// The table of step 5 and the restriction verify adds for it: the first part
-// of a stay split at 31.12.2012 departs on that day, belongs to 2012 and keeps
-// its old rate on purpose.
+// The table of step 5.
 inline const QString ReservationRowsTable = QStringLiteral("rec_mm_rezdet");
-QString departsIn2013Condition();
+// What a later run's statement leaves out (SplitStays), as a condition for
+// countSql: the rows verify counts are exactly those that the next run
+// changes. Empty for the statements that leave nothing out.
+QString nextRunCondition(const RateStatement& statement);

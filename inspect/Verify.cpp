@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "db/Database.h"
+#include "db/EngineError.h"
 #include "db/ReadOnlyQueries.h"
 #include "inspect/DatabaseState.h"
 #include "inspect/RateStatements.h"
 #include "text/CzechText.h"
+#include "text/OneLine.h"
 #include "update/SplitStays.h"
 #include "update/StayingGuestStatements.h"
+#include "update/StayingGuests.h"
 
 namespace {
 
@@ -44,6 +47,15 @@ bool stockUpdateIsNext(const QList<LeftAtOldRate>& left) {
         stockRowsLeft = stockRowsLeft || (l.stock && *l.rows > 0);
     }
     return stockRowsLeft;
+}
+
+// The newest full run of the record, if any.
+std::optional<RecordedRun> newestFullRun(const RecordedRuns& runs) {
+    if (runs)
+        for (const RecordedRun& run : *runs)
+            if (run.what.startsWith(QLatin1String("uplna aktualizace")))
+                return run;
+    return std::nullopt;
 }
 
 } // namespace
@@ -82,12 +94,37 @@ VerifyReport runVerify(Database& database) {
     for (const RateStatement& statement : rateStatements()) {
         LeftAtOldRate left{statement.table(), statement.update.oldRate, std::nullopt,
                            statement.step == 0};
-        const QString extra =
-            statement.table() == ReservationRowsTable ? departsIn2013Condition() : QString();
-        left.rows = tryCount(queries, statement.countSql(extra), findings, statement.table());
+        left.rows = tryCount(queries, statement.countSql(nextRunCondition(statement)), findings,
+                             statement.table());
         report.leftAtOldRates << left;
     }
-    report.stockUpdatePending = stockUpdateIsNext(report.leftAtOldRates);
+    report.objects = readScriptObjects(queries);
+    const bool allScriptObjects = std::all_of(report.objects.cbegin(), report.objects.cend(),
+                                              [](const ScriptObjectState& o) { return o.present; });
+    // "Done" is the record's word as much as the tables': no run of the
+    // record was left unfinished last, the newest full run went through to
+    // its end without a failed statement, and what it installs is there.
+    const std::optional<RecordedRun> lastFull = newestFullRun(report.runs);
+    const bool newestUnfinished =
+        report.runs && !report.runs->isEmpty() && !report.runs->first().finished();
+    const bool lastFullFailed =
+        lastFull && (!lastFull->finished() || lastFull->end != QLatin1String("dokoncen"));
+    report.fullRunDone = allScriptObjects && !newestUnfinished && !lastFullFailed;
+    if (newestUnfinished)
+        findings << Finding{QStringLiteral("run_unfinished"),
+                            QStringLiteral("Poslední běh aktualizace (%1, začátek %2) nebyl "
+                                           "dokončen: spusťte úplnou aktualizaci znovu se "
+                                           "stejnou volbou pro ubytované hosty")
+                                .arg(oneLine(report.runs->first().what, 100),
+                                     czechDateTime(report.runs->first().started))};
+    else if (lastFullFailed)
+        findings << Finding{
+            QStringLiteral("run_unfinished"),
+            QStringLiteral("Poslední úplná aktualizace (%1, začátek %2) neskončila "
+                           "bez chyb: spusťte ji znovu se stejnou volbou pro "
+                           "ubytované hosty")
+                .arg(oneLine(lastFull->what, 100), czechDateTime(lastFull->started))};
+    report.stockUpdatePending = report.fullRunDone && stockUpdateIsNext(report.leftAtOldRates);
     if (report.stockUpdatePending) {
         findings << Finding{QStringLiteral("stock_update_pending"),
                             QStringLiteral("Celý běh aktualizace je hotov, dalším krokem je "
@@ -104,7 +141,6 @@ VerifyReport runVerify(Database& database) {
     checkVatRate(report.fbsVat15, 15, findings);
     checkVatRate(report.fbsVat21, 21, findings);
 
-    report.objects = readScriptObjects(queries);
     for (const ScriptObjectState& object : report.objects)
         findings << object.problems();
 
@@ -119,6 +155,24 @@ VerifyReport runVerify(Database& database) {
             QStringLiteral("rec_mm_rezdet: %1 prvních částí pobytů rozdělených k 31.12.2012 "
                            "se sazbou 15 % (noci roku 2012 mají mít 14 %)")
                 .arg(rowsText(*report.splitFirstPartsAt2013Rate))};
+
+    // A first part that option c was to charge and close and that is not
+    // charged: the next run with option c charges and closes it.
+    if (lastStayingGuestOption(report.runs) == 'c') {
+        try {
+            for (const QStringList& row : queries.rows(StayingGuests::unchargedFirstPartsQuery()))
+                report.unchargedFirstPartGroups << row.value(0).trimmed();
+        } catch (const EngineError& error) {
+            findings << Finding{QStringLiteral("rec_mm_rezdet"), oneLine(error.message(), 300)};
+        }
+        if (!report.unchargedFirstPartGroups.isEmpty())
+            findings << Finding{
+                QStringLiteral("split_first_part_uncharged"),
+                QStringLiteral("Skupiny %1: první části pobytů rozdělených k 31.12.2012 nejsou "
+                               "namarkovány a uzavřeny, jak volba c měla; spusťte aktualizaci "
+                               "znovu s volbou c")
+                    .arg(report.unchargedFirstPartGroups.join(QStringLiteral(", ")))};
+    }
 
     // Option a of step 7 leaves the staying groups alone on purpose: they are
     // reported, not found wanting.

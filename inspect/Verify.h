@@ -37,6 +37,11 @@ struct VerifyReport {
     // The full run is done and the stock update is not: its rows are one
     // finding that names the next step, not one finding per table.
     bool stockUpdatePending = false;
+    // The newest full run of the record ended without a failed statement and
+    // its procedures and trigger are in place.
+    bool fullRunDone = false;
+    // After option c: groups whose split first part is not charged.
+    QStringList unchargedFirstPartGroups;
     Findings findings;
 
     bool ok() const { return findings.isEmpty(); }

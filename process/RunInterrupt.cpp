@@ -28,7 +28,14 @@ void RunInterrupt::endNow(int signal, InterruptPoint where) {
     // to send anything while the program ends.
     if (handlers_.onEnd)
         handlers_.onEnd(signal, where);
+    if (lastWords_)
+        lastWords_();
     ::_exit(exitCodeForSignal(signal));
+}
+
+void RunInterrupt::setLastWords(std::function<void()> lastWords) {
+    std::lock_guard lock(mutex_);
+    lastWords_ = std::move(lastWords);
 }
 
 void RunInterrupt::signalArrived(int signal) {

@@ -75,6 +75,12 @@ class RunInterrupt {
     // Throws RunInterrupted when a stop was requested.
     void throwIfRequested() const;
 
+    // What must still be done when the program ends at once (a second
+    // signal, a signal while waiting), after onEnd and before the exit: the
+    // update records its run as ended by a signal. Called on the watcher's
+    // thread; it must bound its own time. Safe from any thread.
+    void setLastWords(std::function<void()> lastWords);
+
     // Used by InterruptibleWait.
     void enterWait(InterruptPoint where = InterruptPoint::WhileWaiting);
     void leaveWait();
@@ -83,6 +89,7 @@ class RunInterrupt {
     [[noreturn]] void endNow(int signal, InterruptPoint where);
 
     Handlers handlers_;
+    std::function<void()> lastWords_;
     std::mutex mutex_;
     int waiting_ = 0;
     InterruptPoint waitPoint_ = InterruptPoint::WhileWaiting;

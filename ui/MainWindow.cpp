@@ -268,6 +268,8 @@ void MainWindow::setButtonsEnabled(std::span<const Button> buttons, bool enabled
 }
 
 void MainWindow::runStarted(Run run) {
+    stayingGuestsStop_.reset();
+    proceduresMissingShown_ = false;
     lostLogLinesBeforeRun_ = session_.log().lostLineCount();
     for (std::size_t i = 0; i < buttons_.size(); ++i)
         enabledBeforeRun_[i] = buttons_[i]->isEnabled();
@@ -283,9 +285,15 @@ void MainWindow::notice(Notice notice) {
 void MainWindow::workDone(Run run, int failedStatements) {
     // A run whose statements failed is not reported as done: the operator
     // would close the program on a database that was not updated.
-    if (failedStatements > 0)
-        showNoticeLines(failedStatementsNoticeLines(failedStatements));
-    else
+    if (run == Run::StayingGuestsAlone && proceduresMissingShown_) {
+        // Its notice said what there is to say: nothing was sent.
+    } else if (failedStatements > 0) {
+        QStringList lines = failedStatementsNoticeLines(failedStatements);
+        if (stayingGuestsStop_)
+            lines << stayingGuestsStoppedNoticeLines(stayingGuestsStop_->first,
+                                                     stayingGuestsStop_->second);
+        showNoticeLines(lines);
+    } else
         showNotice(run == Run::StockAndBanquets ? Notice::StockAndBanquetsCompleted
                                                 : Notice::UpdateCompleted);
     // The final notice sends nobody to the log; a log that lost lines of
@@ -322,6 +330,15 @@ void MainWindow::stepEnded(int step, int failedStatements) {
 
 void MainWindow::guestGroupDone() {
     QCoreApplication::processEvents();
+}
+
+void MainWindow::stayingGuestsStopped(const QString& group, const QString& reason) {
+    stayingGuestsStop_ = std::make_pair(group, reason);
+}
+
+void MainWindow::stayingGuestsNeedProcedures(const QStringList& missing) {
+    proceduresMissingShown_ = true;
+    showNoticeLines(stayingGuestsNeedProceduresNoticeLines(missing));
 }
 
 int MainWindow::stayingGuestOption() const {

@@ -7,7 +7,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <utility>
 
 class CircularProgress;
 class GlowButton;
@@ -49,6 +51,10 @@ class MainWindow : public QWidget, public UpdateView {
     void stepStarted(int step) override;
     void stepEnded(int step, int failedStatements) override;
     void guestGroupDone() override;
+    void stayingGuestsStopped(const QString& group, const QString& reason) override;
+    // A notice at once, naming what is missing; step 7 alone then ends
+    // without another.
+    void stayingGuestsNeedProcedures(const QStringList& missing) override;
     int stayingGuestOption() const override;
     // The box of OtherAttachmentsBox, modal; its choice.
     OthersAttachedChoice othersAttached(const QList<OtherAttachment>& others) override;
@@ -91,6 +97,11 @@ class MainWindow : public QWidget, public UpdateView {
     UpdateSession& session_;
 
     Messages& messages_;
+    // Where step 7 of the current run stopped, for its final notice; none
+    // when it did not.
+    std::optional<std::pair<QString, QString>> stayingGuestsStop_;
+    // Step 7 of the current run said already that it lacked procedures.
+    bool proceduresMissingShown_ = false;
     // The log's count of lost lines when the current run started.
     int lostLogLinesBeforeRun_ = 0;
 

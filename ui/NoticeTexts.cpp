@@ -46,3 +46,29 @@ QStringList failedStatementsNoticeLines(int failedStatements) {
             .arg(QLatin1String(RunLog::FileName)),
     };
 }
+
+QStringList stayingGuestsStoppedNoticeLines(const QString& group, const QString& reason) {
+    const QString where =
+        group.isEmpty()
+            ? QStringLiteral("Krok 7 se zastavil: %1.").arg(reason.toHtmlEscaped())
+            : QStringLiteral("Krok 7 se zastavil u skupiny %1: %2. Další skupiny nebyly "
+                             "zpracovány.")
+                  .arg(group.toHtmlEscaped(), reason.toHtmlEscaped());
+    return {
+        QStringLiteral("<P align=\"center\">%1<br>").arg(where),
+        QStringLiteral("Odstraňte příčinu (často jiný program, který drží řádky hotelu) a "
+                       "spusťte aktualizaci znovu se stejnou volbou: dokončí i tuto "
+                       "skupinu.<br></P>"),
+    };
+}
+
+QStringList stayingGuestsNeedProceduresNoticeLines(const QStringList& missing) {
+    return {
+        QStringLiteral("<P align=\"center\"><FONT color=\"#FF0000\">Krok 7 nelze provést, nic "
+                       "nebylo odesláno.</FONT><br>"),
+        QStringLiteral("V databázi chybí procedury %1.<br>")
+            .arg(missing.join(QStringLiteral(", ")).toHtmlEscaped()),
+        QStringLiteral("Instaluje je krok 6 úplné aktualizace (tlačítko „Spusť "
+                       "aktualizaci“), která pak provede i krok 7.<br></P>"),
+    };
+}

@@ -6,10 +6,20 @@
 #include "db/ServerTraits.h"
 #include "sql/ServerScripts.h"
 #include "update/RateUpdates.h"
+#include "update/RunRecord.h"
 #include "update/SplitStays.h"
 #include "update/StayingGuests.h"
+#include "update/ToolTableRights.h"
+#include "update/UpdateLock.h"
 
 using Run = UpdateView::Run;
+
+namespace {
+
+// How long taking back rights on the tool's tables waits for a lock on them.
+constexpr int ToolTableGrantWaitSeconds = 10;
+
+} // namespace
 
 FullUpdateRun::FullUpdateRun(const UpdateContext& context, QueryCursor& groups)
     : context_(context), groups_(groups) {}
@@ -61,8 +71,7 @@ void FullUpdateRun::updateRates(int step) {
         if (rateUpdate.step != step)
             continue;
         context_.writeLog(rateUpdate.logLabel);
-        if (rateUpdate.update.oldRate == 14 &&
-            rateUpdate.update.table == QLatin1String("rec_mm_rezdet"))
+        if (!SplitStays::sparedConditions(rateUpdate.update).isEmpty())
             sendSparingSplitStays(rateUpdate);
         else
             context_.runner.execute(rateUpdate.update.statement());
@@ -70,24 +79,62 @@ void FullUpdateRun::updateRates(int step) {
 }
 
 // Step 7 sets the first parts of the stays it splits back to 14, after step
-// 5; on a later run step 5 would move them to 15 again. Only the 14 % half is
-// at risk: the split leaves rows at 21 as they are.
+// 5, and its copies of charged rows keep the rate they were copied with; on
+// a later run step 5 would move both. Each kind of row left out is said on a
+// line of its own; a database where no stay is split (every first run) gets
+// the statement as it always was, after one look at the reservations.
 void FullUpdateRun::sendSparingSplitStays(const StepRateUpdate& rateUpdate) {
     const RateUpdate& update = rateUpdate.update;
-    const std::optional<std::int64_t> caught =
-        SplitStays::firstPartRowsCaught(context_.runner.database(), update);
-    if (caught && *caught == 0) {
+    Database& database = context_.runner.database();
+    const std::optional<bool> split = SplitStays::anyStaySplit(database);
+    if (split == false) {
         context_.runner.execute(update.statement());
         return;
     }
-    context_.writeLog(
-        rateUpdate.logLabel +
-        (caught ? QStringLiteral("Vynechano %1 radku prvnich casti pobytu rozdelenych k "
-                                 "31.12.2012: zustavaji v sazbe roku 2012.")
-                      .arg(*caught)
-                : QStringLiteral("Nelze zjistit, zda jsou pobyty rozdelene k 31.12.2012: "
-                                 "prvni casti rozdelenych pobytu se vynechavaji.")));
-    context_.runner.execute(SplitStays::sparingFirstParts(update));
+    if (!split) {
+        // Nothing can be read (the server gone, most likely, so that the
+        // statement fails as well): the first parts are left out all the
+        // same, since sending them to 15 could never be undone.
+        if (update.oldRate == 14) {
+            context_.writeLog(rateUpdate.logLabel +
+                              QStringLiteral("Nelze zjistit, zda jsou pobyty rozdelene k "
+                                             "31.12.2012: prvni casti rozdelenych pobytu se "
+                                             "vynechavaji."));
+            context_.runner.execute(SplitStays::sparingFirstParts(update));
+        } else {
+            context_.runner.execute(update.statement());
+        }
+        return;
+    }
+    QStringList spared;
+    for (const QString& condition : SplitStays::sparedConditions(update)) {
+        const bool firstParts = condition == SplitStays::firstPartCondition();
+        const std::optional<std::int64_t> caught =
+            SplitStays::rowsCaught(database, update, condition);
+        if (caught && *caught == 0)
+            continue;
+        spared << condition;
+        if (firstParts)
+            context_.writeLog(
+                rateUpdate.logLabel +
+                (caught ? QStringLiteral("Vynechano %1 radku prvnich casti pobytu rozdelenych k "
+                                         "31.12.2012: zustavaji v sazbe roku 2012.")
+                              .arg(*caught)
+                        : QStringLiteral("Nelze zjistit, zda jsou pobyty rozdelene k 31.12.2012: "
+                                         "prvni casti rozdelenych pobytu se vynechavaji.")));
+        else
+            context_.writeLog(
+                rateUpdate.logLabel +
+                (caught ? QStringLiteral("Vynechano %1 radku druhych casti pobytu rozdelenych k "
+                                         "31.12.2012, kopii namarkovanych radku: zustavaji v "
+                                         "sazbe %2 jako jejich zdroj.")
+                              .arg(*caught)
+                              .arg(update.oldRate)
+                        : QStringLiteral("Nelze zjistit, zda jsou pobyty rozdelene k 31.12.2012: "
+                                         "kopie namarkovanych radku ve druhych castech se "
+                                         "vynechavaji.")));
+    }
+    context_.runner.execute(SplitStays::sparing(update, spared));
 }
 
 void FullUpdateRun::addMissingStockRates() {
@@ -128,6 +175,14 @@ void FullUpdateRun::installServerScripts() {
         context_.runner.execute(text);
     }
     context_.runner.execute(applicationRoleGrant());
+    // The hotel's grant procedure gives its role everything on every table,
+    // the tool's lock and record of runs included; only those who may run
+    // the update may write those. Not a statement of the update: the tool's
+    // own tables are made and granted the same way, outside the log.
+    Database& database = context_.runner.database();
+    if (database.connected())
+        for (const char* table : {UpdateLock::TableName, RunRecord::TableName})
+            restrictToolTable(database, QLatin1String(table), ToolTableGrantWaitSeconds);
 }
 
 // Asked of the server before the stay-splitting procedure is sent: Firebird 3

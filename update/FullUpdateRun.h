@@ -20,8 +20,8 @@ class FullUpdateRun {
     template <typename Work> void runStep(int step, Work&& work);
     // Steps 1, 3, 4 and 5: the step's rate updates.
     void updateRates(int step);
-    // Step 5's 14 % half: as it always was, or leaving out the rows of the
-    // stays that step 7 has split, with a line that says so.
+    // Step 5's statements: as they always were, or leaving out the rows of
+    // the stays that step 7 has split, with a line that says so.
     void sendSparingSplitStays(const StepRateUpdate& rateUpdate);
     // Step 2: the stock module's rate rows 15 and 21, each where it is missing.
     void addMissingStockRates();

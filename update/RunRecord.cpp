@@ -15,6 +15,11 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -28,6 +33,8 @@ const char* endName(RunRecord::End end) {
     switch (end) {
     case RunRecord::End::Finished:
         return "dokoncen";
+    case RunRecord::End::FinishedWithErrors:
+        return "dokoncen s chybami";
     case RunRecord::End::Interrupted:
         return "prerusen signalem";
     case RunRecord::End::ConnectionLost:
@@ -46,6 +53,7 @@ const char* endName(RunRecord::End end) {
 QString endText(const QString& stored) {
     static const QList<QPair<QString, QString>> words = {
         {QStringLiteral("dokoncen"), QStringLiteral("dokončen")},
+        {QStringLiteral("dokoncen s chybami"), QStringLiteral("dokončen s chybami")},
         {QStringLiteral("prerusen signalem"), QStringLiteral("přerušen signálem")},
         {QStringLiteral("ztraceno spojeni"), QStringLiteral("ztraceno spojení")},
         {QStringLiteral("zrusen obsluhou"), QStringLiteral("zrušen obsluhou")},
@@ -92,6 +100,42 @@ void RunRecord::prepare(const QString& what) {
     problem_.clear();
 }
 
+void RunRecord::makeGenerator() {
+    {
+        fb::Transaction transaction = connection_.startReadTransaction();
+        fb::Statement statement(
+            connection_.attachment(), transaction.get(),
+            QStringLiteral("select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = '%1'")
+                .arg(QLatin1String(GeneratorName)));
+        if (fetchRowsAsText(statement, 1).value(0).value(0) != QLatin1String("0"))
+            return;
+    }
+    try {
+        fb::Transaction transaction = connection_.startStatementTransaction();
+        fb::Statement(connection_.attachment(), transaction.get(),
+                      QStringLiteral("create generator %1").arg(QLatin1String(GeneratorName)))
+            .execute();
+        transaction.commit();
+    } catch (const EngineError& error) {
+        if (error.connectionLost())
+            throw;
+        return; // another run made it at the same moment
+    }
+    // It starts above the rows the older numbering wrote, leaving out a
+    // number no run could have reached.
+    fb::Transaction transaction = connection_.startStatementTransaction();
+    {
+        fb::Statement statement(
+            connection_.attachment(), transaction.get(),
+            QStringLiteral("select gen_id(%2, (select coalesce(max(ID), 0) from %1 where ID "
+                           "between 1 and 1000000000)) from RDB$DATABASE")
+                .arg(table(), QLatin1String(GeneratorName)));
+        fetchRowsAsText(statement, 1);
+    }
+    transaction.commit();
+    grantNewToolTable(connection_, table(), GrantWaitSeconds, QLatin1String(GeneratorName));
+}
+
 bool RunRecord::tableExists() {
     fb::Transaction transaction = connection_.startReadTransaction();
     fb::Statement statement(
@@ -116,6 +160,9 @@ void RunRecord::makeTable() {
                 "integer, VYSLEDEK varchar(40) character set UTF8)")
                 .arg(table()))
             .execute();
+        fb::Statement(connection_.attachment(), transaction.get(),
+                      QStringLiteral("create generator %1").arg(QLatin1String(GeneratorName)))
+            .execute();
         transaction.commit();
         made = true;
     } catch (const EngineError& error) {
@@ -126,7 +173,7 @@ void RunRecord::makeTable() {
     // The same rights as the update lock's table: those who may run the
     // update, never PUBLIC.
     if (made)
-        grantNewToolTable(connection_, table(), GrantWaitSeconds);
+        grantNewToolTable(connection_, table(), GrantWaitSeconds, QLatin1String(GeneratorName));
 }
 
 void RunRecord::start() noexcept {
@@ -137,7 +184,7 @@ void RunRecord::start() noexcept {
     const QString insert =
         QStringLiteral(
             "execute block returns (NOVE_ID integer) as begin "
-            "select coalesce(max(ID), 0) + 1 from %1 into :NOVE_ID; "
+            "NOVE_ID = gen_id(%7, 1); "
             "insert into %1 (ID, ZACATEK, BEH, POCITAC, PROGRAM, PID, SYS_UZIVATEL, UZIVATEL, "
             "DB_ROLE) values (:NOVE_ID, CURRENT_TIMESTAMP, %2, %3 || coalesce(' (' || "
             "rdb$get_context('SYSTEM', 'CLIENT_ADDRESS') || ')', ''), %4, %5, %6, CURRENT_USER, "
@@ -145,11 +192,14 @@ void RunRecord::start() noexcept {
             .arg(table(), sqlText(what_.left(100)), sqlText(QSysInfo::machineHostName().left(200)),
                  sqlText(program.right(255)))
             .arg(::getpid())
-            .arg(sqlText(systemUser().left(63)));
+            .arg(sqlText(systemUser().left(63)))
+            .arg(QLatin1String(GeneratorName));
     try {
         connection_.forgetIfLost([&] {
             if (!tableExists())
                 makeTable();
+            else
+                makeGenerator();
             fb::Transaction transaction = connection_.startStatementTransaction();
             QString id;
             {
@@ -158,6 +208,7 @@ void RunRecord::start() noexcept {
             }
             transaction.commit();
             id_ = id.toLongLong();
+            openId_ = *id_;
             generationAtStart_ = connection_.generation();
         });
     } catch (const std::exception& error) {
@@ -169,21 +220,34 @@ void RunRecord::start() noexcept {
     }
 }
 
-void RunRecord::finish(const QString& what, End end, int sent, int failed) noexcept {
+void RunRecord::finish(const QString& what, End end, int sent, int failed,
+                       qint64 endedMsAgo) noexcept {
     prepared_ = false;
     if (!id_)
         return;
-    if (end == End::Finished && failed > 0 &&
-        (!connection_.connected() || connection_.generation() != generationAtStart_))
-        end = End::ConnectionLost;
-    const QString update =
-        QStringLiteral("update %1 set KONEC = CURRENT_TIMESTAMP, BEH = %2, ODESLANO = %3, "
-                       "SELHALO = %4, VYSLEDEK = '%5' where ID = %6")
-            .arg(table(), sqlText(what.left(100)))
-            .arg(sent)
-            .arg(failed)
-            .arg(QLatin1String(endName(end)))
-            .arg(*id_);
+    // The watcher's thread no longer writes this row: the run ends here.
+    std::int64_t open = *id_;
+    if (!openId_.compare_exchange_strong(open, 0)) {
+        id_.reset();
+        return;
+    }
+    if (end == End::Finished && failed > 0)
+        end = !connection_.connected() || connection_.generation() != generationAtStart_
+                  ? End::ConnectionLost
+                  : End::FinishedWithErrors;
+    // The server's clock, less the time since the run's work ended
+    // (fractions of a day, as dialect 1 counts).
+    const QString ended = endedMsAgo > 0 ? QStringLiteral("CURRENT_TIMESTAMP - %1")
+                                               .arg(double(endedMsAgo) / 86400000.0, 0, 'f', 10)
+                                         : QStringLiteral("CURRENT_TIMESTAMP");
+    const QString update = QStringLiteral("update %1 set KONEC = %7, BEH = %2, ODESLANO = %3, "
+                                          "SELHALO = %4, VYSLEDEK = '%5' where ID = %6")
+                               .arg(table(), sqlText(what.left(100)))
+                               .arg(sent)
+                               .arg(failed)
+                               .arg(QLatin1String(endName(end)))
+                               .arg(*id_)
+                               .arg(ended);
     try {
         connection_.withAttachment([&] {
             fb::Transaction transaction = connection_.startStatementTransaction();
@@ -195,6 +259,39 @@ void RunRecord::finish(const QString& what, End end, int sent, int failed) noexc
         problem_ = QString::fromUtf8(error.what());
     }
     id_.reset();
+}
+
+void RunRecord::finishInterruptedAtOnce(int waitMs) noexcept {
+    const std::int64_t id = openId_.exchange(0);
+    if (id == 0)
+        return;
+    const QString update =
+        QStringLiteral("update %1 set KONEC = CURRENT_TIMESTAMP, VYSLEDEK = '%2' where ID = %3")
+            .arg(table(), QLatin1String(endName(End::Interrupted)))
+            .arg(id);
+    // The settings are read here, on this thread, and copied: the thread
+    // below may outlive this call if the server does not answer in time.
+    const ConnectionSettings settings = connection_.settings();
+    const QString target = connection_.connectionString();
+    try {
+        auto written = std::make_shared<std::promise<void>>();
+        std::future<void> done = written->get_future();
+        std::thread([settings, target, update, written] {
+            try {
+                Database own(settings, target);
+                own.open();
+                fb::Transaction transaction = own.startStatementTransaction();
+                fb::Statement(own.attachment(), transaction.get(), update).execute();
+                transaction.commit();
+            } catch (...) {
+                // The program ends all the same; the run stays unfinished.
+            }
+            written->set_value();
+        }).detach();
+        done.wait_for(std::chrono::milliseconds(waitMs));
+    } catch (...) {
+        // No thread could be made: the record stays unfinished.
+    }
 }
 
 QString czechDateTime(const QString& iso) {
@@ -210,6 +307,9 @@ QString RecordedRun::displayText() const {
     if (!finished()) {
         ending = QStringLiteral("nedokončen (bez záznamu o konci: program ukončen, spojení "
                                 "ztraceno, nebo běh ještě trvá)");
+    } else if (sent.isEmpty()) {
+        // Ended at once by a second signal: the counts were never written.
+        ending = QStringLiteral("%1 %2").arg(endText(end), czechDateTime(ended));
     } else {
         ending =
             QStringLiteral("%1 %2, odesláno příkazů %3, selhalo %4")
@@ -231,7 +331,7 @@ QList<RecordedRun> readRunRecord(ReadOnlyQueries& queries, int limit) {
     const QList<QStringList> rows = queries.rows(
         QStringLiteral("select first %1 ID, ZACATEK, KONEC, BEH, POCITAC, PROGRAM, PID, "
                        "SYS_UZIVATEL, UZIVATEL, DB_ROLE, ODESLANO, SELHALO, VYSLEDEK from %2 "
-                       "order by ID desc")
+                       "order by ZACATEK desc nulls last, ID desc")
             .arg(limit)
             .arg(table()));
     for (const QStringList& row : rows) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -24,15 +25,19 @@ class RunLog;
 class RunRecord {
   public:
     static constexpr const char* TableName = "VLH_DPH_BEHY";
+    // The record's row numbers. Never max(ID) + 1: a row of any number that
+    // a user wrote must not stop the next run from recording itself.
+    static constexpr const char* GeneratorName = "VLH_DPH_BEHY_ID";
 
     // How a run ended, as the record keeps it.
     enum class End {
-        Finished,       // it went through to its end
-        Interrupted,    // a signal stopped it
-        ConnectionLost, // the server dropped its connection on the way
-        Cancelled,      // the operator cancelled before its first statement
-        HeldElsewhere,  // another run took the database part-way
-        ErrorEscaped,   // an error left the run
+        Finished,           // it went through to its end, no statement failed
+        FinishedWithErrors, // it went through to its end, statements failed
+        Interrupted,        // a signal stopped it
+        ConnectionLost,     // the server dropped its connection on the way
+        Cancelled,          // the operator cancelled before its first statement
+        HeldElsewhere,      // another run took the database part-way
+        ErrorEscaped,       // an error left the run
     };
 
     // A start that cannot be written leaves a line in the log, when given.
@@ -46,10 +51,17 @@ class RunRecord {
     // row, committed. Makes the table on first use. Never throws.
     void start() noexcept;
     // The run's end, with what it turned out to be (the step-7 option is
-    // known only once step 7 began). A run that went through to its end with
-    // failed statements after the server dropped its connection is recorded
-    // as ConnectionLost. Nothing when start() wrote no row. Never throws.
-    void finish(const QString& what, End end, int sent, int failed) noexcept;
+    // known only once step 7 began). Finished with failed statements is
+    // recorded as FinishedWithErrors, or as ConnectionLost after the server
+    // dropped the connection on the way. endedMsAgo: how long ago the run's
+    // work ended (its KONEC), so that the time a final notice stayed open is
+    // not counted. Nothing when start() wrote no row. Never throws.
+    void finish(const QString& what, End end, int sent, int failed, qint64 endedMsAgo = 0) noexcept;
+    // The end of a run that a second signal ends at once, from the signal
+    // watcher's thread while the run's own attachment may be in the middle
+    // of a statement: written on an attachment of its own, waited for at
+    // most waitMs. Nothing when no start row is open. Never throws.
+    void finishInterruptedAtOnce(int waitMs) noexcept;
     static constexpr const char* ProblemLabel = "ZAZNAM BEHU    | ";
     // Why the last start or finish could not be written; empty when it was.
     const QString& lastProblem() const { return problem_; }
@@ -59,6 +71,9 @@ class RunRecord {
     static constexpr int GrantWaitSeconds = 10;
     void makeTable();
     bool tableExists();
+    // Makes the generator beside a table made by an older version of the
+    // tool, which numbered its rows by max(ID) + 1.
+    void makeGenerator();
 
     Database& connection_;
     const RunLog* log_;
@@ -66,6 +81,8 @@ class RunRecord {
     std::uint64_t generationAtStart_ = 0;
     bool prepared_ = false;
     std::optional<std::int64_t> id_;
+    // id_ for the signal watcher's thread; 0 while no start row is open.
+    std::atomic<std::int64_t> openId_{0};
     QString problem_;
 };
 
@@ -94,7 +111,7 @@ struct RecordedRun {
     QString displayText() const;
 };
 
-// The last runs, newest first, at most limit; none when the table is not
+// The last runs by their start, newest first, at most limit; none when the table is not
 // there. Throws EngineError when the server refuses otherwise.
 QList<RecordedRun> readRunRecord(ReadOnlyQueries& queries, int limit = 10);
 

@@ -20,6 +20,71 @@ bool plainIdentifier(const QString& name) {
 
 } // namespace
 
+QString updateRunnersQuery() {
+    QString holdsAll;
+    for (const MetadataRight& right : UpdateMetadataRights) {
+        QStringList letters;
+        for (const char* c = right.anyOf; *c; ++c)
+            letters << QStringLiteral("'%1'").arg(QLatin1Char(*c));
+        holdsAll += QStringLiteral(" and exists (select 1 from RDB$USER_PRIVILEGES M where "
+                                   "M.RDB$USER = P.RDB$USER and M.RDB$USER_TYPE = P.RDB$USER_TYPE "
+                                   "and M.RDB$RELATION_NAME = '%1' and M.RDB$PRIVILEGE in (%2))")
+                        .arg(QLatin1String(right.object), letters.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral(
+               "select distinct iif(P.RDB$USER_TYPE = %1, 'ROLE ', 'USER ') || trim(P.RDB$USER) "
+               "from RDB$USER_PRIVILEGES P where P.RDB$USER_TYPE in (%1, %2)")
+               .arg(RoleType)
+               .arg(UserType) +
+           holdsAll +
+           QStringLiteral(" union select 'USER ' || trim(RDB$USER) from RDB$USER_PRIVILEGES "
+                          "where RDB$RELATION_NAME = 'RDB$ADMIN' and RDB$PRIVILEGE = 'M' and "
+                          "RDB$USER_TYPE = %1")
+               .arg(UserType);
+}
+
+void restrictToolTable(Database& connection, const QString& table, int lockTimeoutSeconds) {
+    try {
+        fb::Transaction transaction = connection.startStatementTransaction(lockTimeoutSeconds);
+        QStringList runners;
+        {
+            fb::Statement who(connection.attachment(), transaction.get(), updateRunnersQuery());
+            for (const QStringList& row : fetchRowsAsText(who))
+                runners << row.value(0).trimmed();
+        }
+        QStringList others;
+        {
+            fb::Statement granted(
+                connection.attachment(), transaction.get(),
+                QStringLiteral(
+                    "select distinct iif(P.RDB$USER_TYPE = %2, 'ROLE ', 'USER ') || "
+                    "trim(P.RDB$USER) from RDB$USER_PRIVILEGES P where P.RDB$RELATION_NAME = "
+                    "'%1' and P.RDB$USER_TYPE in (%2, %3) and P.RDB$USER not in ('SYSDBA', "
+                    "'PUBLIC') and P.RDB$USER <> (select RDB$OWNER_NAME from RDB$RELATIONS where "
+                    "RDB$RELATION_NAME = '%1')")
+                    .arg(table)
+                    .arg(RoleType)
+                    .arg(UserType));
+            for (const QStringList& row : fetchRowsAsText(granted))
+                others << row.value(0).trimmed();
+        }
+        bool revoked = false;
+        for (const QString& grantee : others) {
+            const QString name = grantee.section(QLatin1Char(' '), 1);
+            if (runners.contains(grantee) || !plainIdentifier(name))
+                continue;
+            fb::Statement(connection.attachment(), transaction.get(),
+                          QStringLiteral("revoke all on %1 from %2").arg(table, grantee))
+                .execute();
+            revoked = true;
+        }
+        if (revoked)
+            transaction.commit();
+    } catch (const std::exception&) {
+        // Not allowed to revoke, or the connection gone: as it was.
+    }
+}
+
 QString publicHoldsRightsOn(const QString& table) {
     return QStringLiteral("exists (select * from RDB$USER_PRIVILEGES where RDB$RELATION_NAME = "
                           "'%1' and RDB$USER = 'PUBLIC')")
@@ -27,7 +92,7 @@ QString publicHoldsRightsOn(const QString& table) {
 }
 
 QStringList toolTableGrantStatements(const QString& table, const QStringList& updaters,
-                                     bool revokePublic) {
+                                     bool revokePublic, const QString& generator) {
     QStringList statements;
     if (revokePublic)
         statements << QStringLiteral("revoke all on %1 from PUBLIC").arg(table);
@@ -37,36 +102,31 @@ QStringList toolTableGrantStatements(const QString& table, const QStringList& up
             continue;
         statements << QStringLiteral("grant select, insert, update, delete on %1 to %2")
                           .arg(table, grantee);
+        if (!generator.isEmpty())
+            statements
+                << QStringLiteral("grant usage on generator %1 to %2").arg(generator, grantee);
     }
     return statements;
 }
 
 void grantToolTable(Database& connection, const QString& table, bool revokePublic,
-                    int lockTimeoutSeconds) {
+                    int lockTimeoutSeconds, const QString& generator) {
     fb::Transaction transaction = connection.startStatementTransaction(lockTimeoutSeconds);
     QStringList updaters;
     {
-        fb::Statement who(
-            connection.attachment(), transaction.get(),
-            QStringLiteral(
-                "select distinct iif(RDB$USER_TYPE = %1, 'ROLE ', 'USER ') || trim(RDB$USER) "
-                "from RDB$USER_PRIVILEGES where RDB$RELATION_NAME = 'REC_CHECKHEAD' and "
-                "RDB$PRIVILEGE = 'U' and RDB$USER_TYPE in (%1, %2) "
-                "union select 'ROLE ' || trim(CURRENT_ROLE) from RDB$DATABASE "
-                "where CURRENT_ROLE not in ('NONE', 'RDB$ADMIN')")
-                .arg(RoleType)
-                .arg(UserType));
+        fb::Statement who(connection.attachment(), transaction.get(), updateRunnersQuery());
         for (const QStringList& row : fetchRowsAsText(who))
             updaters << row.value(0);
     }
-    for (const QString& sql : toolTableGrantStatements(table, updaters, revokePublic))
+    for (const QString& sql : toolTableGrantStatements(table, updaters, revokePublic, generator))
         fb::Statement(connection.attachment(), transaction.get(), sql).execute();
     transaction.commit();
 }
 
-void grantNewToolTable(Database& connection, const QString& table, int lockTimeoutSeconds) {
+void grantNewToolTable(Database& connection, const QString& table, int lockTimeoutSeconds,
+                       const QString& generator) {
     try {
-        grantToolTable(connection, table, false, lockTimeoutSeconds);
+        grantToolTable(connection, table, false, lockTimeoutSeconds, generator);
     } catch (const EngineError& error) {
         if (error.connectionLost())
             throw;

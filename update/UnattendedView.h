@@ -17,6 +17,8 @@ class UnattendedView : public UpdateView {
     void stepStarted(int) override {}
     void stepEnded(int, int) override {}
     void guestGroupDone() override {}
+    void stayingGuestsStopped(const QString&, const QString&) override {}
+    void stayingGuestsNeedProcedures(const QStringList&) override {}
     int stayingGuestOption() const override { return StayingGuests::Nothing; }
     // Never asked: nobody is there to answer, so an unattended run looks at
     // no attachments.

@@ -250,8 +250,10 @@ UpdateLockHolder UpdateLock::readHolder() {
 
 // The holder's row is text that the holder wrote, and that stays when the
 // holder has long ended or when the row was held by someone else: it names
-// the holder only when the server shows an attachment of that user and
-// process id that began before the hold. Otherwise the database is held by
+// the holder only when the server shows an attachment of that user, process
+// id and program (every run attaches with its executable's path, the one
+// its row names): a row that names isql's process as a run of this program
+// is not believed. Otherwise the database is held by
 // an attachment nobody can name here, and the attachments the server shows
 // are listed instead.
 void UpdateLock::confirmHolder(UpdateLockHolder& holder) {
@@ -262,9 +264,10 @@ void UpdateLock::confirmHolder(UpdateLockHolder& holder) {
         if (numeric && pid > 0 &&
             queries.number(QStringLiteral("select count(*) from MON$ATTACHMENTS where "
                                           "MON$ATTACHMENT_ID <> CURRENT_CONNECTION and "
-                                          "MON$REMOTE_PID = %1 and trim(MON$USER) = %2")
+                                          "MON$REMOTE_PID = %1 and trim(MON$USER) = %2 and "
+                                          "MON$REMOTE_PROCESS = %3")
                                .arg(pid)
-                               .arg(sqlText(holder.user.left(63)))) > 0)
+                               .arg(sqlText(holder.user.left(63)), sqlText(holder.program))) > 0)
             return;
         holder.confirmed = false;
         for (const OtherAttachment& other : readOtherAttachments(queries))

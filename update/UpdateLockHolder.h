@@ -17,8 +17,8 @@ struct UpdateLockHolder {
     QString program;
     QString pid;
     std::optional<QDateTime> since;
-    // Whether the server shows an attachment of that user and process id
-    // that began before the hold. When it does not, the values above are
+    // Whether the server shows an attachment of that user, process id and
+    // program. When it does not, the values above are
     // only what the row says (an ended holder, or text someone else left),
     // and the texts below say instead that the database is held by an
     // attachment that cannot be named, listing otherAttachments.

@@ -13,9 +13,14 @@
 #include "update/UpdateContext.h"
 #include "update/UpdateView.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 
 namespace {
+
+// How long the program, ended at once by a second signal, waits for the
+// record of runs to take the run's end.
+constexpr int LastWordsWaitMs = 3000;
 
 // Passes everything on to the view the run was given, and remembers the
 // staying-guest option that step 7 took, for the record of runs.
@@ -23,16 +28,27 @@ class OptionNotingView : public UpdateView {
   public:
     explicit OptionNotingView(UpdateView& view) : view_(view) {}
     mutable std::optional<int> option;
+    // Since the run's work ended (its KONEC, before the final notice).
+    QElapsedTimer sinceWorkDone;
 
     void runStarted(Run run) override { view_.runStarted(run); }
     void notice(Notice notice) override { view_.notice(notice); }
-    void workDone(Run run, int failed) override { view_.workDone(run, failed); }
+    void workDone(Run run, int failed) override {
+        sinceWorkDone.start();
+        view_.workDone(run, failed);
+    }
     void progressTotal(int total) override { view_.progressTotal(total); }
     void progress(int done) override { view_.progress(done); }
     void working(bool working) override { view_.working(working); }
     void stepStarted(int step) override { view_.stepStarted(step); }
     void stepEnded(int step, int failed) override { view_.stepEnded(step, failed); }
     void guestGroupDone() override { view_.guestGroupDone(); }
+    void stayingGuestsStopped(const QString& group, const QString& reason) override {
+        view_.stayingGuestsStopped(group, reason);
+    }
+    void stayingGuestsNeedProcedures(const QStringList& missing) override {
+        view_.stayingGuestsNeedProcedures(missing);
+    }
     int stayingGuestOption() const override {
         option = view_.stayingGuestOption();
         return *option;
@@ -75,11 +91,20 @@ QString recordedRun(UpdateView::Run kind, std::optional<int> option) {
 
 UpdateSession::UpdateSession(const ConnectionSettings& settings, const QString& connectionString,
                              const RunLog& log, RunInterrupt* interrupt)
-    : log_(log), database_(settings, connectionString), record_(database_, &log),
-      hold_(database_, &record_), runner_(database_, log, &hold_),
+    : log_(log), interrupt_(interrupt), database_(settings, connectionString),
+      record_(database_, &log), hold_(database_, &record_), runner_(database_, log, &hold_),
       groups_(database_, StayingGuestStatements::groupQuery(), &hold_) {
     database_.setOnlyDialectOne(true);
     database_.setRunInterrupt(interrupt);
+    // A second signal ends the program in the middle of a statement: the
+    // record still says that a signal ended the run, not that it never ended.
+    if (interrupt_)
+        interrupt_->setLastWords([this] { record_.finishInterruptedAtOnce(LastWordsWaitMs); });
+}
+
+UpdateSession::~UpdateSession() {
+    if (interrupt_)
+        interrupt_->setLastWords({});
 }
 
 template <typename Work>
@@ -92,7 +117,8 @@ void UpdateSession::holdingTheDatabase(UpdateView& view, UpdateView::Run kind, W
     const FailureCount failures(runner_);
     const auto end = qScopeGuard([&] {
         record_.finish(recordedRun(kind, noting.option), recordedEnd,
-                       runner_.sentStatements() - sentAtStart, failures.sinceStart());
+                       runner_.sentStatements() - sentAtStart, failures.sinceStart(),
+                       noting.sinceWorkDone.isValid() ? noting.sinceWorkDone.elapsed() : 0);
         hold_.end();
     });
     bool started = false;

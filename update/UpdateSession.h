@@ -36,6 +36,7 @@ class UpdateSession {
     // interrupt: what stops the runs from outside (a signal), if anything.
     UpdateSession(const ConnectionSettings& settings, const QString& connectionString,
                   const RunLog& log, RunInterrupt* interrupt = nullptr);
+    ~UpdateSession();
     UpdateSession(const UpdateSession&) = delete;
     UpdateSession& operator=(const UpdateSession&) = delete;
 
@@ -70,6 +71,7 @@ class UpdateSession {
     void holdingTheDatabase(UpdateView& view, UpdateView::Run kind, Work&& work);
 
     const RunLog& log_;
+    RunInterrupt* interrupt_;
     Database database_;
     RunRecord record_;
     RunHold hold_;

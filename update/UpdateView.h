@@ -56,6 +56,14 @@ class UpdateView {
     virtual void stepEnded(int step, int failedStatements) = 0;
     // Step 7 has treated one more staying guest group.
     virtual void guestGroupDone() = 0;
+    // Step 7 stopped before its end: the group query failed (group empty),
+    // or the charge of that group gave no account number. reason is the
+    // operator's Czech words for it. The run goes on to its end as a run with
+    // a failed statement, and its final notice says where step 7 stopped.
+    virtual void stayingGuestsStopped(const QString& group, const QString& reason) = 0;
+    // Step 7 sent nothing: the server lacks procedures it calls, which
+    // step 6 of the full run installs (step 7 alone before any full run).
+    virtual void stayingGuestsNeedProcedures(const QStringList& missing) = 0;
     // The staying-guest option (StayingGuests::Option), asked once when step
     // 7 begins, so that a choice made during the earlier steps counts.
     virtual int stayingGuestOption() const = 0;

@@ -149,9 +149,12 @@ TEST_F(Preflight, TextReportNamesEveryPart) {
 TEST_F(Preflight, JsonHasExactlyTheAgreedKeys) {
     const QJsonObject report =
         check({QStringLiteral("preflight"), QStringLiteral("--json")}).json();
-    EXPECT_EQ(report.keys(), QStringList({"already_updated", "changes", "dialect", "findings",
-                                          "missing", "other_attachments", "ready", "rights", "runs",
-                                          "server_notes", "server_version", "tested_servers"}));
+    EXPECT_EQ(report.keys(),
+              QStringList({"already_updated", "changes", "dialect", "findings", "missing",
+                           "other_attachments", "ready", "rights", "runs", "server_notes",
+                           "server_version", "step7_alone_missing", "tested_servers"}));
+    // Before the full run, step 7 alone lacks every procedure it calls.
+    EXPECT_EQ(report.value(QStringLiteral("step7_alone_missing")).toArray().size(), 3);
     // No run yet: the record is an empty list, not null (unreadable).
     EXPECT_TRUE(report.value(QStringLiteral("runs")).isArray());
     EXPECT_TRUE(report.value(QStringLiteral("runs")).toArray().isEmpty());

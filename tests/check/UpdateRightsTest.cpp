@@ -6,6 +6,7 @@
 
 #include "CheckFixture.h"
 #include "OnSuiteServer.h"
+#include "ServerQueries.h"
 #include "Workstation.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,28 @@ TEST_F(UpdateRightsOnServer, TheUpdateRunsCleanlyAsAnAdministratorWithTheRole) {
     EXPECT_EQ(serverValue(QStringLiteral("select trim(RDB$OWNER_NAME) from RDB$RELATIONS "
                                          "where RDB$RELATION_NAME = 'VLH_DPH_ZAMEK'")),
               AdminUser);
+
+    // Step 6's grant procedure gave the hotel application's role everything
+    // on every table, the tool's two included; the run took that back. A
+    // user with the role, whom the pre-flight does not accept, can neither
+    // forge, delete nor hold the record of runs or the lock.
+    const ConnectionSettings app{server().connectionString(dbPath()), AppUser, UserPassword,
+                                 QStringLiteral("VLW_APP_ROLE")};
+    EXPECT_EQ(execThrough(app, QStringLiteral("update pos_taxes set percentage = percentage")),
+              QString())
+        << "the role keeps the hotel's own rights";
+    for (const char* sql : {"delete from VLH_DPH_BEHY",
+                            "insert into VLH_DPH_BEHY (ID, BEH) values (2147483647, 'podvrh')",
+                            "update VLH_DPH_ZAMEK set OD = OD where ID = 1",
+                            "update VLH_DPH_ZAMEK set UZIVATEL = 'SYSDBA', PID = 1 where ID = 2"})
+        EXPECT_NE(execThrough(app, QString::fromLatin1(sql)), QString()) << sql;
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) || ':' || max(VYSLEDEK) from "
+                                         "VLH_DPH_BEHY")),
+              QStringLiteral("1:dokoncen"));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from RDB$USER_PRIVILEGES where "
+                                         "RDB$RELATION_NAME in ('VLH_DPH_BEHY', 'VLH_DPH_ZAMEK') "
+                                         "and RDB$USER = 'VLW_APP_ROLE'")),
+              QStringLiteral("0"));
 }
 
 // The backup goes through the service manager, whose attachment must carry

@@ -38,9 +38,11 @@ TEST_F(Verify, AFullRunAndTheStockUpdateLeaveNothingToFind) {
     updateAll();
     const QJsonObject report = verify(0);
     EXPECT_TRUE(report.value(QStringLiteral("ok")).toBool());
-    EXPECT_EQ(report.keys(), QStringList({"findings", "left_at_old_rates", "not_updated_yet",
-                                          "objects", "ok", "runs", "split_first_parts_at_2013_rate",
-                                          "staying_groups", "stock_update_pending"}));
+    EXPECT_EQ(report.keys(), QStringList({"findings", "full_run_done", "left_at_old_rates",
+                                          "not_updated_yet", "objects", "ok", "runs",
+                                          "split_first_parts_at_2013_rate", "staying_groups",
+                                          "stock_update_pending", "uncharged_first_part_groups"}));
+    EXPECT_TRUE(report.value(QStringLiteral("full_run_done")).toBool());
     EXPECT_FALSE(report.value(QStringLiteral("not_updated_yet")).toBool(true));
     EXPECT_EQ(report.value(QStringLiteral("split_first_parts_at_2013_rate")).toInteger(-1), 0);
     // The record of runs: the stock update, then the full run, newest first.
@@ -279,11 +281,13 @@ TEST_P(AfterOption, LeavesNothingOnTheSampleHotel) {
     }
 }
 
-// A stay whose first nights are charged already: step 5 passes over its
-// charged row, which keeps 14, and the split copies that row into the 2013
-// part without the charge mark. Verify finds the copy; option d charges the
-// whole stay instead and leaves no such copy.
-TEST_P(AfterOption, APartlyChargedStayLeavesItsCopyAt14) {
+// A stay whose first nights are charged already (the sample's group 1009,
+// and here one row of group 1001 more): step 5 passes over its charged rows,
+// which keep 14 and 20, and the split copies them into the 2013 part without
+// the charge mark. One clean run leaves the copies so and the next run
+// leaves them out: verify counts them as the next run does, not at all,
+// though step 5's condition alone still finds them.
+TEST_P(AfterOption, APartlyChargedStaysCopiesKeepTheirRateAndAreNoFinding) {
     execOutside(QStringLiteral(
         "update rec_mm_rezdet set MarkovanoDo = '30.12.2012' where ID = (select min(d.ID) from "
         "rec_mm_rezdet d join rec_mm_rezervace r on r.CisloRezervace = d.CisloRezervace where "
@@ -291,18 +295,44 @@ TEST_P(AfterOption, APartlyChargedStayLeavesItsCopyAt14) {
         "d.DatumDO > '1.1.2013')"));
     fullRun(GetParam());
     stockUpdate();
-    const bool split = GetParam() != 3;
-    const QJsonObject report = verify(split ? 1 : 0);
+    const QJsonObject report = verify(0);
     EXPECT_EQ(report.value(QStringLiteral("left_at_old_rates"))
                   .toObject()
                   .value(QStringLiteral("rec_mm_rezdet"))
                   .toInteger(-1),
-              split ? 1 : 0);
-    if (split) {
-        EXPECT_EQ(details(report),
-                  QStringList({QStringLiteral("left_at_old_rates: rec_mm_rezdet: 1 řádek se "
-                                              "sazbou 14 %")}));
+              0);
+    EXPECT_TRUE(details(report).isEmpty()) << details(report).join('\n').toStdString();
+    if (GetParam() != 3) {
+        // Group 1001's copy and group 1009's: still caught by step 5's
+        // condition alone.
+        EXPECT_GE(reservationRowsAt14ByStepFive(), 2);
     }
+}
+
+// The record of runs decides "done" as much as the tables: a newest run
+// without an end, or a newest full run with failed statements, is a finding,
+// and the update is not called done.
+TEST_F(Verify, ARunTheRecordShowsUnfinishedIsNeverCalledDone) {
+    fullRun();
+    execOutside(QStringLiteral("update VLH_DPH_BEHY set KONEC = null, VYSLEDEK = null"));
+    QJsonObject report = verify(1);
+    EXPECT_FALSE(report.value(QStringLiteral("full_run_done")).toBool(true));
+    EXPECT_FALSE(report.value(QStringLiteral("stock_update_pending")).toBool(true));
+    QStringList found = details(report);
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_TRUE(found.first().startsWith(QStringLiteral("run_unfinished: Poslední běh "
+                                                        "aktualizace (uplna aktualizace")))
+        << found.join('\n').toStdString();
+    EXPECT_TRUE(found.filter(QStringLiteral("hotov")).isEmpty()) << found.join('\n').toStdString();
+
+    execOutside(QStringLiteral("update VLH_DPH_BEHY set KONEC = ZACATEK, VYSLEDEK = "
+                               "'dokoncen s chybami', SELHALO = 2"));
+    report = verify(1);
+    found = details(report);
+    EXPECT_TRUE(found.first().startsWith(QStringLiteral("run_unfinished: Poslední úplná "
+                                                        "aktualizace")))
+        << found.join('\n').toStdString();
+    EXPECT_FALSE(report.value(QStringLiteral("full_run_done")).toBool(true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Verify, AfterOption, ::testing::Values(1, 2, 3),

@@ -118,7 +118,7 @@ BEGIN
      (arrives on 31.12) or 1008 (departs on 31.12). */
   EXECUTE PROCEDURE CHECK_LIST('groups staying over New Year',
     'select distinct CisloSkupiny from rec_mm_rezervace, rec_mm_rezdet where rec_mm_rezervace.datumprijezd < ''31.12.2012'' and rec_mm_rezervace.datumodjezd > ''31.12.2012'' and Status <> 8 and rec_mm_rezdet.cislorezervace = rec_mm_rezervace.CisloRezervace and MarkovanoDo is null order by 1',
-    '1001,1002,1003,1010');
+    '1001,1002,1003,1009,1010');
   EXECUTE PROCEDURE CHECK_LIST('old rates only in pos_taxes',
     'select percentage from pos_taxes order by 1', '0,14,20');
   EXECUTE PROCEDURE CHECK_LIST('old rates only in fbs_vat',
@@ -177,9 +177,11 @@ BEGIN
     SELECT 'settings', 'select Item || ''='' || HodnotaCZ from VLH_KONFIG where HodnotaCZ in (''0'', ''14'', ''15'', ''20'', ''21'') order by 1',
       'DPHSazbaNulova=0,DPHSazbaSnizena=15,DPHSazbaUbytovani=15,DPHSazbaZakladni=21,REC_PocetDniStorna=14' FROM RDB$DATABASE UNION ALL
     SELECT 'reservation rows', 'select ID || ''='' || DPH from rec_mm_rezdet where DPH <> 0 order by ID',
-      /* charged ones (1004, 1006) and those ending by 31.12 keep their rate */
+      /* charged ones (1004, 1006, and 30026 and 30028 of 1009) and those ending
+         by 31.12 keep their rate */
       '30001=15,30002=15,30004=21,30005=20,30006=15,30007=15,30008=15,30009=15,30010=15,30012=15,30013=15,'
-      || '30014=15,30015=15,30016=15,30017=14,30019=15,30020=14,30021=14,30022=15,30023=14,30024=15,30025=15'
+      || '30014=15,30015=15,30016=15,30017=14,30019=15,30020=14,30021=14,30022=15,30023=14,30024=15,30025=15,'
+      || '30026=14,30027=15,30028=20,30029=21'
       FROM RDB$DATABASE UNION ALL
     SELECT 'stock items', 'select s.ID_STOCK_ITM || ''='' || v.vat_rate from FBS_STOCK_ITM s join fbs_vat v on v.id_vat = s.ID_VAT order by 1',
       '1=15,2=15,3=21,4=21,5=21,6=15,7=0' FROM RDB$DATABASE UNION ALL

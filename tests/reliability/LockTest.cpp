@@ -222,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // The same while the stay is charged: the charge fails, its "~FAIL~" is no
-// account number, and step 7 ends with the conversion error, leaving the
-// database exactly as it was when the rows were taken.
+// account number, and step 7 stops there, leaving the database exactly as it
+// was when the rows were taken; the run ends as a run with failed statements.
 class HeldRowAtCharging : public HeldRowTest {};
 
 TEST_F(HeldRowAtCharging, ChargeFailsWithinTheLockWaitAndStepSevenStopsWithNothingHalfDone) {
@@ -246,25 +246,30 @@ TEST_F(HeldRowAtCharging, ChargeFailsWithinTheLockWaitAndStepSevenStopsWithNothi
     };
     QElapsedTimer timer;
     timer.start();
-    try {
-        runFull();
-        FAIL() << "step 7 should have ended with the conversion error";
-    } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), "'~FAIL~' is not a valid integer value");
-    }
+    ASSERT_NO_THROW(runFull());
     EXPECT_LT(timer.elapsed(), 120000);
     held_.rollbackQuietly();
     ASSERT_FALSE(atHold.isEmpty());
 
-    const QStringList lines = logLines(logPath());
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines[lines.size() - 2].startsWith(
+    QStringList lines = logLines(logPath());
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({"KROK 8         | ", "KONEC          | "}));
+    lines = lines.mid(0, lines.size() - 2);
+    EXPECT_TRUE(lines[lines.size() - 3].startsWith(
         "SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta("))
-        << lines[lines.size() - 2].toStdString();
-    EXPECT_TRUE(lines.last().startsWith("ENGINE ERROR   | ")) << lines.last().toStdString();
-    EXPECT_TRUE(lines.last().contains("update conflicts") ||
-                lines.last().contains("lock time-out") || lines.last().contains("deadlock"))
+        << lines[lines.size() - 3].toStdString();
+    const QString error = lines[lines.size() - 2];
+    EXPECT_TRUE(error.startsWith("ENGINE ERROR   | ")) << error.toStdString();
+    EXPECT_TRUE(error.contains("update conflicts") || error.contains("lock time-out") ||
+                error.contains("deadlock"))
+        << error.toStdString();
+    EXPECT_TRUE(lines.last().startsWith("KROK 7         | Krok 7 zastaven u skupiny "))
         << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(": '~FAIL~' is not a valid integer value; dalsi skupiny "
+                                      "nebyly zpracovany."))
+        << lines.last().toStdString();
+    // The refused charge is the one failed statement; the stop adds none.
+    EXPECT_TRUE(view.events.contains("done full, 1 failed"));
 
     const TableSnapshot after = takeSnapshot(other_);
     const QList<RowChange> changes = diffSnapshots(atHold, after);

@@ -9,6 +9,7 @@
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
 #include "db/ReadOnlyQueries.h"
+#include "db/StatementRunner.h"
 #include "process/RunInterrupt.h"
 #include "update/RunRecord.h"
 #include "update/StayingGuests.h"
@@ -17,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QProcess>
+
+#include <chrono>
+#include <thread>
 
 #include <csignal>
 
@@ -108,12 +113,24 @@ TEST_P(RerunAfterOption, LeavesEveryRowOfTheFirstRunAsItWasAndSaysWhatItLeftOut)
     if (splits) {
         // What it left out, on a line of its own before the statement that
         // leaves it out.
-        ASSERT_EQ(spared.size(), 1) << secondRun.join('\n').toStdString();
-        const qsizetype at = secondRun.indexOf(spared.first());
+        // The first parts, and the 2013 parts' copies of the rows group 1009
+        // had charged (one at 14 %, one at 20 %).
+        ASSERT_EQ(spared.size(), 2) << secondRun.join('\n').toStdString();
+        EXPECT_TRUE(spared[0].contains("radku prvnich casti pobytu")) << spared[0].toStdString();
+        EXPECT_EQ(spared[1], "KROK 5         | Vynechano 1 radku druhych casti pobytu rozdelenych "
+                             "k 31.12.2012, kopii namarkovanych radku: zustavaji v sazbe 14 jako "
+                             "jejich zdroj.");
+        const qsizetype at = secondRun.indexOf(spared.last());
         EXPECT_TRUE(secondRun.value(at + 1).startsWith(Step5 + " and not exists (select 1 from "
                                                                "REC_MM_REZERVACE P "))
             << secondRun.value(at + 1).toStdString();
+        EXPECT_TRUE(secondRun.value(at + 1).contains(" and not exists (select 1 from "
+                                                     "REC_MM_REZERVACE S "))
+            << secondRun.value(at + 1).toStdString();
         EXPECT_FALSE(secondRun.contains(Step5));
+        EXPECT_EQ(
+            secondRun.filter("KROK 5b        | Vynechano 1 radku druhych casti pobytu").size(), 1)
+            << secondRun.join('\n').toStdString();
     } else {
         EXPECT_TRUE(spared.isEmpty()) << spared.join('\n').toStdString();
     }
@@ -193,6 +210,88 @@ TEST_F(Rerun, TheRecordTellsAnInterruptedAndAKilledRunFromAFinishedOne) {
     EXPECT_EQ(runs[0].what, "uplna aktualizace");
     EXPECT_TRUE(runs[0].displayText().contains(QStringLiteral("nedokončen")))
         << runs[0].displayText().toStdString();
+
+    // Two signals: the second ends the program at once, in the middle of
+    // the run; the record still says that a signal ended it.
+    QProcess signalled;
+    signalled.start(QStringLiteral(VLH_KILLED_RUN),
+                    {dbPath(), dir_.filePath("signalled.log"), QStringLiteral("signals")});
+    ASSERT_TRUE(signalled.waitForReadyRead(60000))
+        << signalled.readAllStandardError().toStdString();
+    EXPECT_EQ(signalled.readLine().trimmed(), "running");
+    ::kill(pid_t(signalled.processId()), SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid_t(signalled.processId()), SIGINT);
+    ASSERT_TRUE(signalled.waitForFinished(20000));
+    EXPECT_EQ(signalled.exitCode(), 128 + SIGINT);
+    runs = record();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_TRUE(runs[0].finished());
+    EXPECT_EQ(runs[0].end, "prerusen signalem");
+    EXPECT_TRUE(runs[0].displayText().contains(QStringLiteral("přerušen signálem")))
+        << runs[0].displayText().toStdString();
+}
+
+// A row that someone wrote with the highest number there is stops no run
+// from recording itself (the numbers come from a generator), and the runs
+// are listed by their start, not by that number.
+TEST_F(Rerun, AForgedRowOfTheHighestNumberStopsNoRunFromRecordingItself) {
+    db_.close();
+    UpdateSession session(localDatabase(dbPath()), dbPath(), *runLog_);
+    RecordingView first;
+    ASSERT_NO_THROW(session.runStockUpdate(first));
+    {
+        Database owner(localDatabase(dbPath()));
+        RunLog quiet(dir_.filePath("setup.log"));
+        StatementRunner runner(owner, quiet);
+        ASSERT_TRUE(runner.execute("insert into VLH_DPH_BEHY (ID, ZACATEK, BEH) values "
+                                   "(2147483647, '1.1.2012', 'podvrh')"));
+    }
+    RecordingView second;
+    ASSERT_NO_THROW(session.runStockUpdate(second));
+    EXPECT_TRUE(logLines(logPath()).filter(RunRecord::ProblemLabel).isEmpty())
+        << logLines(logPath()).join('\n').toStdString();
+    const QList<RecordedRun> runs = record();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(runs[0].what, "sklad a rauty");
+    EXPECT_TRUE(runs[0].finished());
+    EXPECT_GT(runs[0].id.toLongLong(), runs[1].id.toLongLong());
+    EXPECT_EQ(runs[2].what, "podvrh");
+}
+
+// A run that reaches its end with a failed statement is no "dokoncen", and
+// its end is the time of its KONEC, not of the closing of its last notice.
+TEST_F(Rerun, TheRecordTellsARunWithFailedStatementsAndWhenItsWorkEnded) {
+    db_.close();
+    {
+        Database owner(localDatabase(dbPath()));
+        RunLog quiet(dir_.filePath("setup.log"));
+        StatementRunner runner(owner, quiet);
+        ASSERT_TRUE(runner.execute("CREATE TRIGGER T_REFUSED FOR POS_TAXES BEFORE UPDATE AS BEGIN "
+                                   "EXCEPTION REC_E_CHYBA 'odmitnuto'; END"));
+    }
+    UpdateSession session(localDatabase(dbPath()), dbPath(), *runLog_);
+    RecordingView view;
+    // The operator reads the final notice for five seconds.
+    view.onNotice = [&] {
+        if (view.events.last().startsWith("done "))
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+    };
+    ASSERT_NO_THROW(session.runFullUpdate(view));
+    const QDateTime noticeClosed = QDateTime::currentDateTime();
+    const QList<RecordedRun> runs = record();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].end, "dokoncen s chybami");
+    const int failed = int(logLines(logPath()).filter("ENGINE ERROR").size());
+    EXPECT_GE(failed, 1);
+    EXPECT_EQ(runs[0].failed, QString::number(failed));
+    EXPECT_TRUE(runs[0].displayText().contains(QStringLiteral("dokončen s chybami")))
+        << runs[0].displayText().toStdString();
+    const QDateTime started = QDateTime::fromString(runs[0].started.left(19), Qt::ISODate);
+    const QDateTime ended = QDateTime::fromString(runs[0].ended.left(19), Qt::ISODate);
+    ASSERT_TRUE(started.isValid() && ended.isValid()) << runs[0].ended.toStdString();
+    EXPECT_LE(started, ended);
+    EXPECT_GE(ended.secsTo(noticeClosed), 4) << "the time the notice stayed open was counted";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Results from the server that step 7 does not expect: the account number
 // that charging a stay returns is not a whole number, or does not fit in 32
-// bits. The step raises the conversion error "'%s' is not a valid integer
-// value" with the server's text, and nothing else happens after it.
+// bits. Step 7 stops at that group with the conversion error's words "'%s'
+// is not a valid integer value" in its log line, sends nothing more for it or
+// after it, and the run ends as a run with a failed statement.
 
 #include "RunSupport.h"
 #include "TestDatabase.h"
@@ -49,38 +50,37 @@ class UnexpectedAccountNumber : public SampleHotelRun,
     }
 };
 
-TEST_P(UnexpectedAccountNumber, RaisesTheConversionErrorAndNothingElse) {
+TEST_P(UnexpectedAccountNumber, StopsStepSevenThereAndTheRunEndsAsAFailedRun) {
     const ResultCase& c = GetParam();
     const QString closedBefore =
         valueOutside("select count(*) from REC_CHECKHEAD where Status = 2");
     view.option = StayingGuests::CloseWhole;
-    try {
-        runFull();
-        FAIL() << "the run should have ended with a conversion error";
-    } catch (const ConversionError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "'" + std::string(c.text) + "' is not a valid integer value");
-    } catch (const std::exception& e) {
-        FAIL() << "another error than the conversion error: " << e.what();
-    }
+    ASSERT_NO_THROW(runFull());
 
     const QStringList lines = logLines(logPath());
-    ASSERT_FALSE(lines.isEmpty());
-    // The charge was the last thing sent and logged: no account line, no
-    // close, no end of the run; the server took it without an error.
+    const qsizetype stop =
+        lines.indexOf(QRegularExpression("KROK 7         \\| Krok 7 zastaven .*"));
+    ASSERT_GT(stop, 0) << lines.join('\n').toStdString();
+    const QRegularExpression stopLine(
+        "^KROK 7         \\| Krok 7 zastaven u skupiny \\d+: '" +
+        QRegularExpression::escape(QString::fromLatin1(c.text)) +
+        "' is not a valid integer value; dalsi skupiny nebyly zpracovany\\.$");
+    EXPECT_TRUE(stopLine.match(lines[stop]).hasMatch()) << lines[stop].toStdString();
+    // The charge was the last thing sent: no account line, no close; the
+    // server took it without an error. Then steps 8 and the end.
     EXPECT_TRUE(
-        lines.last().startsWith("SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta("))
-        << lines.last().toStdString();
+        lines[stop - 1].startsWith("SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta("))
+        << lines[stop - 1].toStdString();
+    EXPECT_EQ(lines.mid(stop + 1), QStringList({"KROK 8         | ", "KONEC          | "}));
     EXPECT_TRUE(lines.filter("ENGINE ERROR").isEmpty())
         << lines.filter("ENGINE ERROR").join('\n').toStdString();
     EXPECT_TRUE(lines.filter("REC_DPH_UzavreniUctu(").isEmpty());
     EXPECT_TRUE(lines.filter("Namarkovani UB").isEmpty());
     EXPECT_EQ(valueOutside("select count(*) from REC_CHECKHEAD where Status = 2"), closedBefore);
-    // The window stays as the run left it: busy, every button disabled.
-    EXPECT_TRUE(view.events.contains("busy"));
-    EXPECT_FALSE(view.events.contains("idle"));
-    EXPECT_TRUE(view.events.filter(QRegularExpression("^end ")).isEmpty());
-    EXPECT_TRUE(groups.isOpen()) << "the group query stays on the failing group";
+    EXPECT_TRUE(view.events.contains("step 7 done, 1 failed"));
+    EXPECT_TRUE(view.events.contains("done full, 1 failed"));
+    EXPECT_TRUE(view.events.contains("end full: completed, 1 failed"));
+    EXPECT_FALSE(groups.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -470,3 +472,36 @@ TEST_F(UpdateLockOnServer, RowDeletedInAnOpenTransactionIsAHoldNotAMissingRow) {
 }
 
 } // namespace
+
+// A holder's row that names a process the server shows, but as another
+// program than the one attached with that process id (isql's, say): the
+// monitoring tables do not confirm a run of this program, so none is named.
+TEST_F(UpdateLockOnServer, HolderRowWhoseProgramTheServerDoesNotShowIsNotNamed) {
+    {
+        UpdateLock lock(db_, 1);
+        lock.take();
+    }
+    // This process is attached (other, below) with its own executable.
+    EXPECT_EQ(serverExec(dbPath(), QStringLiteral("update VLH_DPH_ZAMEK set PROGRAM = "
+                                                  "'/usr/bin/isql-fb' where ID = 2")),
+              QString());
+    Database other(serverSettings());
+    other.open();
+    fb::Transaction held = other.startStatementTransaction();
+    fb::Statement(other.attachment(), held.get(),
+                  QStringLiteral("update VLH_DPH_ZAMEK set OD = OD where ID = 1"))
+        .execute();
+
+    Database run(serverSettings());
+    UpdateLock lock(run, 1);
+    try {
+        lock.take();
+        FAIL() << "row 1 is held";
+    } catch (const UpdateLockedElsewhere& e) {
+        EXPECT_FALSE(e.holder().confirmed);
+        EXPECT_EQ(e.holder().pid, QString::number(QCoreApplication::applicationPid()));
+        EXPECT_TRUE(e.holder().logText().startsWith("drzitele nelze urcit: "))
+            << e.holder().logText().toStdString();
+    }
+    held.rollbackQuietly();
+}

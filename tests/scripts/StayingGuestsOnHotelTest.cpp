@@ -15,6 +15,22 @@ namespace {
 class StayingGuestsOnHotel : public ScriptsTest {
   protected:
     void process(int option) {
+        // Options c and d charge only stays whose rates step 5 has moved, as
+        // it has in the full run before its step 7.
+        if (option >= 2 && !step5Done_) {
+            stepFive();
+            step5Done_ = true;
+        }
+        processAsItIs(option);
+    }
+    void stepFive() {
+        for (const char* sql : {"update rec_mm_rezdet set DPH = 15 where MarkovanoDo is null and "
+                                "DPH = 14 and rec_mm_rezdet.datumdo >= \"1.1.2013\"",
+                                "update rec_mm_rezdet set DPH = 21 where MarkovanoDo is null and "
+                                "DPH = 20 and rec_mm_rezdet.datumdo >= \"1.1.2013\""})
+            ASSERT_TRUE(runner_->execute(QString::fromLatin1(sql)));
+    }
+    void processAsItIs(int option) {
         QFile::remove(logPath());
         view.option = option;
         UpdateContext context{*runner_, *runLog_, view};
@@ -30,6 +46,7 @@ class StayingGuestsOnHotel : public ScriptsTest {
 
     RecordingView view;
     QueryCursor groups{db_, StayingGuestStatements::groupQuery()};
+    bool step5Done_ = false;
 };
 
 TEST_F(StayingGuestsOnHotel, OptionBSplitsEachGroupOnceAndASecondRunFindsNone) {
@@ -92,6 +109,35 @@ TEST_F(StayingGuestsOnHotel, OptionCLeavesTheExactLinesPerGroupAndClosesAtTheYea
                            .arg(fresh)),
                   QStringList({QString("1 | %1").arg(Day1Jan2013)}));
     }
+}
+
+// Charged before step 5 has moved their rows, the stays would keep the 2012
+// rates for good: options c and d leave such groups for a run after step 5,
+// each with its line and a failed statement.
+TEST_F(StayingGuestsOnHotel, OptionsCAndDLeaveGroupsWhoseRatesStepFiveHasStillToMove) {
+    const QStringList groupsBefore = stayingGroups();
+    ASSERT_GE(groupsBefore.size(), 3);
+    for (const int option : {2, 3}) {
+        const int failedBefore = runner_->failedStatements();
+        processAsItIs(option);
+        QStringList expected;
+        for (const QString& group : groupsBefore)
+            expected << "KROK 7         | Skupina " + group +
+                            " vynechana: krok 5 u ni jeste nezmenil sazby rezervaci; zpracuje ji "
+                            "dalsi beh po kroku 5.";
+        const QStringList lines = log();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), QString("     volba %1   | ").arg(QChar('a' + option)));
+        QStringList rest = lines.mid(1);
+        rest.sort();
+        expected.sort();
+        EXPECT_EQ(rest, expected);
+        EXPECT_EQ(runner_->failedStatements(), failedBefore + int(groupsBefore.size()));
+        EXPECT_EQ(stayingGroups(), groupsBefore);
+    }
+    process(2);
+    EXPECT_TRUE(log().filter("vynechana").isEmpty());
+    EXPECT_TRUE(stayingGroups().isEmpty());
 }
 
 TEST_F(StayingGuestsOnHotel, OptionDChargesTheWholeStayWithoutSplitting) {

@@ -61,6 +61,12 @@ void RecordingView::guestGroupDone() {
     events << "group done";
     messagesDelivered();
 }
+void RecordingView::stayingGuestsStopped(const QString& group, const QString& reason) {
+    events << QString("step 7 stopped at group %1: %2").arg(group, reason);
+}
+void RecordingView::stayingGuestsNeedProcedures(const QStringList& missing) {
+    events << "step 7 needs " + missing.join(", ");
+}
 RecordingView::OthersAttachedChoice
 RecordingView::othersAttached(const QList<OtherAttachment>& others) {
     events << QString("others attached: %1").arg(others.size());

@@ -36,6 +36,8 @@ class RecordingView : public UpdateView {
     void stepStarted(int step) override;
     void stepEnded(int step, int failedStatements) override;
     void guestGroupDone() override;
+    void stayingGuestsStopped(const QString& group, const QString& reason) override;
+    void stayingGuestsNeedProcedures(const QStringList& missing) override;
     int stayingGuestOption() const override { return option; }
     OthersAttachedChoice othersAttached(const QList<OtherAttachment>& others) override;
     OthersAttachedChoice othersUnseen(const QString& user) override;

@@ -6,6 +6,7 @@
 #include "db/QueryCursor.h"
 #include "sql/ServerScripts.h"
 #include "ui/NoticeTexts.h"
+#include "update/StayingGuestStatements.h"
 #include "update/UpdateLock.h"
 #include "update/UpdateSession.h"
 
@@ -444,7 +445,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(logMessages(logPath()).last(), QStringLiteral("END KROK 7     | "));
     }
 
-    void groupQueryFailureStopsTheRunAtStepSevenWithAnErrorBox() {
+    // The group query refused (no database there): step 7 stops, and the run
+    // ends as any run with failed statements ends, with no error box.
+    void groupQueryFailureEndsTheRunAsAFailedRunWithoutABox() {
         useDatabase("none.fdb");
         ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
@@ -452,22 +455,34 @@ class MainWindowTest : public QObject {
         stayingGuestOption(w)->setItemIndex(2);
         QTest::mouseClick(runAllButton(w), Qt::LeftButton);
 
-        QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2}));
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].first, Messages::Kind::Error);
-        QVERIFY2(boxes[0].second.contains("none.fdb"), qPrintable(boxes[0].second));
+        QCOMPARE(noticeKinds(watcher.seen), QList<int>({1, 2, 0}));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).second));
         const QStringList lines = logMessages(logPath());
-        QCOMPARE(lines.last(), QStringLiteral("     volba c   | "));
-        // Steps 1 to 6 ended, each with its statements failed; step 7 never
-        // ended.
-        for (int step = 1; step <= 6; ++step)
+        const qsizetype option = lines.lastIndexOf(QStringLiteral("     volba c   | "));
+        ASSERT_GT(option, 0);
+        QVERIFY2(
+            lines.value(option + 1)
+                .startsWith("KROK 7         | Krok 7 zastaven, dotaz na skupiny ubytovane pres "
+                            "31.12.2012 selhal: "),
+            qPrintable(lines.value(option + 1)));
+        QVERIFY2(lines.value(option + 1).contains("none.fdb"), qPrintable(lines.value(option + 1)));
+        QCOMPARE(lines.mid(option + 2), QStringList({"KROK 8         | ", "KONEC          | "}));
+        const QStringList notice = watcher.seen[2].lines;
+        const int failed = int(lines.filter(QRegularExpression("^ENGINE ERROR   \\| ")).size()) + 1;
+        QCOMPARE(notice.mid(0, 2), failedStatementsNoticeLines(failed));
+        QVERIFY2(watcher.seen[2].plainText.contains(
+                     QStringLiteral("Krok 7 se zastavil: dotaz na skupiny ubytované přes "
+                                    "31.12.2012 selhal")),
+                 qPrintable(watcher.seen[2].plainText));
+        for (int step = 1; step <= 7; ++step)
             QCOMPARE(textColor(stepCaption(w, step)), Red);
-        QCOMPARE(textColor(stepCaption(w, 7)), w.palette().color(QPalette::WindowText));
-        QVERIFY(busyIndicator(w)->isVisible());
-        for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w), stockButton(w)})
-            QVERIFY(!b->isEnabled());
-        // The window stays usable and can still be closed by its close box.
-        QVERIFY(w.close());
+        QCOMPARE(textColor(stepCaption(w, 8)), Green);
+        QVERIFY(busyIndicator(w)->isHidden());
+        for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w)})
+            QVERIFY(b->isEnabled());
+        QVERIFY(!stockButton(w)->isEnabled());
+        QTest::mouseClick(closeButton(w), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
     }
 
     void optionChangedWhileTheRunProcessesMessagesIsHonoured() {
@@ -604,7 +619,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(logMessages(logPath()).filter("jiz existuje").size(), 2);
     }
 
-    // The sample hotel with the server scripts installed as step 6 sends them.
+    // The sample hotel with the server scripts installed as step 6 sends them,
+    // its reservations' rates moved as step 5 moves them (options c and d
+    // charge no stay whose rates step 5 has still to move).
     void hotelWithScripts() {
         QString why;
         QVERIFY2(copyHotelDatabase(dir.filePath("hotel.fdb"), true, &why), qPrintable(why));
@@ -615,6 +632,11 @@ class MainWindowTest : public QObject {
         StatementRunner runner(db, quiet);
         for (ServerScript script : InstallOrder)
             QVERIFY(runner.execute(serverScriptText(script)));
+        for (const char* sql : {"update rec_mm_rezdet set DPH = 15 where MarkovanoDo is null and "
+                                "DPH = 14 and rec_mm_rezdet.datumdo >= \"1.1.2013\"",
+                                "update rec_mm_rezdet set DPH = 21 where MarkovanoDo is null and "
+                                "DPH = 20 and rec_mm_rezdet.datumdo >= \"1.1.2013\""})
+            QVERIFY(runner.execute(QString::fromLatin1(sql)));
     }
 
     void stepSevenButtonShowsTheNoticeBeforeItsEndLineAndDisablesNothing() {
@@ -662,28 +684,121 @@ class MainWindowTest : public QObject {
         QCOMPARE(lines.last(), QStringLiteral("END KROK 7     | "));
     }
 
-    void stepSevenButtonLeftByAnErrorKeepsTheIndicatorAndShowsTheMessage() {
+    void stepSevenButtonStoppedAtAGroupEndsAsAFailedRunWithoutABox() {
         hotelWithScripts();
         // The hotel's charge answers nothing: the account number is no number.
-        Database db;
-        db.setSettings(localDatabase(dir.filePath("hotel.fdb")));
-        RunLog quiet(dir.filePath("install.log"));
-        StatementRunner runner(db, quiet);
-        QVERIFY(runner.execute(
-            "CREATE or ALTER PROCEDURE Rec_MM_MarkujUbytovaniKlienta (ICisloKlienta integer, "
-            "ILimit date, ICisloPokladny integer, IInfo varchar(250)) RETURNS (OCisloUctu integer) "
-            "AS BEGIN IF (1 = 0) THEN SUSPEND; END"));
-        db.close();
+        QString group;
+        {
+            Database db;
+            db.setSettings(localDatabase(dir.filePath("hotel.fdb")));
+            RunLog quiet(dir.filePath("install.log"));
+            StatementRunner runner(db, quiet);
+            QVERIFY(runner.execute(
+                "CREATE or ALTER PROCEDURE Rec_MM_MarkujUbytovaniKlienta (ICisloKlienta integer, "
+                "ILimit date, ICisloPokladny integer, IInfo varchar(250)) RETURNS (OCisloUctu "
+                "integer) AS BEGIN IF (1 = 0) THEN SUSPEND; END"));
+            group = runner.selectValue(StayingGuestStatements::groupQuery()).value_or("");
+        }
         ShownWindow shown(programDir(), logPath(), messages);
         auto& w = shown.w;
         stayingGuestOption(w)->findChild<QRadioButton*>("item3")->click();
         QTest::mouseClick(stepSevenButton(w), Qt::LeftButton);
-        QVERIFY(shown.watcher.seen.isEmpty());
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].second, QStringLiteral("'' is not a valid integer value"));
-        QVERIFY(busyIndicator(w)->isVisible());
-        QVERIFY(!logMessages(logPath()).contains(QStringLiteral("END KROK 7     | ")));
-        QVERIFY(stepSevenButton(w)->isEnabled());
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).second));
+        QCOMPARE(noticeKinds(shown.watcher.seen), QList<int>({0}));
+        const QStringList lines = logMessages(logPath());
+        const QStringList stop = lines.filter("Krok 7 zastaven u skupiny ");
+        QCOMPARE(stop.size(), 1);
+        // The group the notice names is the one the log names.
+        const QString stoppedAt =
+            QRegularExpression("zastaven u skupiny (\\d+): ").match(stop[0]).captured(1);
+        QVERIFY(!stoppedAt.isEmpty());
+        QCOMPARE(shown.watcher.seen[0].lines,
+                 failedStatementsNoticeLines(1) +
+                     stayingGuestsStoppedNoticeLines(
+                         stoppedAt, QStringLiteral("markování pobytu nevrátilo číslo účtu "
+                                                   "(odpověď „“)")));
+        QVERIFY(busyIndicator(w)->isHidden());
+        QCOMPARE(lines.last(), QStringLiteral("END KROK 7     | "));
+        for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w), stockButton(w)})
+            QVERIFY(b->isEnabled());
+    }
+
+    // Step 7 alone before any full run: the one notice says what is missing,
+    // and nothing goes to the server.
+    void stepSevenButtonBeforeAnyFullRunSendsNothingAndSaysWhatIsMissing() {
+        QString why;
+        QVERIFY2(copyHotelDatabase(dir.filePath("hotel.fdb"), true, &why), qPrintable(why));
+        useDatabase("hotel.fdb");
+        ShownWindow shown(programDir(), logPath(), messages);
+        auto& w = shown.w;
+        stayingGuestOption(w)->findChild<QRadioButton*>("item2")->click();
+        QTest::mouseClick(stepSevenButton(w), Qt::LeftButton);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).second));
+        QCOMPARE(noticeKinds(shown.watcher.seen), QList<int>({0}));
+        QCOMPARE(shown.watcher.seen[0].lines,
+                 stayingGuestsNeedProceduresNoticeLines(
+                     {"REC_PoklDenikInsert2", "REC_DPH_DeleniPobytu", "REC_DPH_UzavreniUctu"}));
+        const QStringList lines = logMessages(logPath());
+        QVERIFY2(lines.filter(QRegularExpression("^(EXEC|SELECT) SQL")).isEmpty(),
+                 qPrintable(lines.join('\n')));
+        QCOMPARE(lines.last(), QStringLiteral("END KROK 7     | "));
+        QVERIFY(busyIndicator(w)->isHidden());
+        for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w), stockButton(w)})
+            QVERIFY(b->isEnabled());
+    }
+
+    // Option c with the charge of one group refused after its split went
+    // through, as when another program holds one of its rows (a trigger of
+    // the test's stands in for it): the run ends as a failed run ends.
+    void fullRunWhoseChargeOfOneGroupIsRefusedEndsAsAFailedRun() {
+        QString why;
+        QVERIFY2(copyHotelDatabase(dir.filePath("hotel.fdb"), true, &why), qPrintable(why));
+        useDatabase("hotel.fdb");
+        QString group;
+        {
+            Database db;
+            db.setSettings(localDatabase(dir.filePath("hotel.fdb")));
+            RunLog quiet(dir.filePath("install.log"));
+            StatementRunner runner(db, quiet);
+            group = runner.selectValue(StayingGuestStatements::groupQuery()).value_or("");
+            QVERIFY(!group.isEmpty());
+            QVERIFY(runner.execute(
+                QStringLiteral(
+                    "CREATE TRIGGER T_HELD_ELSEWHERE FOR REC_MM_REZDET BEFORE UPDATE AS BEGIN IF "
+                    "(NEW.MarkovanoDo IS DISTINCT FROM OLD.MarkovanoDo AND EXISTS (SELECT 1 FROM "
+                    "REC_MM_REZERVACE R WHERE R.CisloRezervace = NEW.CisloRezervace AND "
+                    "R.CisloSkupiny = %1)) THEN EXCEPTION REC_E_CHYBA 'drzeno jinde'; END")
+                    .arg(group)));
+        }
+        ShownWindow shown(programDir(), logPath(), messages);
+        auto& w = shown.w;
+        stayingGuestOption(w)->findChild<QRadioButton*>("item2")->click();
+        QTest::mouseClick(runAllButton(w), Qt::LeftButton);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).second));
+        QCOMPARE(noticeKinds(shown.watcher.seen), QList<int>({1, 2, 0}));
+        QCOMPARE(shown.watcher.seen[2].lines,
+                 failedStatementsNoticeLines(1) +
+                     stayingGuestsStoppedNoticeLines(
+                         group, QStringLiteral("markování pobytu nevrátilo číslo účtu "
+                                               "(odpověď „~FAIL~“)")));
+        for (int step = 1; step <= 8; ++step)
+            QCOMPARE(textColor(stepCaption(w, step)), step == 7 ? Red : Green);
+        QVERIFY(busyIndicator(w)->isHidden());
+        QCOMPARE(runAllButton(w)->textColor(), Red);
+        QCOMPARE(closeButton(w)->textColor(), Red);
+        for (auto* b : {runAllButton(w), closeButton(w), stepSevenButton(w)})
+            QVERIFY(b->isEnabled());
+        QVERIFY(!stockButton(w)->isEnabled());
+        const QStringList lines = logMessages(logPath());
+        QCOMPARE(lines.last(), QStringLiteral("KONEC          | "));
+        QCOMPARE(lines
+                     .filter("KROK 7         | Krok 7 zastaven u skupiny " + group +
+                             ": '~FAIL~' "
+                             "is not a valid integer value; dalsi skupiny nebyly zpracovany.")
+                     .size(),
+                 1);
+        QTest::mouseClick(closeButton(w), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
     }
 };
 

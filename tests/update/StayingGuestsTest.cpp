@@ -41,6 +41,8 @@ class StayingGuestsTest : public DatabaseTest {
                  ":IPokladna, :IDo);\r\n"
                  "  if (exists (select 1 from FAILING where CLIENT = :IKlient)) then exit;\r\n"
                  "  OCisloUctu = \"00\" || :IKlient;\r\n  SUSPEND;\r\nEND",
+                 // Called by the close; here only there.
+                 "CREATE PROCEDURE REC_PoklDenikInsert2 AS\r\nBEGIN\r\n  EXIT;\r\nEND",
                  "CREATE PROCEDURE REC_DPH_UzavreniUctu (ICisloUctu integer, IDatum date) RETURNS "
                  "(OCisloUctu "
                  "integer) AS\r\nBEGIN\r\n"
@@ -216,32 +218,62 @@ TEST_F(StayingGuestsTest, EngineErrorOnTheFirstCashDeskQueryGivesDeskOne) {
     EXPECT_TRUE(lines[1].startsWith("ENGINE ERROR   | "));
 }
 
-TEST_F(StayingGuestsTest, ChargeFailingForTheThirdGroupStopsThereAndTheNextStartResumes) {
+TEST_F(StayingGuestsTest, ChargeFailingForTheThirdGroupStopsTheStepThereAsAFailedStatement) {
     spanningGroups({1, 2, 3, 4, 5});
     exec("insert into FAILING values (3)");
     view.option = 2;
+    QFile::remove(logPath());
     UpdateContext context{*runner_, *runLog_, view};
-    try {
-        StayingGuests(context, groups).process();
-        FAIL() << "the conversion error must reach the caller";
-    } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), "'' is not a valid integer value");
-    }
+    const int failedBefore = runner_->failedStatements();
+    ASSERT_NO_THROW(StayingGuests(context, groups).process());
     EXPECT_EQ(calls(),
               "split 1, charge 1 1, close 1, split 2, charge 2 1, close 2, split 3, charge 3 1");
-    EXPECT_TRUE(groups.isOpen());
-    EXPECT_EQ(log().last(),
+    // No answer is no error of the engine: the stop is the failed statement.
+    EXPECT_EQ(runner_->failedStatements(), failedBefore + 1);
+    EXPECT_FALSE(groups.isOpen());
+    const QStringList lines = log();
+    EXPECT_EQ(lines[lines.size() - 2],
               "SELECT SQL     | select * from Rec_MM_MarkujUbytovaniKlienta(3, \"31.12.2012\", 1, "
               "\"Internal\")");
+    EXPECT_EQ(lines.last(), "KROK 7         | Krok 7 zastaven u skupiny 3: '' is not a valid "
+                            "integer value; dalsi skupiny nebyly zpracovany.");
+    EXPECT_EQ(view.events.filter("stopped"),
+              QStringList({"step 7 stopped at group 3: markování pobytu nevrátilo číslo účtu "
+                           "(odpověď „“)"}));
 
-    // The next start goes on with the failing group, without selecting afresh.
+    // The next start selects the groups afresh.
     exec("delete from FAILING");
     exec("delete from CALLS");
     StayingGuests(context, groups).process();
-    EXPECT_EQ(
-        calls(),
-        "split 3, charge 3 1, close 3, split 4, charge 4 1, close 4, split 5, charge 5 1, close 5");
+    EXPECT_TRUE(calls().startsWith("split 1, charge 1 1, close 1, split 2"));
+    EXPECT_TRUE(calls().endsWith("split 5, charge 5 1, close 5"));
     EXPECT_FALSE(groups.isOpen());
+}
+
+TEST_F(StayingGuestsTest, GroupQueryRefusedStopsTheStepWithOneFailedStatement) {
+    spanningGroups({1});
+    exec("drop table rec_mm_rezdet");
+    UpdateContext context{*runner_, *runLog_, view};
+    for (int option : {1, 2, 3}) {
+        view.option = option;
+        view.events.clear();
+        QFile::remove(logPath());
+        const int failedBefore = runner_->failedStatements();
+        ASSERT_NO_THROW(StayingGuests(context, groups).process()) << option;
+        EXPECT_EQ(runner_->failedStatements(), failedBefore + 1) << option;
+        const QStringList lines = log();
+        ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[1].startsWith("KROK 7         | Krok 7 zastaven, dotaz na skupiny "
+                                        "ubytovane pres 31.12.2012 selhal: "))
+            << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains("REC_MM_REZDET", Qt::CaseInsensitive))
+            << lines[1].toStdString();
+        ASSERT_EQ(view.events.size(), 1);
+        EXPECT_TRUE(view.events[0].startsWith("step 7 stopped at group : dotaz na skupiny "))
+            << view.events[0].toStdString();
+        EXPECT_FALSE(groups.isOpen());
+        EXPECT_EQ(calls(), "");
+    }
 }
 
 TEST_F(StayingGuestsTest, NullGroupNumberFailsOnTheServerAndOptionBGoesOn) {
@@ -272,14 +304,66 @@ TEST_F(StayingGuestsTest, StepSevenButtonLogsItsEndAfterTheNotice) {
                            "end step 7: completed, 0 failed"}));
 }
 
-TEST_F(StayingGuestsTest, StepSevenButtonLeftByAnErrorShowsNoNoticeAndNoEndLine) {
+// Step 7 alone before any full run: the procedures step 6 installs are not
+// there, and nothing is sent that would fail for want of them.
+TEST_F(StayingGuestsTest, WithoutTheProceduresOfStepSixNothingIsSentAndTheViewIsTold) {
+    spanningGroups({42});
+    struct Case {
+        const char* drop; // dropped before the case, and stays dropped
+        int option;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {"REC_DPH_DeleniPobytu", 1, "REC_DPH_DeleniPobytu"},
+        {nullptr, 2, "REC_DPH_DeleniPobytu"},
+        {nullptr, 3, nullptr}, // option d needs no split
+        {"REC_PoklDenikInsert2", 2, "REC_PoklDenikInsert2, REC_DPH_DeleniPobytu"},
+        {nullptr, 3, "REC_PoklDenikInsert2"},
+    };
+    UpdateContext context{*runner_, *runLog_, view};
+    for (const Case& c : cases) {
+        if (c.drop)
+            exec(QString("drop procedure %1").arg(c.drop));
+        exec("delete from CALLS");
+        view.option = c.option;
+        view.events.clear();
+        QFile::remove(logPath());
+        const int failedBefore = runner_->failedStatements();
+        runStayingGuestsAlone(context, groups);
+        const QString option = QString("     volba %1   | ").arg(QChar('a' + c.option));
+        if (!c.missing) {
+            EXPECT_EQ(calls(), "charge 42 1, close 42");
+            EXPECT_EQ(runner_->failedStatements(), failedBefore);
+            continue;
+        }
+        EXPECT_EQ(log(), QStringList({"START KROK 7   | ", option,
+                                      QString("KROK 7         | Na serveru chybi procedury %1, "
+                                              "ktere instaluje krok 6 uplne aktualizace; krok 7 "
+                                              "nic neodeslal.")
+                                          .arg(c.missing),
+                                      "END KROK 7     | "}))
+            << c.missing;
+        EXPECT_TRUE(view.events.contains(QString("step 7 needs %1").arg(c.missing)))
+            << view.events.join('\n').toStdString();
+        EXPECT_EQ(runner_->failedStatements(), failedBefore + 1);
+        EXPECT_EQ(calls(), "") << c.missing;
+        EXPECT_FALSE(groups.isOpen());
+    }
+}
+
+TEST_F(StayingGuestsTest, StepSevenButtonStoppedAtAGroupEndsAsAFailedRun) {
     spanningGroups({42});
     exec("insert into FAILING values (42)");
     view.option = 3;
+    QFile::remove(logPath());
     UpdateContext context{*runner_, *runLog_, view};
-    EXPECT_THROW(runStayingGuestsAlone(context, groups), ConversionError);
-    EXPECT_NE(log().last(), "END KROK 7     | ");
-    EXPECT_EQ(view.events, QStringList({"start step 7", "busy"}));
+    ASSERT_NO_THROW(runStayingGuestsAlone(context, groups));
+    EXPECT_EQ(log().last(), "END KROK 7     | ");
+    EXPECT_EQ(view.events,
+              QStringList({"start step 7", "busy",
+                           "step 7 stopped at group 42: markování pobytu nevrátilo číslo účtu "
+                           "(odpověď „“)",
+                           "idle", "done step 7, 1 failed", "end step 7: completed, 1 failed"}));
 }
 
 } // namespace
