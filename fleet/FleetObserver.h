@@ -10,6 +10,9 @@ class FleetObserver {
     virtual void phaseBegan(const QString& hotel, Fleet::Phase phase) = 0;
     virtual void phaseEnded(const QString& hotel, const PhaseOutcome& outcome) = 0;
     virtual void hotelEnded(const HotelResult& hotel) = 0;
+    // The database under the hotel's address is not the one the folder's
+    // earlier phases ran on: its history starts anew.
+    virtual void databaseChanged(const QString& /*hotel*/) {}
     // The fleet's first signal: the running hotels end as the update program
     // does, and a second signal ends them at once.
     virtual void fleetSignalled(int /*signal*/) {}

@@ -43,13 +43,14 @@ int runWorker(RunInterrupt& interrupt, std::FILE* in, std::FILE* out, std::FILE*
                      qPrintable(order->hotelDir));
         return 2;
     }
+    WorkerPhases::HotelFacts facts;
     for (const Fleet::Phase phase : order->phases) {
         if (const int code = stoppedBySignal(interrupt))
             return code;
         send(out, phaseBeganLine(phase));
-        const PhaseOutcome outcome = WorkerPhases::run(phase, *order, interrupt);
+        const PhaseOutcome outcome = WorkerPhases::run(phase, *order, interrupt, facts);
         send(out, phaseEndedLine(outcome));
-        if (!Fleet::goesOn(outcome.state))
+        if (!Fleet::goesOn(outcome.state) && !outcome.passedOver)
             break;
     }
     return stoppedBySignal(interrupt);

@@ -17,6 +17,8 @@ packages=(
   mandoc
   # faketime: the fleet test's second server runs with its clock in 2012.
   faketime
+  # The fleet test checks each report.json against the schema of docs/fleet.md.
+  python3 python3-jsonschema
   # xvfb, xdotool: a display for the test of a box in an unattended run.
   xvfb xdotool
   "$@"
