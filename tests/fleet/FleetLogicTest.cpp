@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <csignal>
@@ -426,6 +427,37 @@ TEST(WorkerProtocol, OrderAndEventsReadBack) {
     EXPECT_EQ(began->kind, WorkerEvent::Kind::Began);
     EXPECT_EQ(began->outcome.phase, Phase::Verify);
     EXPECT_FALSE(parseWorkerLine("Firebird says hello"));
+
+    // What resume needs from a phase, and a database that changed.
+    WorkerOrder resumed = order;
+    resumed.again = true;
+    resumed.updateBegan = true;
+    resumed.identity = QJsonObject{{"guid", "{A}"}};
+    resumed.freshPhases = {Phase::Preflight, Phase::Backup};
+    const std::optional<WorkerOrder> resumedBack = decodeOrder(encodeOrder(resumed));
+    ASSERT_TRUE(resumedBack);
+    EXPECT_TRUE(resumedBack->again);
+    EXPECT_TRUE(resumedBack->updateBegan);
+    EXPECT_EQ(resumedBack->identity, resumed.identity);
+    EXPECT_EQ(resumedBack->freshPhases, resumed.freshPhases);
+    PhaseOutcome backup{Phase::Backup, State::Ok, 0, 3, "záloha"};
+    backup.backup = PhaseOutcome::BackupFile{"/srv/h.fbk", 1 << 20, QString(64, 'f'), false};
+    backup.identity = resumed.identity;
+    const std::optional<WorkerEvent> backupBack = parseWorkerLine(phaseEndedLine(backup));
+    ASSERT_TRUE(backupBack && backupBack->outcome.backup);
+    EXPECT_EQ(backupBack->outcome.backup->file, "/srv/h.fbk");
+    EXPECT_EQ(backupBack->outcome.backup->size, 1 << 20);
+    EXPECT_FALSE(backupBack->outcome.backup->beforeUpdate);
+    EXPECT_EQ(backupBack->outcome.identity, resumed.identity);
+    PhaseOutcome passed{Phase::Update, State::Skipped, 0, 0, "již proběhla"};
+    passed.passedOver = true;
+    EXPECT_TRUE(parseWorkerLine(phaseEndedLine(passed))->outcome.passedOver);
+    const std::optional<WorkerEvent> changed =
+        parseWorkerLine(databaseChangedLine(QJsonObject{{"guid", "{B}"}}, "jiná databáze"));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->kind, WorkerEvent::Kind::DatabaseChanged);
+    EXPECT_EQ(changed->outcome.detail, "jiná databáze");
+    EXPECT_EQ(changed->outcome.identity["guid"].toString(), "{B}");
 }
 
 FleetResult sampleResult() {
@@ -447,7 +479,12 @@ TEST(FleetReport, JsonHasTheKeysAndReadsBack) {
     const FleetResult result = sampleResult();
     const QJsonObject json = QJsonDocument::fromJson(reportJson(result)).object();
     EXPECT_EQ(json["command"].toString(), "all");
-    EXPECT_EQ(json["started"].toString(), "2012-12-31T22:00:00");
+    // With its offset from UTC, whatever the computer's zone.
+    EXPECT_TRUE(QRegularExpression("^2012-12-31T22:00:00(Z|[+-]\\d\\d:\\d\\d)$")
+                    .match(json["started"].toString())
+                    .hasMatch())
+        << json["started"].toString().toStdString();
+    EXPECT_EQ(QDateTime::fromString(json["started"].toString(), Qt::ISODate), result.started);
     EXPECT_EQ(json["counts"].toObject()["ok"].toInt(), 1);
     EXPECT_EQ(json["counts"].toObject()["findings"].toInt(), 1);
     EXPECT_EQ(json["counts"].toObject()["timed_out"].toInt(), 0);
