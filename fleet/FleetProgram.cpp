@@ -172,30 +172,31 @@ HotelHistory historyOf(const QString& dir, const InventoryHotel& hotel) {
 // deleted, moved or changed since is taken again while the database is still
 // the one before the update, and holds the hotel once the update began (a
 // backup then would not stand for the database before it).
-void lookAtEarlierBackup(HotelResult& hotel, const PhaseHistory& history) {
+// True when the hotel is held.
+bool lookAtEarlierBackup(HotelResult& hotel, const PhaseHistory& history) {
     qsizetype kept = -1;
     for (qsizetype i = 0; i < hotel.phases.size(); ++i)
         if (hotel.phases[i].phase == Fleet::Phase::Backup && !hotel.phases[i].passedOver)
             kept = i;
     if (kept < 0)
-        return;
+        return false;
     const bool changed = history.databaseChanged();
     const bool relies = hotel.toRun.contains(Fleet::Phase::Update) ||
                         (hotel.toRun.contains(Fleet::Phase::Stock) && !changed);
     const BackupLook::Look look = BackupLook::at(hotel.phases[kept].backup);
     if (look.result == BackupLook::Result::Whole)
-        return;
+        return false;
     PhaseOutcome& backup = hotel.phases[kept];
     if (!relies) {
         // Nothing more relies on it, but the report does not call it good.
         backup.detail = look.detail;
-        return;
+        return false;
     }
     if (!changed) {
         hotel.phases.removeAt(kept);
         hotel.toRun.prepend(Fleet::Phase::Backup);
         hotel.detail = look.detail + QStringLiteral("; pořizuje se nová záloha před aktualizací");
-        return;
+        return false;
     }
     backup.state = State::Held;
     backup.exitCode = 3;
@@ -206,6 +207,7 @@ void lookAtEarlierBackup(HotelResult& hotel, const PhaseHistory& history) {
                                      "--again (nová záloha, která už není zálohou před "
                                      "aktualizací, a aktualizace znovu).");
     hotel.toRun.clear();
+    return true;
 }
 
 QString names(const QList<const HotelResult*>& hotels) {
@@ -347,10 +349,12 @@ int runFleetProgram(const QStringList& arguments, const QString& workerProgram,
         hotel.identity = history.identity();
         hotel.updateBegan = !line.again && history.databaseChanged();
         hotel.freshPhases = planHotel(line.command, PhaseHistory()).toRun;
-        lookAtEarlierBackup(hotel, history);
-        if (hotel.toRun.isEmpty()) {
+        const bool held = lookAtEarlierBackup(hotel, history);
+        // A hotel whose every phase ended well still has its worker look
+        // whether the database is the one they ran on.
+        if (hotel.toRun.isEmpty() && (held || hotel.identity.isEmpty())) {
             hotel.state = hotelStateOf(hotel.phases);
-            if (hotel.detail.isEmpty())
+            if (hotel.detail.isEmpty() && !held)
                 hotel.detail = QStringLiteral("dokončeno dobře v předchozím běhu, znovu "
                                               "nespuštěno (--again jej spustí)");
             const QString hotelDir = QDir(dir).filePath(hotel.name);
@@ -362,6 +366,9 @@ int runFleetProgram(const QStringList& arguments, const QString& workerProgram,
                     hotel.reports << hotel.name + QLatin1Char('/') + Fleet::phaseName(phase.phase) +
                                          QStringLiteral(".json");
         } else {
+            if (hotel.toRun.isEmpty() && hotel.detail.isEmpty())
+                hotel.detail = QStringLiteral("dokončeno dobře v předchozím běhu, znovu "
+                                              "nespuštěno (--again jej spustí)");
             toRun << static_cast<int>(i);
         }
         result.hotels << hotel;

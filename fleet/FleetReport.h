@@ -34,6 +34,9 @@ struct HotelResult {
     QJsonObject identity = {};
     bool updateBegan = false;
     QList<Fleet::Phase> freshPhases = {};
+    // Whether the database is the one of the folder's phases could not be
+    // told: the hotel is held with this, whatever it kept.
+    QString heldDetail = {};
 };
 
 // The hotel's state from its phases: that of the first that did not end

@@ -244,7 +244,10 @@ void FleetScheduler::readOutput(Worker& worker, bool final) {
         const std::optional<WorkerEvent> event = parseWorkerLine(line);
         if (!event)
             continue;
-        if (event->kind == WorkerEvent::Kind::DatabaseChanged) {
+        if (event->kind == WorkerEvent::Kind::DatabaseUnknown) {
+            // Nothing ran: what the folder kept stands, but not as done.
+            hotel.heldDetail = event->outcome.detail;
+        } else if (event->kind == WorkerEvent::Kind::DatabaseChanged) {
             // Before its first phase: what the folder kept is about another
             // database, and the worker starts the hotel over.
             hotel.phases.clear();
@@ -379,6 +382,10 @@ void FleetScheduler::endHotel(HotelResult& hotel) {
         hotel.phases.begin(), hotel.phases.end(),
         [](const PhaseOutcome& a, const PhaseOutcome& b) { return a.phase < b.phase; });
     hotel.state = hotelStateOf(hotel.phases);
+    if (!hotel.heldDetail.isEmpty() && Fleet::endedWell(hotel.state)) {
+        hotel.state = State::Held;
+        hotel.detail = hotel.heldDetail;
+    }
     const QDir dir(QDir(options_.outDir).filePath(hotel.name));
     const QString logName = QStringLiteral("VLHDPH2013.log");
     hotel.log = dir.exists(logName) ? hotel.name + QLatin1Char('/') + logName : QString();

@@ -382,6 +382,39 @@ PhaseOutcome stock(const WorkerOrder& order, RunInterrupt& interrupt) {
 
 } // namespace
 
+// Until the database's identity is there: none (nothing compared).
+QJsonObject readIdentity(Database&) {
+    return {};
+}
+
+bool sameDatabase(const QJsonObject& recorded, const QJsonObject& now) {
+    return recorded == now;
+}
+
+QString changedDetail(const WorkerOrder& order, const QJsonObject&, const QJsonObject&) {
+    return QStringLiteral("databáze na adrese %1 není ta, na které běžely dřívější fáze v této "
+                          "složce; hotel začíná znovu kontrolou před aktualizací")
+        .arg(oneLine(order.database, 200));
+}
+
+Identified identify(const WorkerOrder& order, Phase firstPhase) {
+    Identified found;
+    Database database(settingsOf(order), order.database);
+    try {
+        found.identity = readIdentity(database);
+    } catch (const std::exception& thrown) {
+        const auto* error = dynamic_cast<const EngineError*>(&thrown);
+        const QString message = error ? error->message() : QString::fromUtf8(thrown.what());
+        if (!database.connected())
+            found.unreachable = connectFailed(firstPhase, database, message, error);
+        found.why = QStringLiteral("nelze ověřit, že databáze na adrese %1 je ta, na které běžely "
+                                   "dřívější fáze v této složce (%2); hotel nespuštěn. Spusťte "
+                                   "stejný příkaz znovu, až bude databáze dostupná.")
+                        .arg(oneLine(order.database, 200), oneLine(message, 1000));
+    }
+    return found;
+}
+
 PhaseOutcome heldByGuard(Phase phase, const QString& detail) {
     return outcome(phase, State::Held, RunOutcome::HeldElsewhere, detail);
 }

@@ -36,6 +36,23 @@ struct HotelFacts {
     QJsonObject identity; // the database's, as the phases record it
 };
 
+// The identity of the hotel's database, read before its first phase. When it
+// cannot be read: unreachable, as firstPhase would have ended on the same
+// attach (failed, with the cause the fleet acts on), when the database was
+// not reached; else why (Czech).
+struct Identified {
+    std::optional<QJsonObject> identity;
+    std::optional<PhaseOutcome> unreachable;
+    QString why;
+};
+Identified identify(const WorkerOrder& order, Fleet::Phase firstPhase);
+// Whether two identities are of one database.
+bool sameDatabase(const QJsonObject& recorded, const QJsonObject& now);
+// "databáze na adrese ... není ta, na které běžely dřívější fáze ...": what
+// differs, and that the hotel starts over.
+QString changedDetail(const WorkerOrder& order, const QJsonObject& recorded,
+                      const QJsonObject& now);
+
 // Runs one phase on the hotel; its reports (JSON) and its run log go to
 // order.hotelDir. An update or stock phase stops on interrupt. Never throws.
 // Once the update is known to have run before (and the folder did not begin

@@ -71,7 +71,8 @@ std::optional<WorkerOrder> decodeOrder(const QByteArray& bytes) {
             return std::nullopt;
         order.phases << *phase;
     }
-    if (order.phases.isEmpty())
+    order.identity = object.value(QLatin1String("identity")).toObject();
+    if (order.phases.isEmpty() && order.identity.isEmpty())
         return std::nullopt;
     for (const QJsonValue& value : object.value(QLatin1String("fresh_phases")).toArray()) {
         const std::optional<Fleet::Phase> phase = Fleet::phaseFromName(value.toString());
@@ -81,7 +82,6 @@ std::optional<WorkerOrder> decodeOrder(const QByteArray& bytes) {
     }
     order.again = object.value(QLatin1String("again")).toBool();
     order.updateBegan = object.value(QLatin1String("update_began")).toBool();
-    order.identity = object.value(QLatin1String("identity")).toObject();
     return order;
 }
 
@@ -93,6 +93,10 @@ QByteArray databaseChangedLine(const QJsonObject& identity, const QString& detai
     return line({{QStringLiteral("database_changed"), true},
                  {QStringLiteral("identity"), identity},
                  {QStringLiteral("detail"), detail}});
+}
+
+QByteArray databaseUnknownLine(const QString& detail) {
+    return line({{QStringLiteral("database_unknown"), true}, {QStringLiteral("detail"), detail}});
 }
 
 QJsonObject backupFileJson(const PhaseOutcome::BackupFile& backup) {
@@ -140,6 +144,11 @@ std::optional<WorkerEvent> parseWorkerLine(const QByteArray& bytes) {
         return std::nullopt;
     const QJsonObject object = document.object();
     WorkerEvent event;
+    if (object.value(QLatin1String("database_unknown")).toBool()) {
+        event.kind = WorkerEvent::Kind::DatabaseUnknown;
+        event.outcome.detail = object.value(QLatin1String("detail")).toString();
+        return event;
+    }
     if (object.value(QLatin1String("database_changed")).toBool()) {
         event.kind = WorkerEvent::Kind::DatabaseChanged;
         event.outcome.identity = object.value(QLatin1String("identity")).toObject();

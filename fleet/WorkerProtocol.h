@@ -23,7 +23,8 @@ struct WorkerOrder {
     Fleet::Command command = Fleet::Command::Preflight;
     QString hotelDir; // the hotel's folder for its run log and reports
     // The phases to run, in order (the fleet leaves out those that ended well
-    // before); never empty.
+    // before); empty only when the worker is to tell whether the database is
+    // still the one of identity (every phase ended well before).
     QList<Fleet::Phase> phases;
     // --again: the update runs even where it already ran.
     bool again = false;
@@ -77,12 +78,14 @@ inline constexpr const char* CauseLogin = "login";
 struct WorkerEvent {
     // DatabaseChanged: the database under the address is not the one the
     // folder's earlier phases ran on; the worker runs the fresh phases.
-    enum class Kind { Began, Ended, DatabaseChanged } kind = Kind::Began;
+    // DatabaseUnknown: whether it is cannot be told; the worker runs nothing.
+    enum class Kind { Began, Ended, DatabaseChanged, DatabaseUnknown } kind = Kind::Began;
     PhaseOutcome outcome; // phase only, for Began; identity and detail for DatabaseChanged
 };
 
 QByteArray phaseBeganLine(Fleet::Phase phase);
 QByteArray databaseChangedLine(const QJsonObject& identity, const QString& detail);
+QByteArray databaseUnknownLine(const QString& detail);
 QByteArray phaseEndedLine(const PhaseOutcome& outcome);
 // The backup's record as the worker, phases.json and report.json write it;
 // nullopt for anything else.

@@ -10,6 +10,7 @@
 #include "RunLog.h"
 #include "RunRecord.h"
 #include "ServerQueries.h"
+#include "ServiceManager.h"
 #include "SilentListener.h"
 #include "Statement.h"
 #include "TableSnapshot.h"
@@ -1049,6 +1050,60 @@ TEST_F(FleetRun, ADeletedBackupIsTakenAgainAndOneCutShortHoldsAnUpdateBegun) {
     EXPECT_EQ(logLines(out, "lost-backup").filter("SPUSTENI AKT.").size(), 1);
     expectSameRows(before, snapshot(now_, file), "lost-backup");
     expectReportMatchesSchema(out);
+}
+
+// A hotel done, then its database replaced as a restore puts one in place:
+// a new database from the backup taken before the update, never updated.
+// The folder's phases are about the database that was there: the hotel
+// starts over from the pre-flight, and the report says the database changed.
+TEST_F(FleetRun, ADatabaseSwappedUnderItsAddressStartsOverFromThePreflight) {
+    const QString file = hotel("swapped");
+    const QString ini = inventory("swapped", {{"swapped", on(now_, file)}});
+    const QString out = dir_->filePath("swapped-out");
+    const Fleet done = fleet({ini, "all", "--out", out});
+    ASSERT_EQ(done.exitCode, 0) << done.out.toStdString() << done.err.toStdString();
+    const QString backup = hotelIn(report(out), "swapped")["phases"]
+                               .toArray()[1]
+                               .toObject()["backup"]
+                               .toObject()["file"]
+                               .toString();
+    ASSERT_TRUE(QFile::exists(backup)) << backup.toStdString();
+
+    const QString restored = dir_->filePath("swapped-restored.fdb");
+    QFile::remove(restored);
+    {
+        ServiceManager service(ServiceManager::addressFor(on(now_, file)),
+                               {on(now_, file), QStringLiteral("SYSDBA"), now_.password()}, 30);
+        service.startRestore(backup, restored);
+        QString line;
+        while (service.nextLine(&line)) {
+        }
+    }
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(restored, file));
+    ASSERT_EQ(serverValue(now_, file, "select count(*) from pos_taxes where percentage = 14"), "1")
+        << "the restored database is the one before the update";
+
+    const Fleet again = fleet({ini, "all", "--out", out});
+    EXPECT_EQ(again.exitCode, 0) << again.out.toStdString() << again.err.toStdString();
+    const QJsonObject h = hotelIn(report(out), "swapped");
+    EXPECT_TRUE(h["database_changed"].toBool());
+    EXPECT_TRUE(h["detail"].toString().contains("není ta, na které běžely dřívější fáze"))
+        << h["detail"].toString().toStdString();
+    EXPECT_EQ(phaseStates(h),
+              (QStringList{"preflight=ok", "backup=ok", "update=ok", "stock=ok", "verify=ok"}));
+    for (const QJsonValue& p : h["phases"].toArray())
+        EXPECT_FALSE(p.toObject()["earlier_run"].toBool());
+    EXPECT_TRUE(h["phases"].toArray()[1].toObject()["backup"].toObject()["before_update"].toBool());
+    EXPECT_EQ(logLines(out, "swapped").filter("SPUSTENI AKT.").size(), 2);
+    expectSameRows(updatedAndStock_, snapshot(now_, file), "swapped");
+    expectReportMatchesSchema(out);
+
+    // The next run trusts the history of the database that is there now.
+    const Fleet third = fleet({ini, "all", "--out", out});
+    EXPECT_EQ(third.exitCode, 0) << third.out.toStdString();
+    EXPECT_FALSE(hotelIn(report(out), "swapped")["database_changed"].toBool());
+    EXPECT_EQ(logLines(out, "swapped").filter("SPUSTENI AKT.").size(), 2);
 }
 
 } // namespace
