@@ -40,19 +40,33 @@ bool createEmptyDatabase(const QString& path, QString* why) {
     }
 }
 
-void setDatabaseDialect(const QString& path, int dialect) {
+namespace {
+
+// Attaches as SYSDBA with one more database parameter, as gfix does for a
+// change of the header page, and detaches.
+void attachChanging(const QString& path, unsigned char tag, int value) {
     fb::guarded([&] {
         fb::Status status;
         fb::Owned<IXpbBuilder> dpb(
             fb::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
         dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
-        dpb->insertInt(&status, isc_dpb_set_db_sql_dialect, dialect);
+        dpb->insertInt(&status, tag, value);
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
         const QByteArray target = path.toUtf8();
         IAttachment* attachment = provider->attachDatabase(
             &status, target.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
         attachment->detach(&status);
     });
+}
+
+} // namespace
+
+void setDatabaseDialect(const QString& path, int dialect) {
+    attachChanging(path, isc_dpb_set_db_sql_dialect, dialect);
+}
+
+void setDatabaseReadOnly(const QString& path, bool readOnly) {
+    attachChanging(path, isc_dpb_set_db_readonly, readOnly ? 1 : 0);
 }
 
 namespace {

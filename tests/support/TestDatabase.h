@@ -38,6 +38,8 @@ bool copyNoneCharsetHotel(const QString& path, QString* why = nullptr);
 // What gfix -sql_dialect does to the database file at path, with the
 // embedded engine as SYSDBA; throws EngineError.
 void setDatabaseDialect(const QString& path, int dialect);
+// What gfix -mode read_only (or read_write) does to it; throws EngineError.
+void setDatabaseReadOnly(const QString& path, bool readOnly);
 
 // A database file of the test's own, opened by the embedded engine as SYSDBA.
 // What the tests' value helpers give for a query the engine refused.
