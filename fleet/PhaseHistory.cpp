@@ -1,5 +1,6 @@
 #include "PhaseHistory.h"
 
+#include "DatabaseIdentity.h"
 #include "GuardedFiles.h"
 
 #include <QDir>
@@ -133,6 +134,10 @@ std::optional<PhaseHistory> PhaseHistory::fromJson(const QByteArray& bytes) {
                              detail.toString()};
         outcome.passedOver = passedOver.toBool();
         outcome.identity = identity.toObject();
+        // An identity that is there must be whole: one that is not would
+        // pass for another database and start the hotel over.
+        if (!outcome.identity.isEmpty() && !DatabaseIdentity::fromJson(outcome.identity))
+            return std::nullopt;
         if (p.contains(QLatin1String("backup"))) {
             outcome.backup = backupFileFromJson(p.value(QLatin1String("backup")));
             if (!outcome.backup)

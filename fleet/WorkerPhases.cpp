@@ -6,6 +6,7 @@
 #include "ConnectionSettings.h"
 #include "ConnectionString.h"
 #include "Database.h"
+#include "DatabaseIdentity.h"
 #include "EngineError.h"
 #include "GuardedFiles.h"
 #include "OneLine.h"
@@ -382,19 +383,38 @@ PhaseOutcome stock(const WorkerOrder& order, RunInterrupt& interrupt) {
 
 } // namespace
 
-// Until the database's identity is there: none (nothing compared).
-QJsonObject readIdentity(Database&) {
-    return {};
+QJsonObject readIdentity(Database& database) {
+    database.open();
+    return readDatabaseIdentity(database.attachment()).toJson();
 }
 
+// The very file the folder's phases saw, come no less far than they saw it:
+// a restored backup or a copy put in place is another file, an older copy
+// of the same file put back has a lower next transaction.
 bool sameDatabase(const QJsonObject& recorded, const QJsonObject& now) {
-    return recorded == now;
+    const std::optional<DatabaseIdentity> before = DatabaseIdentity::fromJson(recorded);
+    const std::optional<DatabaseIdentity> after = DatabaseIdentity::fromJson(now);
+    return before && after && before->sameFile(*after) &&
+           after->nextTransaction >= before->nextTransaction;
 }
 
-QString changedDetail(const WorkerOrder& order, const QJsonObject&, const QJsonObject&) {
+QString changedDetail(const WorkerOrder& order, const QJsonObject& recorded,
+                      const QJsonObject& now) {
+    const std::optional<DatabaseIdentity> before = DatabaseIdentity::fromJson(recorded);
+    const std::optional<DatabaseIdentity> after = DatabaseIdentity::fromJson(now);
+    QString differs = before && after ? identityDifference(*before, *after) : QString();
+    if (differs.isEmpty() && before && after &&
+        after->nextTransaction < before->nextTransaction)
+        differs = QStringLiteral("starší stav téhož souboru (nižší číslo příští transakce: %1 "
+                                 "místo %2)")
+                      .arg(after->nextTransaction)
+                      .arg(before->nextTransaction);
+    if (differs.isEmpty())
+        differs = QStringLiteral("záznam dřívějších fází ji neurčuje");
     return QStringLiteral("databáze na adrese %1 není ta, na které běžely dřívější fáze v této "
-                          "složce; hotel začíná znovu kontrolou před aktualizací")
-        .arg(oneLine(order.database, 200));
+                          "složce (liší se: %2; obnovená záloha nebo jiný soubor na jejím místě?); "
+                          "hotel začíná znovu kontrolou před aktualizací")
+        .arg(oneLine(order.database, 200), oneLine(differs, 300));
 }
 
 Identified identify(const WorkerOrder& order, Phase firstPhase) {

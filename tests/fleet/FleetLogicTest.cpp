@@ -1,3 +1,4 @@
+#include "DatabaseIdentity.h"
 #include "FleetCommandLine.h"
 #include "FleetProgress.h"
 #include "FleetReport.h"
@@ -119,6 +120,39 @@ TEST(ServerIdentity, OneDatabaseHoweverItsStringIsWritten) {
     EXPECT_NE(databaseKeyOf("10.1.0.5:/srv/hotel.fdb"), databaseKeyOf("10.1.0.5:/srv/Hotel.fdb"));
 }
 
+// The database is the one the folder's phases ran on only when it is the
+// very file, come no less far: a restore put in place (another creation
+// time, another file id) or an older copy put back is another.
+TEST(WorkerIdentity, TheSameFileComeNoLessFar) {
+    DatabaseIdentity before;
+    before.site = "hotelsrv";
+    before.file = "/srv/h.fdb";
+    before.fileId = "0803000000000c41";
+    before.created = "2012-06-01T10:00:00.0000";
+    before.pageSize = 8192;
+    before.nextTransaction = 120;
+    DatabaseIdentity later = before;
+    later.nextTransaction = 500;
+    EXPECT_TRUE(WorkerPhases::sameDatabase(before.toJson(), later.toJson()));
+    DatabaseIdentity restored = later;
+    restored.created = "2013-01-01T00:40:00.0000";
+    restored.fileId = "0803000000000d99";
+    DatabaseIdentity olderCopy = before;
+    olderCopy.nextTransaction = 100;
+    const WorkerOrder order{"praha", "127.0.0.1/3050:/srv/h.fdb", {}, {}, {},
+                            Fleet::Command::All, "/out/praha", {}};
+    for (const DatabaseIdentity& other : {restored, olderCopy}) {
+        EXPECT_FALSE(WorkerPhases::sameDatabase(before.toJson(), other.toJson()));
+        const QString why = WorkerPhases::changedDetail(order, before.toJson(), other.toJson());
+        EXPECT_TRUE(why.startsWith("databáze na adrese 127.0.0.1/3050:/srv/h.fdb není ta, na "
+                                   "které běžely dřívější fáze"))
+            << why.toStdString();
+    }
+    EXPECT_TRUE(WorkerPhases::changedDetail(order, before.toJson(), olderCopy.toJson())
+                    .contains("nižší číslo příští transakce: 100 místo 120"));
+    EXPECT_FALSE(WorkerPhases::sameDatabase(QJsonObject{}, later.toJson()));
+}
+
 // The stock update's guard on the server's clock fails closed: a time that
 // cannot be read holds the phase, never lets it run.
 TEST(StockGuard, RunsFrom2013OnTheServersClockAndHoldsWhenItCannotBeRead) {
@@ -233,7 +267,14 @@ TEST(PhaseHistory, IsTrustedWholeOrNotAtAll) {
     history.database = "127.0.0.1/3050:/srv/h.fdb";
     PhaseOutcome backup{Phase::Backup, State::Ok, 0, 2.5, "záloha /srv/h-1.fbk"};
     backup.backup = PhaseOutcome::BackupFile{"/srv/h-1.fbk", 4096, QString(64, 'a'), true};
-    backup.identity = QJsonObject{{"guid", "{X}"}};
+    DatabaseIdentity identity;
+    identity.site = "hotelsrv";
+    identity.file = "/srv/h.fdb";
+    identity.fileId = "0803000000000c41";
+    identity.created = "2012-06-01T10:00:00.0000";
+    identity.pageSize = 8192;
+    identity.nextTransaction = 120;
+    backup.identity = identity.toJson();
     history.noteEnded(backup);
     PhaseOutcome passed{Phase::Update, State::Skipped, 0, 0.1, "již proběhla"};
     passed.passedOver = true;
@@ -268,6 +309,8 @@ TEST(PhaseHistory, IsTrustedWholeOrNotAtAll) {
             "seconds": 1, "detail": "", "sequence": 1, "backup": {"file": "/b.fbk"}}]})",
         R"({"database": "x", "phases": [{"phase": "update", "state": "ok", "exit_code": 0,
             "seconds": 1, "detail": "", "sequence": 1, "passed_over": "yes"}]})",
+        R"({"database": "x", "phases": [{"phase": "update", "state": "ok", "exit_code": 0,
+            "seconds": 1, "detail": "", "sequence": 1, "identity": {"file": "/srv/h.fdb"}}]})",
         "[]",
     };
     for (const QByteArray& bad : untrusted)
