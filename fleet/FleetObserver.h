@@ -7,6 +7,8 @@
 class FleetObserver {
   public:
     virtual ~FleetObserver() = default;
+    // Its worker started (it looks at the database before any phase).
+    virtual void hotelStarted(const HotelResult& /*hotel*/) {}
     virtual void phaseBegan(const QString& hotel, Fleet::Phase phase) = 0;
     virtual void phaseEnded(const QString& hotel, const PhaseOutcome& outcome) = 0;
     virtual void hotelEnded(const HotelResult& hotel) = 0;

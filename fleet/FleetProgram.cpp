@@ -59,6 +59,7 @@ class ReportWriter : public FleetObserver {
         saveHistory(hotel);
         save();
     }
+    void hotelStarted(const HotelResult&) override { save(); }
     void hotelEnded(const HotelResult&) override { save(); }
     void databaseChanged(const QString& hotel) override {
         PhaseHistory fresh;
@@ -115,6 +116,10 @@ class BothObservers : public FleetObserver {
     void phaseEnded(const QString& h, const PhaseOutcome& o) override {
         a_.phaseEnded(h, o);
         b_.phaseEnded(h, o);
+    }
+    void hotelStarted(const HotelResult& h) override {
+        a_.hotelStarted(h);
+        b_.hotelStarted(h);
     }
     void hotelEnded(const HotelResult& h) override {
         a_.hotelEnded(h);

@@ -227,6 +227,7 @@ void FleetScheduler::start(int index) {
         message.fill('\0');
         process->closeWriteChannel();
         worker->timer.start();
+        observer_.hotelStarted(result);
     }
 }
 

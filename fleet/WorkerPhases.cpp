@@ -190,9 +190,13 @@ std::optional<PhaseOutcome> alreadyUpdatedGuard(const WorkerOrder& order, HotelF
         return std::nullopt;
     if (!facts.alreadyUpdated) {
         Database database(settingsOf(order), order.database);
+        // It only reads: a signal ends it at once, as it ends a check.
+        checkPhaseRunning = true;
         try {
             facts.alreadyUpdated = updateAlreadyRan(runPreflight(database));
+            checkPhaseRunning = false;
         } catch (const std::exception& thrown) {
+            checkPhaseRunning = false;
             const auto* error = dynamic_cast<const EngineError*>(&thrown);
             const QString message =
                 error ? error->message() : QString::fromUtf8(thrown.what());
@@ -420,9 +424,14 @@ QString changedDetail(const WorkerOrder& order, const QJsonObject& recorded,
 Identified identify(const WorkerOrder& order, Phase firstPhase) {
     Identified found;
     Database database(settingsOf(order), order.database);
+    // It only reads: a signal ends it at once, as it ends a check (an attach
+    // to a frozen server would otherwise wait for ever).
+    checkPhaseRunning = true;
     try {
         found.identity = readIdentity(database);
+        checkPhaseRunning = false;
     } catch (const std::exception& thrown) {
+        checkPhaseRunning = false;
         const auto* error = dynamic_cast<const EngineError*>(&thrown);
         const QString message = error ? error->message() : QString::fromUtf8(thrown.what());
         if (!database.connected())

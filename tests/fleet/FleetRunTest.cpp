@@ -750,7 +750,8 @@ TEST_F(FleetRun, TheReportFolderIsGuarded) {
     QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(QFile::link(victim, out + "/report.json"));
     ASSERT_TRUE(QFile::link(victim, out + "/guarded/preflight.json"));
-    ASSERT_TRUE(QFile::link(victim, out + "/guarded/phases.json"));
+    // (A link in place of phases.json holds the hotel, its link left alone:
+    // ADamagedStateFileHoldsTheHotelAndAMissingOneRunsNothingTwice.)
 
     const Fleet run = fleet({ini, "preflight", "--out", out});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
