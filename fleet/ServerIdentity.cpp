@@ -142,8 +142,7 @@ bool isThisComputer(const QString& written) {
     if (own.isEmpty())
         return false;
     const QString ownShort = own.section(QLatin1Char('.'), 0, 0);
-    return host == own || host == ownShort ||
-           (own == ownShort && host.section(QLatin1Char('.'), 0, 0) == own);
+    return host == own || host == ownShort;
 }
 
 QString serverOf(const QString& connectionString) {
