@@ -1,5 +1,6 @@
 #include "fleet/FleetProgram.h"
 
+#include "fleet/BackupLook.h"
 #include "fleet/FleetCommandLine.h"
 #include "fleet/FleetProgress.h"
 #include "fleet/FleetReport.h"
@@ -8,6 +9,7 @@
 #include "fleet/Inventory.h"
 #include "fleet/PhaseHistory.h"
 #include "fleet/ReportFolder.h"
+#include "fleet/ServerIdentity.h"
 #include "fleet/Worker.h"
 #include "process/RunInterrupt.h"
 #include "process/SignalWatcher.h"
@@ -59,7 +61,15 @@ class ReportWriter : public FleetObserver {
         saveHistory(hotel);
         save();
     }
+    void hotelStarted(const HotelResult&) override { save(); }
     void hotelEnded(const HotelResult&) override { save(); }
+    void databaseChanged(const QString& hotel) override {
+        PhaseHistory fresh;
+        fresh.database = histories_[hotel].database;
+        histories_[hotel] = fresh;
+        saveHistory(hotel);
+        save();
+    }
     void save() {
         result_.finished = QDateTime::currentDateTime();
         FleetResult shown = result_;
@@ -109,9 +119,17 @@ class BothObservers : public FleetObserver {
         a_.phaseEnded(h, o);
         b_.phaseEnded(h, o);
     }
+    void hotelStarted(const HotelResult& h) override {
+        a_.hotelStarted(h);
+        b_.hotelStarted(h);
+    }
     void hotelEnded(const HotelResult& h) override {
         a_.hotelEnded(h);
         b_.hotelEnded(h);
+    }
+    void databaseChanged(const QString& h) override {
+        a_.databaseChanged(h);
+        b_.databaseChanged(h);
     }
     void fleetSignalled(int signal) override {
         a_.fleetSignalled(signal);
@@ -123,17 +141,80 @@ class BothObservers : public FleetObserver {
     FleetObserver& b_;
 };
 
-// The hotel's history in the folder; an empty one for a new hotel, or when
-// the folder's history is about another database.
-PhaseHistory historyOf(const QString& dir, const InventoryHotel& hotel) {
-    const std::optional<QByteArray> bytes =
-        GuardedFiles::read(QDir(dir).filePath(hotel.name), QLatin1String(PhaseHistory::FileName));
-    std::optional<PhaseHistory> history = bytes ? PhaseHistory::fromJson(*bytes) : std::nullopt;
-    if (!history || history->database != hotel.database) {
-        history = PhaseHistory();
-        history->database = hotel.database;
+// The hotel's history in the folder: an empty one for a new hotel, or when
+// the inventory now names another database (the folder's phases are about
+// the one it named before); nullopt with why, for a file that is there but
+// cannot be read or trusted.
+struct HotelHistory {
+    PhaseHistory history;
+    QString refused;     // the hotel is held: nothing starts over silently
+    QString startedOver; // why the folder's phases no longer count
+};
+
+HotelHistory historyOf(const QString& dir, const InventoryHotel& hotel) {
+    HotelHistory out;
+    out.history.database = hotel.database;
+    const HistoryRead read = readHistory(QDir(dir).filePath(hotel.name));
+    if (!read.refused.isEmpty()) {
+        out.refused = read.refused;
+        return out;
     }
-    return *history;
+    if (!read.history)
+        return out;
+    // The same database written another way ("localhost/..." for
+    // "127.0.0.1/...") is the same database.
+    if (databaseKeyOf(read.history->database) != databaseKeyOf(hotel.database)) {
+        out.startedOver =
+            QStringLiteral("inventář teď uvádí jinou databázi (%1) než dřívější fáze v této "
+                           "složce (%2); hotel začíná znovu kontrolou před aktualizací")
+                .arg(oneLine(hotel.database, 200), oneLine(read.history->database, 200));
+        return out;
+    }
+    out.history = *read.history;
+    out.history.database = hotel.database;
+    return out;
+}
+
+// The update relies on the backup an earlier run took before it: a backup
+// deleted, moved or changed since is taken again while the database is still
+// the one before the update, and holds the hotel once the update began (a
+// backup then would not stand for the database before it).
+// True when the hotel is held.
+bool lookAtEarlierBackup(HotelResult& hotel, const PhaseHistory& history) {
+    qsizetype kept = -1;
+    for (qsizetype i = 0; i < hotel.phases.size(); ++i)
+        if (hotel.phases[i].phase == Fleet::Phase::Backup && !hotel.phases[i].passedOver)
+            kept = i;
+    if (kept < 0)
+        return false;
+    const bool changed = history.databaseChanged();
+    const bool relies = hotel.toRun.contains(Fleet::Phase::Update) ||
+                        (hotel.toRun.contains(Fleet::Phase::Stock) && !changed);
+    const BackupLook::Look look = BackupLook::at(hotel.phases[kept].backup);
+    if (look.result == BackupLook::Result::Whole)
+        return false;
+    PhaseOutcome& backup = hotel.phases[kept];
+    if (!relies) {
+        // Nothing more relies on it, but the report does not call it good.
+        backup.detail = look.detail;
+        return false;
+    }
+    if (!changed) {
+        hotel.phases.removeAt(kept);
+        hotel.toRun.prepend(Fleet::Phase::Backup);
+        hotel.detail = look.detail + QStringLiteral("; pořizuje se nová záloha před aktualizací");
+        return false;
+    }
+    backup.state = State::Held;
+    backup.exitCode = 3;
+    backup.detail =
+        look.detail + QStringLiteral("; aktualizace již začala, zálohu před ní znovu pořídit "
+                                     "nelze, a tak hotel čeká. Vraťte soubor zálohy na místo a "
+                                     "spusťte stejný příkaz znovu; bez ní pokračuje jen příkaz s "
+                                     "--again (nová záloha, která už není zálohou před "
+                                     "aktualizací, a aktualizace znovu).");
+    hotel.toRun.clear();
+    return true;
 }
 
 QString names(const QList<const HotelResult*>& hotels) {
@@ -248,18 +329,32 @@ int runFleetProgram(const QStringList& arguments, const QString& workerProgram,
         HotelResult hotel;
         hotel.name = hotels[i].name;
         hotel.database = hotels[i].database;
-        PhaseHistory history = historyOf(dir, hotels[i]);
+        const HotelHistory found = historyOf(dir, hotels[i]);
+        if (!found.refused.isEmpty() && !line.again) {
+            // Its phases.json is left as it is, for a person to look at.
+            hotel.state = State::Held;
+            hotel.detail = found.refused;
+            result.hotels << hotel;
+            continue;
+        }
+        const PhaseHistory& history = found.history;
         const HotelPlan plan = planHotel(line.command, line.again ? PhaseHistory() : history);
         histories.insert(hotel.name, history);
         hotel.phases = plan.earlier;
         hotel.toRun = plan.toRun;
-        if (plan.toRun.isEmpty()) {
-            QList<State> states;
-            for (const PhaseOutcome& phase : hotel.phases)
-                states << phase.state;
-            hotel.state = Fleet::hotelState(states);
-            hotel.detail = QStringLiteral("dokončeno dobře v předchozím běhu, znovu nespuštěno "
-                                          "(--again jej spustí)");
+        hotel.databaseChanged = !found.startedOver.isEmpty();
+        hotel.detail = found.startedOver;
+        hotel.identity = history.identity();
+        hotel.updateBegan = !line.again && history.databaseChanged();
+        hotel.freshPhases = planHotel(line.command, PhaseHistory()).toRun;
+        const bool held = lookAtEarlierBackup(hotel, history);
+        // A hotel whose every phase ended well still has its worker look
+        // whether the database is the one they ran on.
+        if (hotel.toRun.isEmpty() && (held || hotel.identity.isEmpty())) {
+            hotel.state = hotelStateOf(hotel.phases);
+            if (hotel.detail.isEmpty() && !held)
+                hotel.detail = QStringLiteral("dokončeno dobře v předchozím běhu, znovu "
+                                              "nespuštěno (--again jej spustí)");
             const QString hotelDir = QDir(dir).filePath(hotel.name);
             if (QFile::exists(QDir(hotelDir).filePath(QStringLiteral("VLHDPH2013.log"))))
                 hotel.log = hotel.name + QStringLiteral("/VLHDPH2013.log");
@@ -269,6 +364,9 @@ int runFleetProgram(const QStringList& arguments, const QString& workerProgram,
                     hotel.reports << hotel.name + QLatin1Char('/') + Fleet::phaseName(phase.phase) +
                                          QStringLiteral(".json");
         } else {
+            if (hotel.toRun.isEmpty() && hotel.detail.isEmpty())
+                hotel.detail = QStringLiteral("dokončeno dobře v předchozím běhu, znovu "
+                                              "nespuštěno (--again jej spustí)");
             toRun << static_cast<int>(i);
         }
         result.hotels << hotel;
@@ -281,7 +379,8 @@ int runFleetProgram(const QStringList& arguments, const QString& workerProgram,
     BothObservers observers(progress, reports);
     SchedulerOptions options{
         line.command,        line.jobs, line.jobsPerServer, line.canary,
-        line.timeoutSeconds, dir,       workerProgram,      {QLatin1String(WorkerArgument)}};
+        line.timeoutSeconds, dir,       workerProgram,      {QLatin1String(WorkerArgument)},
+        line.again};
     FleetScheduler scheduler(options, observers);
     watcher.start([&scheduler](int signal) {
         QMetaObject::invokeMethod(

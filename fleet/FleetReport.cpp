@@ -11,8 +11,12 @@ using Fleet::State;
 
 namespace {
 
+// With the offset from UTC, so that reports of computers in other zones
+// (gathered with jq -s) compare.
 QString isoTime(const QDateTime& when) {
-    return when.toString(Qt::ISODate);
+    if (!when.isValid())
+        return {};
+    return when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODate);
 }
 
 QJsonObject phaseJson(const PhaseOutcome& phase) {
@@ -23,9 +27,12 @@ QJsonObject phaseJson(const PhaseOutcome& phase) {
         {QStringLiteral("exit_code"), phase.exitCode},
         {QStringLiteral("detail"), phase.detail},
         {QStringLiteral("earlier_run"), phase.earlierRun},
+        {QStringLiteral("passed_over"), phase.passedOver},
     };
     if (!phase.cause.isEmpty())
         object.insert(QStringLiteral("cause"), phase.cause);
+    if (phase.backup)
+        object.insert(QStringLiteral("backup"), backupFileJson(*phase.backup));
     return object;
 }
 
@@ -39,6 +46,7 @@ QJsonObject hotelJson(const HotelResult& hotel) {
         {QStringLiteral("state"), Fleet::stateName(hotel.state)},
         {QStringLiteral("attention"), Fleet::attentionName(Fleet::attentionOf(hotel.state))},
         {QStringLiteral("detail"), hotel.detail},
+        {QStringLiteral("database_changed"), hotel.databaseChanged},
         {QStringLiteral("phases"), phases},
         {QStringLiteral("log"), hotel.log},
         {QStringLiteral("reports"), QJsonArray::fromStringList(hotel.reports)},
@@ -89,6 +97,13 @@ QString stateBadge(State state) {
 }
 
 } // namespace
+
+State hotelStateOf(const QList<PhaseOutcome>& phases) {
+    QList<State> states;
+    for (const PhaseOutcome& phase : phases)
+        states << (phase.passedOver ? State::Ok : phase.state);
+    return Fleet::hotelState(states);
+}
 
 QMap<State, int> FleetResult::counts() const {
     QMap<State, int> counts;
@@ -148,6 +163,7 @@ std::optional<FleetResult> readReportJson(const QByteArray& bytes) {
         hotel.database = h.value(QLatin1String("database")).toString();
         hotel.state = *state;
         hotel.detail = h.value(QLatin1String("detail")).toString();
+        hotel.databaseChanged = h.value(QLatin1String("database_changed")).toBool();
         hotel.log = h.value(QLatin1String("log")).toString();
         for (const QJsonValue& report : h.value(QLatin1String("reports")).toArray())
             hotel.reports << report.toString();
@@ -158,10 +174,17 @@ std::optional<FleetResult> readReportJson(const QByteArray& bytes) {
                 Fleet::stateFromName(po.value(QLatin1String("state")).toString());
             if (!phase || !phaseState)
                 return std::nullopt;
-            hotel.phases.append({*phase, *phaseState, po.value(QLatin1String("exit_code")).toInt(),
+            PhaseOutcome outcome{*phase,
+                                 *phaseState,
+                                 po.value(QLatin1String("exit_code")).toInt(),
                                  po.value(QLatin1String("seconds")).toDouble(),
                                  po.value(QLatin1String("detail")).toString(),
-                                 po.value(QLatin1String("earlier_run")).toBool()});
+                                 po.value(QLatin1String("earlier_run")).toBool(),
+                                 po.value(QLatin1String("cause")).toString()};
+            outcome.passedOver = po.value(QLatin1String("passed_over")).toBool();
+            if (po.contains(QLatin1String("backup")))
+                outcome.backup = backupFileFromJson(po.value(QLatin1String("backup")));
+            hotel.phases.append(outcome);
         }
         result.hotels.append(hotel);
     }
@@ -241,7 +264,8 @@ QByteArray reportHtml(const FleetResult& result) {
             page += QStringLiteral("<td>%1<br><small>%2 s%3</small></td>")
                         .arg(stateBadge(found->state))
                         .arg(QString::number(found->seconds, 'f', 1))
-                        .arg(found->earlierRun ? QStringLiteral(", dříve") : QString());
+                        .arg(QString(found->earlierRun ? QStringLiteral(", dříve") : QString()) +
+                             (found->passedOver ? QStringLiteral(", již proběhlo") : QString()));
             // What went well is in the JSON reports; the page tells what did not.
             if (found->state != State::Ok && !found->detail.isEmpty())
                 details << html(Fleet::phaseCaption(phase) + QStringLiteral(": ") + found->detail);

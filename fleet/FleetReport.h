@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -25,7 +26,22 @@ struct HotelResult {
     // above start with those kept from earlier runs.
     QList<Fleet::Phase> toRun = {};
     bool running = false; // its worker runs (the report says so if the fleet dies)
+    // The database under the hotel's address is not the one the folder's
+    // earlier phases ran on: the hotel started over from the pre-flight.
+    bool databaseChanged = false;
+    // For the worker (not in the report): the identity the folder's phases
+    // ran on, whether the update began here, the phases of a fresh start.
+    QJsonObject identity = {};
+    bool updateBegan = false;
+    QList<Fleet::Phase> freshPhases = {};
+    // Whether the database is the one of the folder's phases could not be
+    // told: the hotel is held with this, whatever it kept.
+    QString heldDetail = {};
 };
+
+// The hotel's state from its phases: that of the first that did not end
+// well; a phase passed over (the update had run before) counts as ended well.
+Fleet::State hotelStateOf(const QList<PhaseOutcome>& phases);
 
 struct FleetResult {
     Fleet::Command command = Fleet::Command::Preflight;
@@ -38,10 +54,11 @@ struct FleetResult {
     bool allEndedWell() const;
 };
 
-// report.json: command, started, finished, counts (per state, all states
-// given), hotels (name, database, state, detail, phases with state, seconds,
-// exit_code and detail, log, reports). Never a password: the fleet does not
-// put one into a result.
+// report.json, as docs/fleet.md gives its schema: command, started,
+// finished, counts (per state, all states given), hotels (name, database,
+// state, attention, detail, database_changed, phases with state, seconds,
+// exit_code, detail, earlier_run, passed_over and the backup's file, log,
+// reports). Never a password: the fleet does not put one into a result.
 QByteArray reportJson(const FleetResult& result);
 // The same, read back (resuming a run); nullopt for anything else.
 std::optional<FleetResult> readReportJson(const QByteArray& bytes);

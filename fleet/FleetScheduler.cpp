@@ -211,7 +211,11 @@ void FleetScheduler::start(int index) {
                       hotel.role,
                       options_.command,
                       QDir(options_.outDir).filePath(hotel.name),
-                      result.toRun};
+                      result.toRun,
+                      options_.again,
+                      result.updateBegan,
+                      result.identity,
+                      result.freshPhases};
     worker->phaseClock.start();
     process->start();
     worker->pid = process->processId();
@@ -224,6 +228,7 @@ void FleetScheduler::start(int index) {
         message.fill('\0');
         process->closeWriteChannel();
         worker->timer.start();
+        observer_.hotelStarted(result);
     }
 }
 
@@ -241,7 +246,19 @@ void FleetScheduler::readOutput(Worker& worker, bool final) {
         const std::optional<WorkerEvent> event = parseWorkerLine(line);
         if (!event)
             continue;
-        if (event->kind == WorkerEvent::Kind::Began) {
+        if (event->kind == WorkerEvent::Kind::DatabaseUnknown) {
+            // Nothing ran: what the folder kept stands, but not as done.
+            hotel.heldDetail = event->outcome.detail;
+        } else if (event->kind == WorkerEvent::Kind::DatabaseChanged) {
+            // Before its first phase: what the folder kept is about another
+            // database, and the worker starts the hotel over.
+            hotel.phases.clear();
+            hotel.toRun = hotel.freshPhases;
+            hotel.databaseChanged = true;
+            hotel.detail = event->outcome.detail;
+            worker.endedHere = 0;
+            observer_.databaseChanged(hotel.name);
+        } else if (event->kind == WorkerEvent::Kind::Began) {
             worker.current = event->outcome.phase;
             worker.phaseClock.start();
             observer_.phaseBegan(hotel.name, event->outcome.phase);
@@ -366,10 +383,11 @@ void FleetScheduler::endHotel(HotelResult& hotel) {
     std::stable_sort(
         hotel.phases.begin(), hotel.phases.end(),
         [](const PhaseOutcome& a, const PhaseOutcome& b) { return a.phase < b.phase; });
-    QList<State> states;
-    for (const PhaseOutcome& phase : hotel.phases)
-        states << phase.state;
-    hotel.state = Fleet::hotelState(states);
+    hotel.state = hotelStateOf(hotel.phases);
+    if (!hotel.heldDetail.isEmpty() && Fleet::endedWell(hotel.state)) {
+        hotel.state = State::Held;
+        hotel.detail = hotel.heldDetail;
+    }
     const QDir dir(QDir(options_.outDir).filePath(hotel.name));
     const QString logName = QStringLiteral("VLHDPH2013.log");
     hotel.log = dir.exists(logName) ? hotel.name + QLatin1Char('/') + logName : QString();

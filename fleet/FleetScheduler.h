@@ -23,6 +23,7 @@ struct SchedulerOptions {
     QString outDir;
     QString workerProgram; // started with WorkerArgument for each hotel
     QStringList workerArguments;
+    bool again = false; // --again: the update runs even where it already ran
 };
 
 // Runs the hotels, each in a worker process of its own in a process group of

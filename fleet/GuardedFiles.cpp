@@ -76,15 +76,34 @@ bool append(const QString& dir, const QString& name, const QByteArray& bytes) {
            writeAll(file.get(), bytes);
 }
 
-std::optional<QByteArray> read(const QString& dir, const QString& name) {
+std::optional<QByteArray> read(const QString& dir, const QString& name, QString* whyNot) {
+    auto refuse = [&](const QString& why) -> std::optional<QByteArray> {
+        if (whyNot)
+            *whyNot = why;
+        return std::nullopt;
+    };
     const Descriptor folder(openFolder(dir));
     if (!folder.valid())
-        return std::nullopt;
-    const Descriptor file(::openat(folder.get(), QFile::encodeName(name).constData(),
-                                   O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        return errno == ENOENT
+                   ? std::nullopt
+                   : refuse(QStringLiteral("složku nelze otevřít (%1)").arg(systemError()));
+    const QByteArray entry = QFile::encodeName(name);
+    const Descriptor file(
+        ::openat(folder.get(), entry.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
+    if (!file.valid()) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        struct stat link {};
+        if (::fstatat(folder.get(), entry.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(link.st_mode))
+            return refuse(QStringLiteral("na jeho místě je symbolický odkaz"));
+        return refuse(systemError());
+    }
+    if (::fstat(file.get(), &info) != 0)
+        return refuse(systemError());
+    if (!S_ISREG(info.st_mode))
+        return refuse(QStringLiteral("není to obyčejný soubor"));
     QByteArray bytes;
     char buffer[16384];
     for (;;) {
@@ -92,7 +111,7 @@ std::optional<QByteArray> read(const QString& dir, const QString& name) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return std::nullopt;
+            return refuse(systemError());
         if (n == 0)
             return bytes;
         bytes.append(buffer, n);

@@ -23,8 +23,10 @@ bool replace(const QString& dir, const QString& name, const QByteArray& bytes,
 // anything but a regular file in its place.
 bool append(const QString& dir, const QString& name, const QByteArray& bytes);
 
-// The file's bytes; nullopt when it is missing, a link or unreadable.
-std::optional<QByteArray> read(const QString& dir, const QString& name);
+// The file's bytes; nullopt when it is missing, a link or unreadable. With
+// whyNot, it says (Czech) why a file that is there, or a link in its place,
+// cannot be read; it stays empty when nothing is there.
+std::optional<QByteArray> read(const QString& dir, const QString& name, QString* whyNot = nullptr);
 
 // Makes dir/name a regular file of mode 0600 when it is missing, and an
 // existing one mode 0600; false (and why) when a link or anything but a

@@ -1,5 +1,6 @@
 #include "fleet/Inventory.h"
 
+#include "fleet/ServerIdentity.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsText.h"
@@ -7,6 +8,7 @@
 #include "text/TextLines.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -86,6 +88,28 @@ QString readSection(const IniFile::Section& section, const QString& fileName, bo
                                  .arg(shown(entry.key), shown(section.name)));
         seen.insert(key);
         *target = entry.value;
+    }
+    return {};
+}
+
+// Two sections on one database would back it up and update it twice: the
+// second's "backup before the update" would be of the updated database. One
+// database is the same server (every way of writing this computer is one)
+// and the same file, however the string writes them.
+QString sameDatabaseTwice(const QList<InventoryHotel>& hotels, const QString& fileName) {
+    QHash<QString, const InventoryHotel*> seen;
+    for (const InventoryHotel& hotel : hotels) {
+        const QString key = databaseKeyOf(hotel.database);
+        if (const auto first = seen.constFind(key); first != seen.constEnd())
+            return lineError(fileName, hotel.line,
+                             QStringLiteral("hotel %1 má stejnou databázi jako hotel %2 "
+                                            "(řádek %3): „%4“ a „%5“ jsou jeden soubor na "
+                                            "jednom serveru. Jedna databáze smí být v "
+                                            "inventáři jednou; jednu ze sekcí odstraňte.")
+                                 .arg(hotel.name, (*first)->name)
+                                 .arg((*first)->line)
+                                 .arg(shown(hotel.database), shown((*first)->database)));
+        seen.insert(key, &hotel);
     }
     return {};
 }
@@ -206,6 +230,10 @@ InventoryParse parseInventory(const QByteArray& bytes, const QString& fileName) 
     }
     if (result.inventory.hotels.isEmpty())
         result.error = QStringLiteral("%1: žádný hotel (sekce s klíčem database)").arg(fileName);
+    else
+        result.error = sameDatabaseTwice(result.inventory.hotels, fileName);
+    if (!result.error.isEmpty())
+        result.inventory = {};
     return result;
 }
 

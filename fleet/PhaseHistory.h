@@ -4,6 +4,7 @@
 #include "fleet/WorkerProtocol.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 
@@ -24,6 +25,9 @@ struct PhaseHistory {
     };
     QString database; // the connection string the entries are about
     QMap<Fleet::Phase, Entry> last;
+    // The identity of the database the newest entry that reached it ran on;
+    // empty when none did (or the file is of a version that kept none).
+    QJsonObject identity() const;
 
     // An update or stock phase that began: until its end is noted, the
     // database counts as changed (a fleet killed outright never notes it).
@@ -39,11 +43,23 @@ struct PhaseHistory {
     bool databaseChanged() const;
 
     QByteArray toJson() const;
+    // nullopt for anything but a whole history as toJson writes it (a file
+    // cut short, a value of the wrong type, an unknown phase or state): a
+    // history that cannot be trusted is never taken for an empty one.
     static std::optional<PhaseHistory> fromJson(const QByteArray& bytes);
 
   private:
     int nextSequence() const;
 };
+
+// A hotel's history as the folder holds it: none yet (a new hotel), one that
+// can be trusted, or a file that is there but cannot be read or trusted
+// (cut short, a link, not JSON): then the hotel is held, and why.
+struct HistoryRead {
+    std::optional<PhaseHistory> history; // nullopt when the file is missing or refused
+    QString refused;                     // Czech, with what to do; empty when none
+};
+HistoryRead readHistory(const QString& hotelDir);
 
 // What one command does to one hotel, from the hotel's history in the
 // folder (an empty history for --again or a new hotel).

@@ -43,13 +43,40 @@ int runWorker(RunInterrupt& interrupt, std::FILE* in, std::FILE* out, std::FILE*
                      qPrintable(order->hotelDir));
         return 2;
     }
-    for (const Fleet::Phase phase : order->phases) {
+    WorkerOrder work = *order;
+    WorkerPhases::HotelFacts facts;
+    // First of all: is the database under the address the one the folder's
+    // phases ran on? Another one starts the hotel over from the pre-flight;
+    // one that cannot be told runs nothing.
+    const WorkerPhases::Identified found =
+        WorkerPhases::identify(work, work.phases.value(0, Fleet::Phase::Preflight));
+    if (found.identity) {
+        facts.identity = *found.identity;
+        if (!work.identity.isEmpty() &&
+            !WorkerPhases::sameDatabase(work.identity, facts.identity)) {
+            send(out,
+                 databaseChangedLine(facts.identity, WorkerPhases::changedDetail(
+                                                         work, work.identity, facts.identity)));
+            work.phases = work.freshPhases;
+            work.updateBegan = false;
+            work.identity = {};
+        }
+    } else if (found.unreachable && !work.phases.isEmpty()) {
+        // As the first phase's own attach would have ended.
+        send(out, phaseBeganLine(found.unreachable->phase));
+        send(out, phaseEndedLine(*found.unreachable));
+        return stoppedBySignal(interrupt);
+    } else if (!work.identity.isEmpty()) {
+        send(out, databaseUnknownLine(found.why));
+        return stoppedBySignal(interrupt);
+    }
+    for (const Fleet::Phase phase : work.phases) {
         if (const int code = stoppedBySignal(interrupt))
             return code;
         send(out, phaseBeganLine(phase));
-        const PhaseOutcome outcome = WorkerPhases::run(phase, *order, interrupt);
+        const PhaseOutcome outcome = WorkerPhases::run(phase, work, interrupt, facts);
         send(out, phaseEndedLine(outcome));
-        if (!Fleet::goesOn(outcome.state))
+        if (!Fleet::goesOn(outcome.state) && !outcome.passedOver)
             break;
     }
     return stoppedBySignal(interrupt);

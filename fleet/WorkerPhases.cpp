@@ -2,6 +2,7 @@
 
 #include "backup/Backup.h"
 #include "backup/Progress.h"
+#include "backup/ServiceManager.h"
 #include "check/CheckInterrupts.h"
 #include "check/ReportJson.h"
 #include "db/ConnectionString.h"
@@ -10,8 +11,10 @@
 #include "db/ReadOnlyQueries.h"
 #include "db/RunLog.h"
 #include "db/StatementRunner.h"
+#include "fleet/BackupLook.h"
 #include "fleet/GuardedFiles.h"
 #include "fleet/PhaseDetails.h"
+#include "inspect/DatabaseIdentity.h"
 #include "inspect/Preflight.h"
 #include "inspect/Verify.h"
 #include "process/RunInterrupt.h"
@@ -19,6 +22,7 @@
 #include "text/CzechText.h"
 #include "text/OneLine.h"
 #include "update/RunOutcome.h"
+#include "update/RunRecord.h"
 #include "update/UnattendedRun.h"
 #include "update/UpdateSession.h"
 
@@ -86,14 +90,13 @@ QString causeOfText(const QString& message) {
     return {};
 }
 
-// A check that could not reach the database or that the server refused, as
-// the check program reports it (exit code 2).
-PhaseOutcome checkFailed(const WorkerOrder& order, Phase phase, const Database& database,
-                         const QString& message, const EngineError* error = nullptr) {
+// A phase that could not reach the database or that the server refused, as
+// the check program reports it (exit code 2), with the cause the fleet acts on.
+PhaseOutcome connectFailed(Phase phase, const Database& database, const QString& message,
+                           const EngineError* error = nullptr) {
     const QString text = database.connected()
                              ? QStringLiteral("Server odmítl dotaz kontroly: ") + message
                              : QStringLiteral("Nelze se připojit k databázi: ") + message;
-    writeReport(order, phase, errorJson(text));
     PhaseOutcome failed = outcome(phase, State::Failed, ExitFailure, oneLine(text, 1000));
     if (!database.connected()) {
         if (error && error->mentions(IscNetworkError))
@@ -103,6 +106,18 @@ PhaseOutcome checkFailed(const WorkerOrder& order, Phase phase, const Database& 
         else
             failed.cause = causeOfText(message);
     }
+    return failed;
+}
+
+// A check that could not reach the database or that the server refused, its
+// report written as the check program writes it.
+PhaseOutcome checkFailed(const WorkerOrder& order, Phase phase, const Database& database,
+                         const QString& message, const EngineError* error = nullptr) {
+    const PhaseOutcome failed = connectFailed(phase, database, message, error);
+    writeReport(order, phase,
+                errorJson(database.connected()
+                              ? QStringLiteral("Server odmítl dotaz kontroly: ") + message
+                              : QStringLiteral("Nelze se připojit k databázi: ") + message));
     return failed;
 }
 
@@ -122,9 +137,24 @@ template <typename Work> PhaseOutcome runCheck(const WorkerOrder& order, Phase p
     return result;
 }
 
-PhaseOutcome preflight(const WorkerOrder& order) {
+// The pre-flight's test that the update already ran, made firmer by the
+// record of runs: a full run begun and never finished (cut off, by hand)
+// leaves the update to be run again.
+bool updateAlreadyRan(const PreflightReport& report) {
+    if (!report.alreadyUpdated())
+        return false;
+    if (!report.runs || report.runs->isEmpty())
+        return true;
+    for (const RecordedRun& run : *report.runs)
+        if (run.what.startsWith(QLatin1String("uplna aktualizace")) && run.finished())
+            return true;
+    return false;
+}
+
+PhaseOutcome preflight(const WorkerOrder& order, HotelFacts& facts) {
     return runCheck(order, Phase::Preflight, [&](Database& database) {
         const PreflightReport report = runPreflight(database);
+        facts.alreadyUpdated = updateAlreadyRan(report);
         const QByteArray json = preflightJson(report);
         writeReport(order, Phase::Preflight, json);
         if (!report.ready())
@@ -137,7 +167,61 @@ PhaseOutcome preflight(const WorkerOrder& order) {
     });
 }
 
-PhaseOutcome backup(const WorkerOrder& order) {
+PhaseOutcome passedOver(Phase phase, const QString& detail) {
+    PhaseOutcome out = outcome(phase, State::Skipped, ExitOk, detail);
+    out.passedOver = true;
+    return out;
+}
+
+const QString AlreadyRan =
+    QStringLiteral("aktualizace na této databázi již proběhla (kontrola před aktualizací ji vidí: "
+                   "nové sazby, nainstalované procedury a dokončený běh v záznamu běhů)");
+
+// Before a backup or an update the folder did not begin: whether the update
+// already ran, from the pre-flight of this worker or, when none ran, the
+// pre-flight's test (its report not written). The phase ends here when it
+// must: passed over (the update ran, and --again does not ask for it again),
+// failed (the database cannot be reached) or held (the test cannot be made:
+// a backup "before the update" or a second update on a guess would be the
+// mistakes the test is there to prevent).
+std::optional<PhaseOutcome> alreadyUpdatedGuard(const WorkerOrder& order, HotelFacts& facts,
+                                                Phase phase, const QString& passedOverDetail) {
+    if (order.updateBegan)
+        return std::nullopt;
+    if (!facts.alreadyUpdated) {
+        Database database(settingsOf(order), order.database);
+        // It only reads: a signal ends it at once, as it ends a check.
+        checkPhaseRunning = true;
+        try {
+            facts.alreadyUpdated = updateAlreadyRan(runPreflight(database));
+            checkPhaseRunning = false;
+        } catch (const std::exception& thrown) {
+            checkPhaseRunning = false;
+            const auto* error = dynamic_cast<const EngineError*>(&thrown);
+            const QString message = error ? error->message() : QString::fromUtf8(thrown.what());
+            if (!database.connected())
+                return connectFailed(phase, database, message, error);
+            return heldByGuard(phase,
+                               QStringLiteral("nelze zjistit, zda aktualizace na databázi již "
+                                              "proběhla (%1); fáze nespuštěna. Zjistěte příčinu "
+                                              "(kontrola před aktualizací ji ukáže) a spusťte "
+                                              "stejný příkaz znovu.")
+                                   .arg(oneLine(message, 1000)));
+        }
+    }
+    if (*facts.alreadyUpdated && !order.again)
+        return passedOver(phase, passedOverDetail);
+    return std::nullopt;
+}
+
+PhaseOutcome backup(const WorkerOrder& order, HotelFacts& facts) {
+    if (std::optional<PhaseOutcome> guard = alreadyUpdatedGuard(
+            order, facts, Phase::Backup,
+            QStringLiteral("nepořízena: %1. Záloha teď by nebyla zálohou před aktualizací; tato "
+                           "složka zálohu před aktualizací nemá.")
+                .arg(AlreadyRan)))
+        return *guard;
+    const bool updated = facts.alreadyUpdated.value_or(false) || order.updateBegan;
     return runCheck(order, Phase::Backup, [&](Database& database) {
         SilentProgress silent;
         const BackupResult result = runBackup(database, BackupOptions{QString(), true}, silent);
@@ -154,9 +238,24 @@ PhaseOutcome backup(const WorkerOrder& order) {
         if (!result.findings.isEmpty())
             return outcome(Phase::Backup, State::Findings, ExitFindings,
                            PhaseDetails::findings(json) + PhaseDetails::leftBehind(json));
-        return outcome(Phase::Backup, State::Ok, ExitOk,
-                       QStringLiteral("záloha %1, kontrola obnovou bez nálezů").arg(result.file) +
-                           PhaseDetails::leftBehind(json));
+        PhaseOutcome done =
+            outcome(Phase::Backup, State::Ok, ExitOk,
+                    QStringLiteral("záloha %1, kontrola obnovou bez nálezů").arg(result.file) +
+                        (updated ? QStringLiteral(" (databáze již byla aktualizována: toto není "
+                                                  "záloha před aktualizací)")
+                                 : QString()) +
+                        PhaseDetails::leftBehind(json));
+        // What a later run needs to tell that the file is still there and
+        // whole; a file on a server of another computer is out of sight.
+        PhaseOutcome::BackupFile file{result.file, result.size, {}, !updated};
+        if (ServiceManager::filesAreHere(order.database))
+            if (const std::optional<BackupLook::Digest> digest =
+                    BackupLook::digestOf(result.file)) {
+                file.sha256 = digest->sha256;
+                file.size = digest->size;
+            }
+        done.backup = file;
+        return done;
     });
 }
 
@@ -174,46 +273,37 @@ PhaseOutcome verify(const WorkerOrder& order) {
 
 // The server's own clock decides whether the stock update may run: it
 // changes documents dated 1.1.2013 or later. Empty when it may; else why not.
-// A time that cannot be read holds the phase back (failed, with the reason):
-// a stock update is never sent on a date nobody could see.
+// A clock that cannot be read holds the phase: running it on a guess would
+// be the one mistake the guard is there to prevent.
 std::optional<PhaseOutcome> stockNotYet(const WorkerOrder& order) {
     Database database(settingsOf(order), order.database);
-    bool attached = false;
+    QString serverTime;
     try {
-        database.open();
-        attached = true;
         ReadOnlyQueries queries(database);
         // current_timestamp is a TIMESTAMP WITH TIME ZONE from Firebird 4.0
-        // on, which the Firebird 3 client cannot describe: cast on the server.
-        const QDateTime now =
+        // on, which the Firebird 3 client cannot describe: cast on the server,
+        // and read as a time, not as text.
+        const std::optional<QDateTime> now =
             queries
                 .values(
                     QStringLiteral("select cast(current_timestamp as timestamp) from rdb$database"))
                 .value(0)
                 .value(0)
-                .timestamp.value_or(QDateTime());
-        if (!now.isValid())
-            return outcome(Phase::Stock, State::Failed, RunOutcome::StatementsFailed,
-                           QStringLiteral("Nelze zjistit datum serveru; aktualizace skladu se "
-                                          "neposílá."));
-        if (now.date() < QDate(2013, 1, 1))
-            return outcome(Phase::Stock, State::Pending, ExitOk,
-                           QStringLiteral("server hotelu má datum %1; aktualizace skladu čeká na "
-                                          "1.1.2013")
-                               .arg(operatorDate(now.date())));
-        return std::nullopt;
+                .timestamp;
+        if (now && now->isValid())
+            serverTime = now->toString(Qt::ISODate);
     } catch (const EngineError& error) {
-        PhaseOutcome failed =
-            outcome(Phase::Stock, State::Failed, RunOutcome::StatementsFailed,
-                    (attached ? QStringLiteral("Nelze zjistit datum serveru, aktualizace skladu se "
-                                               "neposílá: ")
-                              : QStringLiteral("Nelze se připojit k databázi: ")) +
-                        oneLine(error.message(), 1000));
+        if (database.connected())
+            return stockWaitsFor(serverTime, oneLine(error.message(), 1000));
+        PhaseOutcome failed = outcome(Phase::Stock, State::Failed, RunOutcome::StatementsFailed,
+                                      QStringLiteral("Nelze se připojit k databázi: ") +
+                                          oneLine(error.message(), 1000));
         failed.cause = error.mentions(IscNetworkError) ? QLatin1String(CauseUnreachable)
                        : error.mentions(IscLogin)      ? QLatin1String(CauseLogin)
                                                        : causeOfText(error.message());
         return failed;
     }
+    return stockWaitsFor(serverTime);
 }
 
 State stateOf(UnattendedRun::Result::Kind kind) {
@@ -287,7 +377,11 @@ PhaseOutcome runUpdate(const WorkerOrder& order, Phase phase, RunInterrupt& inte
     return result;
 }
 
-PhaseOutcome update(const WorkerOrder& order, RunInterrupt& interrupt) {
+PhaseOutcome update(const WorkerOrder& order, RunInterrupt& interrupt, HotelFacts& facts) {
+    if (std::optional<PhaseOutcome> guard = alreadyUpdatedGuard(
+            order, facts, Phase::Update,
+            QStringLiteral("nespuštěna znovu: %1; --again ji spustí znovu.").arg(AlreadyRan)))
+        return *guard;
     return runUpdate(order, Phase::Update, interrupt,
                      [](UpdateSession& session, UpdateView& view) { session.runFullUpdate(view); });
 }
@@ -301,6 +395,86 @@ PhaseOutcome stock(const WorkerOrder& order, RunInterrupt& interrupt) {
 }
 
 } // namespace
+
+QJsonObject readIdentity(Database& database) {
+    database.open();
+    return readDatabaseIdentity(database.attachment()).toJson();
+}
+
+// The very file the folder's phases saw, come no less far than they saw it:
+// a restored backup or a copy put in place is another file, an older copy
+// of the same file put back has a lower next transaction.
+bool sameDatabase(const QJsonObject& recorded, const QJsonObject& now) {
+    const std::optional<DatabaseIdentity> before = DatabaseIdentity::fromJson(recorded);
+    const std::optional<DatabaseIdentity> after = DatabaseIdentity::fromJson(now);
+    return before && after && before->sameFile(*after) &&
+           after->nextTransaction >= before->nextTransaction;
+}
+
+QString changedDetail(const WorkerOrder& order, const QJsonObject& recorded,
+                      const QJsonObject& now) {
+    const std::optional<DatabaseIdentity> before = DatabaseIdentity::fromJson(recorded);
+    const std::optional<DatabaseIdentity> after = DatabaseIdentity::fromJson(now);
+    QString differs = before && after ? identityDifference(*before, *after) : QString();
+    if (differs.isEmpty() && before && after && after->nextTransaction < before->nextTransaction)
+        differs = QStringLiteral("starší stav téhož souboru (nižší číslo příští transakce: %1 "
+                                 "místo %2)")
+                      .arg(after->nextTransaction)
+                      .arg(before->nextTransaction);
+    if (differs.isEmpty())
+        differs = QStringLiteral("záznam dřívějších fází ji neurčuje");
+    return QStringLiteral("databáze na adrese %1 není ta, na které běžely dřívější fáze v této "
+                          "složce (liší se: %2; obnovená záloha nebo jiný soubor na jejím místě?); "
+                          "hotel začíná znovu kontrolou před aktualizací")
+        .arg(oneLine(order.database, 200), oneLine(differs, 300));
+}
+
+Identified identify(const WorkerOrder& order, Phase firstPhase) {
+    Identified found;
+    Database database(settingsOf(order), order.database);
+    // It only reads: a signal ends it at once, as it ends a check (an attach
+    // to a frozen server would otherwise wait for ever).
+    checkPhaseRunning = true;
+    try {
+        found.identity = readIdentity(database);
+        checkPhaseRunning = false;
+    } catch (const std::exception& thrown) {
+        checkPhaseRunning = false;
+        const auto* error = dynamic_cast<const EngineError*>(&thrown);
+        const QString message = error ? error->message() : QString::fromUtf8(thrown.what());
+        if (!database.connected())
+            found.unreachable = connectFailed(firstPhase, database, message, error);
+        found.why = QStringLiteral("nelze ověřit, že databáze na adrese %1 je ta, na které běžely "
+                                   "dřívější fáze v této složce (%2); hotel nespuštěn. Spusťte "
+                                   "stejný příkaz znovu, až bude databáze dostupná.")
+                        .arg(oneLine(order.database, 200), oneLine(message, 1000));
+    }
+    return found;
+}
+
+PhaseOutcome heldByGuard(Phase phase, const QString& detail) {
+    return outcome(phase, State::Held, RunOutcome::HeldElsewhere, detail);
+}
+
+std::optional<PhaseOutcome> stockWaitsFor(const QString& serverTime, const QString& error) {
+    const QDateTime now = QDateTime::fromString(serverTime, Qt::ISODate);
+    if (!now.isValid())
+        return heldByGuard(
+            Phase::Stock,
+            QStringLiteral("čas serveru hotelu nelze přečíst (%1); aktualizace skladu nespuštěna, "
+                           "protože smí běžet jen od 1.1.2013 podle hodin serveru. Zjistěte, proč "
+                           "server čas nevrací, a spusťte stejný příkaz znovu.")
+                .arg(!error.isEmpty() ? error
+                     : serverTime.isEmpty()
+                         ? QStringLiteral("server nevrátil nic")
+                         : QStringLiteral("server vrátil „%1“").arg(oneLine(serverTime, 60))));
+    if (now.date() < QDate(2013, 1, 1))
+        return outcome(Phase::Stock, State::Pending, ExitOk,
+                       QStringLiteral("server hotelu má datum %1; aktualizace skladu čeká na "
+                                      "1.1.2013")
+                           .arg(operatorDate(now.date())));
+    return std::nullopt;
+}
 
 RunInterrupt::Handlers signalHandling() {
     return {
@@ -318,19 +492,20 @@ RunInterrupt::Handlers signalHandling() {
     };
 }
 
-PhaseOutcome run(Phase phase, const WorkerOrder& order, RunInterrupt& interrupt) {
+PhaseOutcome run(Phase phase, const WorkerOrder& order, RunInterrupt& interrupt,
+                 HotelFacts& facts) {
     QElapsedTimer clock;
     clock.start();
     PhaseOutcome result;
     switch (phase) {
     case Phase::Preflight:
-        result = preflight(order);
+        result = preflight(order, facts);
         break;
     case Phase::Backup:
-        result = backup(order);
+        result = backup(order, facts);
         break;
     case Phase::Update:
-        result = update(order, interrupt);
+        result = update(order, interrupt, facts);
         break;
     case Phase::Stock:
         result = stock(order, interrupt);
@@ -340,6 +515,7 @@ PhaseOutcome run(Phase phase, const WorkerOrder& order, RunInterrupt& interrupt)
         break;
     }
     result.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    result.identity = facts.identity;
     return result;
 }
 

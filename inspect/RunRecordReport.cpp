@@ -39,21 +39,28 @@ QJsonValue recordedRunsJson(const RecordedRuns& runs) {
     auto orNull = [](const QString& text) {
         return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(oneLine(text, 255));
     };
+    // The table's integer columns as JSON numbers: a reader filters on them
+    // (jq 'select(.failed > 0)'), and a string would compare as text.
+    auto integerOrNull = [](const QString& text) {
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        return ok ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+    };
     QJsonArray out;
     for (const RecordedRun& run : *runs)
         out.append(QJsonObject{
-            {QStringLiteral("id"), run.id.toLongLong()},
+            {QStringLiteral("id"), integerOrNull(run.id)},
             {QStringLiteral("started"), orNull(run.started)},
             {QStringLiteral("ended"), orNull(run.ended)},
             {QStringLiteral("what"), orNull(run.what)},
             {QStringLiteral("computer"), orNull(run.computer)},
             {QStringLiteral("program"), orNull(run.program)},
-            {QStringLiteral("pid"), orNull(run.pid)},
+            {QStringLiteral("pid"), integerOrNull(run.pid)},
             {QStringLiteral("system_user"), orNull(run.systemUser)},
             {QStringLiteral("database_user"), orNull(run.databaseUser)},
             {QStringLiteral("role"), orNull(run.role)},
-            {QStringLiteral("sent"), orNull(run.sent)},
-            {QStringLiteral("failed"), orNull(run.failed)},
+            {QStringLiteral("sent"), integerOrNull(run.sent)},
+            {QStringLiteral("failed"), integerOrNull(run.failed)},
             {QStringLiteral("end"), orNull(run.end)},
             {QStringLiteral("finished"), run.finished()},
         });

@@ -22,6 +22,8 @@ packages=(
   mandoc
   # faketime: the fleet test's second server runs with its clock in 2012.
   faketime
+  # The fleet test checks each report.json against the schema of docs/fleet.md.
+  python3 python3-jsonschema
   # xvfb, xdotool: a display for the test of a box in an unattended run.
   xvfb xdotool
   # locales: the Czech locale of the hotel's workstations, for the tests.

@@ -54,6 +54,12 @@ TEST_F(Verify, AFullRunAndTheStockUpdateLeaveNothingToFind) {
     for (const QJsonValue& run : runs) {
         EXPECT_EQ(run.toObject().value(QStringLiteral("end")).toString(), "dokoncen");
         EXPECT_TRUE(run.toObject().value(QStringLiteral("finished")).toBool());
+        // The table's integers are JSON numbers, not text: jq 'select(.failed > 0)'.
+        for (const char* key : {"id", "pid", "sent", "failed"})
+            EXPECT_TRUE(run.toObject().value(QLatin1String(key)).isDouble()) << key;
+        EXPECT_GT(run.toObject().value(QStringLiteral("pid")).toInteger(), 0);
+        EXPECT_GT(run.toObject().value(QStringLiteral("sent")).toInteger(), 0);
+        EXPECT_EQ(run.toObject().value(QStringLiteral("failed")).toInteger(-1), 0);
     }
     EXPECT_FALSE(report.value(QStringLiteral("stock_update_pending")).toBool(true));
     EXPECT_TRUE(report.value(QStringLiteral("findings")).toArray().isEmpty());

@@ -5,16 +5,22 @@
 #include "fleet/PhaseDetails.h"
 #include "fleet/PhaseHistory.h"
 #include "fleet/ServerIdentity.h"
+#include "fleet/WorkerPhases.h"
 #include "fleet/WorkerProtocol.h"
+#include "inspect/DatabaseIdentity.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <csignal>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -64,10 +70,115 @@ TEST(ServerIdentity, HostAndPortFromTheConnectionString) {
         {"127.0.0.1/3333:/x.fdb", "localhost/3333"},
         {"localhost/3333:/y.fdb", "localhost/3333"},
         {"[::1]/3333:/z.fdb", "localhost/3333"},
-        {"srv/gds_db:/z.fdb", "srv/gds_db"},
+        // Every way of writing this computer, and the default port.
+        {"127.1/3333:/x.fdb", "localhost/3333"},
+        {"127.0.0.2/3333:/x.fdb", "localhost/3333"},
+        {"LOCALHOST/03333:/x.fdb", "localhost/3333"},
+        {"inet6://[::1]:3333/x.fdb", "localhost/3333"},
+        {"[::ffff:127.0.0.1]/3333:/x.fdb", "localhost/3333"},
+        {"127.0.0.1:/x.fdb", "localhost/3050"},
+        {"localhost/3050:/x.fdb", "localhost/3050"},
+        {"127.1/gds_db:/x.fdb", "localhost/3050"},
+        {"srv/gds_db:/z.fdb", "srv/3050"},
+        {"srv/no-such-service:/z.fdb", "srv/no-such-service"},
+        {"10.1.000.5:/srv/hotel.fdb", "10.1.0.5/3050"},
+        {"brno-hotel.example.:velmora", "brno-hotel.example/3050"},
     };
     for (const auto& [connection, server] : cases)
         EXPECT_EQ(serverOf(connection), server) << connection.toStdString();
+}
+
+TEST(ServerIdentity, ThisComputersOwnNameAndAddressesAreLocalhost) {
+    char name[256] = {};
+    ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
+    const QString own = QString::fromLocal8Bit(name);
+    EXPECT_EQ(serverOf(own.toUpper() + "/3333:/x.fdb"), "localhost/3333");
+    EXPECT_EQ(serverOf(own.section('.', 0, 0) + ":/x.fdb"), "localhost/3050");
+    EXPECT_TRUE(isThisComputer("127.1"));
+    EXPECT_FALSE(isThisComputer("192.0.2.1")); // TEST-NET-1: never a computer's own
+    EXPECT_FALSE(isThisComputer("brno-hotel.example"));
+}
+
+TEST(ServerIdentity, OneDatabaseHoweverItsStringIsWritten) {
+    const QList<QStringList> same = {
+        {"127.0.0.1/3333:/srv/velmora/hotel.fdb", "localhost:/srv/velmora/hotel.fdb",
+         "127.1/3334:/srv//velmora/./hotel.fdb", "/srv/velmora/x/../hotel.fdb",
+         "inet://localhost:3333//srv/velmora/hotel.fdb"},
+        {"10.1.0.5:/srv/hotel.fdb", "10.1.0.5/3051:/srv/hotel.fdb",
+         "inet://10.1.0.5//srv/hotel.fdb"},
+        {"win.example:C:\\Velmora\\HOTEL.FDB", "WIN.example/3050:c:/velmora/hotel.fdb"},
+    };
+    QStringList keys;
+    for (const QStringList& group : same) {
+        for (const QString& connection : group)
+            EXPECT_EQ(databaseKeyOf(connection), databaseKeyOf(group[0]))
+                << connection.toStdString() << " against " << group[0].toStdString();
+        keys << databaseKeyOf(group[0]);
+    }
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    EXPECT_NE(databaseKeyOf("10.1.0.5:/srv/hotel.fdb"), databaseKeyOf("10.1.0.6:/srv/hotel.fdb"));
+    EXPECT_NE(databaseKeyOf("10.1.0.5:/srv/hotel.fdb"), databaseKeyOf("10.1.0.5:/srv/Hotel.fdb"));
+}
+
+// The database is the one the folder's phases ran on only when it is the
+// very file, come no less far: a restore put in place (another creation
+// time, another file id) or an older copy put back is another.
+TEST(WorkerIdentity, TheSameFileComeNoLessFar) {
+    DatabaseIdentity before;
+    before.site = "hotelsrv";
+    before.file = "/srv/h.fdb";
+    before.fileId = "0803000000000c41";
+    before.created = "2012-06-01T10:00:00.0000";
+    before.pageSize = 8192;
+    before.nextTransaction = 120;
+    DatabaseIdentity later = before;
+    later.nextTransaction = 500;
+    EXPECT_TRUE(WorkerPhases::sameDatabase(before.toJson(), later.toJson()));
+    DatabaseIdentity restored = later;
+    restored.created = "2013-01-01T00:40:00.0000";
+    restored.fileId = "0803000000000d99";
+    DatabaseIdentity olderCopy = before;
+    olderCopy.nextTransaction = 100;
+    const WorkerOrder order{"praha", "127.0.0.1/3050:/srv/h.fdb", {},           {},
+                            {},      Fleet::Command::All,         "/out/praha", {}};
+    for (const DatabaseIdentity& other : {restored, olderCopy}) {
+        EXPECT_FALSE(WorkerPhases::sameDatabase(before.toJson(), other.toJson()));
+        const QString why = WorkerPhases::changedDetail(order, before.toJson(), other.toJson());
+        EXPECT_TRUE(why.startsWith("databáze na adrese 127.0.0.1/3050:/srv/h.fdb není ta, na "
+                                   "které běžely dřívější fáze"))
+            << why.toStdString();
+    }
+    EXPECT_TRUE(WorkerPhases::changedDetail(order, before.toJson(), olderCopy.toJson())
+                    .contains("nižší číslo příští transakce: 100 místo 120"));
+    EXPECT_FALSE(WorkerPhases::sameDatabase(QJsonObject{}, later.toJson()));
+}
+
+// The stock update's guard on the server's clock fails closed: a time that
+// cannot be read holds the phase, never lets it run.
+TEST(StockGuard, RunsFrom2013OnTheServersClockAndHoldsWhenItCannotBeRead) {
+    struct Case {
+        QString time, error;
+        std::optional<State> state; // nothing: the stock update runs
+        QString detailHas;
+    };
+    const QList<Case> cases = {
+        {"2012-12-31T23:59:59", {}, State::Pending, "server hotelu má datum 31.12.2012"},
+        {"2013-01-01T00:00:00", {}, std::nullopt, {}},
+        {"2014-06-01T12:00:00", {}, std::nullopt, {}},
+        {"", {}, State::Held, "čas serveru hotelu nelze přečíst (server nevrátil nic)"},
+        {"31.12.2012 23:00", {}, State::Held, "server vrátil „31.12.2012 23:00“"},
+        {"", "no permission for SELECT access", State::Held, "(no permission for SELECT access)"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<PhaseOutcome> guard = WorkerPhases::stockWaitsFor(c.time, c.error);
+        ASSERT_EQ(guard.has_value(), c.state.has_value()) << c.time.toStdString();
+        if (!guard)
+            continue;
+        EXPECT_EQ(guard->phase, Phase::Stock);
+        EXPECT_EQ(guard->state, *c.state) << c.time.toStdString();
+        EXPECT_EQ(guard->exitCode, *c.state == State::Held ? 3 : 0);
+        EXPECT_TRUE(guard->detail.contains(c.detailHas)) << guard->detail.toStdString();
+    }
 }
 
 // The history of one hotel's phases in one folder, as commands leave it.
@@ -147,6 +258,66 @@ TEST(PhaseHistory, EachCommandRunsOnlyWhatHasNotEndedWellAndNeverBacksUpAChanged
     ASSERT_TRUE(back);
     EXPECT_EQ(planned(C::All, *back), planned(C::All, verified));
     EXPECT_FALSE(PhaseHistory::fromJson("{\"phases\":[{\"phase\":\"nope\"}]}"));
+}
+
+// A history is read whole or not at all: a file cut short anywhere, or a
+// value of another type, is no history, never an empty one.
+TEST(PhaseHistory, IsTrustedWholeOrNotAtAll) {
+    PhaseHistory history = historyWith({{Phase::Preflight, State::Ok}});
+    history.database = "127.0.0.1/3050:/srv/h.fdb";
+    PhaseOutcome backup{Phase::Backup, State::Ok, 0, 2.5, "záloha /srv/h-1.fbk"};
+    backup.backup = PhaseOutcome::BackupFile{"/srv/h-1.fbk", 4096, QString(64, 'a'), true};
+    DatabaseIdentity identity;
+    identity.site = "hotelsrv";
+    identity.file = "/srv/h.fdb";
+    identity.fileId = "0803000000000c41";
+    identity.created = "2012-06-01T10:00:00.0000";
+    identity.pageSize = 8192;
+    identity.nextTransaction = 120;
+    backup.identity = identity.toJson();
+    history.noteEnded(backup);
+    PhaseOutcome passed{Phase::Update, State::Skipped, 0, 0.1, "již proběhla"};
+    passed.passedOver = true;
+    history.noteEnded(passed);
+
+    const QByteArray bytes = history.toJson();
+    const std::optional<PhaseHistory> back = PhaseHistory::fromJson(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->database, history.database);
+    ASSERT_TRUE(back->last[Phase::Backup].outcome.backup);
+    EXPECT_EQ(back->last[Phase::Backup].outcome.backup->size, 4096);
+    EXPECT_EQ(back->last[Phase::Backup].outcome.backup->sha256, QString(64, 'a'));
+    EXPECT_EQ(back->identity(), backup.identity);
+    // The update passed over ran before the fleet came: it is done, and the
+    // database is no longer the one before the update.
+    EXPECT_TRUE(back->endedWell(Phase::Update));
+    EXPECT_TRUE(back->databaseChanged());
+    EXPECT_EQ(
+        planned(Fleet::Command::All, *back),
+        (QStringList{"kept preflight", "kept backup", "kept update", "run stock", "run verify"}));
+
+    for (qsizetype length = 0; length < bytes.size() - 1; ++length)
+        EXPECT_FALSE(PhaseHistory::fromJson(bytes.left(length))) << length;
+    const QList<QByteArray> untrusted = {
+        R"({"database": 7, "phases": []})",
+        R"({"database": "x", "phases": {}})",
+        R"({"database": "x"})",
+        R"({"format": 99, "database": "x", "phases": []})",
+        R"({"database": "x", "phases": [{"phase": "backup", "state": "ok", "exit_code": "0",
+            "seconds": 1, "detail": "", "sequence": 1}]})",
+        R"({"database": "x", "phases": [{"phase": "backup", "state": "ok", "exit_code": 0,
+            "seconds": 1, "detail": "", "sequence": 1, "backup": {"file": "/b.fbk"}}]})",
+        R"({"database": "x", "phases": [{"phase": "update", "state": "ok", "exit_code": 0,
+            "seconds": 1, "detail": "", "sequence": 1, "passed_over": "yes"}]})",
+        R"({"database": "x", "phases": [{"phase": "update", "state": "ok", "exit_code": 0,
+            "seconds": 1, "detail": "", "sequence": 1, "identity": {"file": "/srv/h.fdb"}}]})",
+        "[]",
+    };
+    for (const QByteArray& bad : untrusted)
+        EXPECT_FALSE(PhaseHistory::fromJson(bad)) << bad.toStdString();
+    // The history of the version before identities is still read.
+    EXPECT_TRUE(PhaseHistory::fromJson(R"({"database": "x", "phases": [{"phase": "backup",
+        "state": "ok", "exit_code": 0, "seconds": 1, "detail": "", "sequence": 1}]})"));
 }
 
 TEST(PhaseDetails, FailedUpdateGivesItsFirstEngineErrorAndWhatToDo) {
@@ -299,6 +470,37 @@ TEST(WorkerProtocol, OrderAndEventsReadBack) {
     EXPECT_EQ(began->kind, WorkerEvent::Kind::Began);
     EXPECT_EQ(began->outcome.phase, Phase::Verify);
     EXPECT_FALSE(parseWorkerLine("Firebird says hello"));
+
+    // What resume needs from a phase, and a database that changed.
+    WorkerOrder resumed = order;
+    resumed.again = true;
+    resumed.updateBegan = true;
+    resumed.identity = QJsonObject{{"guid", "{A}"}};
+    resumed.freshPhases = {Phase::Preflight, Phase::Backup};
+    const std::optional<WorkerOrder> resumedBack = decodeOrder(encodeOrder(resumed));
+    ASSERT_TRUE(resumedBack);
+    EXPECT_TRUE(resumedBack->again);
+    EXPECT_TRUE(resumedBack->updateBegan);
+    EXPECT_EQ(resumedBack->identity, resumed.identity);
+    EXPECT_EQ(resumedBack->freshPhases, resumed.freshPhases);
+    PhaseOutcome backup{Phase::Backup, State::Ok, 0, 3, "záloha"};
+    backup.backup = PhaseOutcome::BackupFile{"/srv/h.fbk", 1 << 20, QString(64, 'f'), false};
+    backup.identity = resumed.identity;
+    const std::optional<WorkerEvent> backupBack = parseWorkerLine(phaseEndedLine(backup));
+    ASSERT_TRUE(backupBack && backupBack->outcome.backup);
+    EXPECT_EQ(backupBack->outcome.backup->file, "/srv/h.fbk");
+    EXPECT_EQ(backupBack->outcome.backup->size, 1 << 20);
+    EXPECT_FALSE(backupBack->outcome.backup->beforeUpdate);
+    EXPECT_EQ(backupBack->outcome.identity, resumed.identity);
+    PhaseOutcome passed{Phase::Update, State::Skipped, 0, 0, "již proběhla"};
+    passed.passedOver = true;
+    EXPECT_TRUE(parseWorkerLine(phaseEndedLine(passed))->outcome.passedOver);
+    const std::optional<WorkerEvent> changed =
+        parseWorkerLine(databaseChangedLine(QJsonObject{{"guid", "{B}"}}, "jiná databáze"));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->kind, WorkerEvent::Kind::DatabaseChanged);
+    EXPECT_EQ(changed->outcome.detail, "jiná databáze");
+    EXPECT_EQ(changed->outcome.identity["guid"].toString(), "{B}");
 }
 
 FleetResult sampleResult() {
@@ -320,7 +522,12 @@ TEST(FleetReport, JsonHasTheKeysAndReadsBack) {
     const FleetResult result = sampleResult();
     const QJsonObject json = QJsonDocument::fromJson(reportJson(result)).object();
     EXPECT_EQ(json["command"].toString(), "all");
-    EXPECT_EQ(json["started"].toString(), "2012-12-31T22:00:00");
+    // With its offset from UTC, whatever the computer's zone.
+    EXPECT_TRUE(QRegularExpression("^2012-12-31T22:00:00(Z|[+-]\\d\\d:\\d\\d)$")
+                    .match(json["started"].toString())
+                    .hasMatch())
+        << json["started"].toString().toStdString();
+    EXPECT_EQ(QDateTime::fromString(json["started"].toString(), Qt::ISODate), result.started);
     EXPECT_EQ(json["counts"].toObject()["ok"].toInt(), 1);
     EXPECT_EQ(json["counts"].toObject()["findings"].toInt(), 1);
     EXPECT_EQ(json["counts"].toObject()["timed_out"].toInt(), 0);

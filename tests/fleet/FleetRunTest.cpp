@@ -8,6 +8,7 @@
 #include "SilentListener.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
+#include "backup/ServiceManager.h"
 #include "db/EngineError.h"
 #include "db/FbApi.h"
 #include "db/FieldText.h"
@@ -33,6 +34,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -202,6 +204,15 @@ class FleetRun : public ::testing::Test {
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << out.toStdString();
         return QJsonDocument::fromJson(file.readAll()).object();
     }
+    // report.json as docs/fleet.md gives its schema.
+    static void expectReportMatchesSchema(const QString& out) {
+        QProcess check;
+        check.start(QStringLiteral("python3"),
+                    {QStringLiteral(VLH_REPORT_SCHEMA_CHECK), QStringLiteral(VLH_FLEET_DOC),
+                     QDir(out).filePath("report.json")});
+        ASSERT_TRUE(check.waitForFinished(60000));
+        EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+    }
     static QJsonObject hotelIn(const QJsonObject& report, const QString& name) {
         for (const QJsonValue& h : report["hotels"].toArray())
             if (h.toObject()["name"].toString() == name)
@@ -292,8 +303,8 @@ TEST_F(FleetRun, AllOverADozenHotelsTellsEachFaultAndUpdatesOnlyTheGoodOnes) {
     const QJsonObject r = report(out);
     EXPECT_EQ(r["command"].toString(), "all");
 
-    const QStringList wellEnding = QStringList(Good) << "updated";
-    for (const QString& name : wellEnding) {
+    expectReportMatchesSchema(out);
+    for (const QString& name : Good) {
         const QJsonObject h = hotelIn(r, name);
         EXPECT_EQ(h["state"].toString(), "ok") << name.toStdString();
         EXPECT_EQ(phaseStates(h),
@@ -305,6 +316,26 @@ TEST_F(FleetRun, AllOverADozenHotelsTellsEachFaultAndUpdatesOnlyTheGoodOnes) {
         EXPECT_TRUE(QJsonDocument::fromJson(verify.readAll()).object()["ok"].toBool());
         EXPECT_EQ(logLines(out, name).filter("SPUSTENI AKT.").size(), 1);
         EXPECT_EQ(h["log"].toString(), name + "/VLHDPH2013.log");
+    }
+
+    // Updated before the fleet came: no backup stands for the one before the
+    // update, and the update does not run a second time; the hotel is done.
+    {
+        const QJsonObject h = hotelIn(r, "updated");
+        EXPECT_EQ(h["state"].toString(), "ok");
+        EXPECT_EQ(phaseStates(h), (QStringList{"preflight=ok", "backup=skipped", "update=skipped",
+                                               "stock=ok", "verify=ok"}));
+        const QJsonArray phases = h["phases"].toArray();
+        for (const int passed : {1, 2}) {
+            EXPECT_TRUE(phases[passed].toObject()["passed_over"].toBool());
+            EXPECT_TRUE(phases[passed].toObject()["detail"].toString().contains("již proběhla"));
+        }
+        EXPECT_FALSE(phases[1].toObject().contains("backup"));
+        EXPECT_TRUE(phases[1].toObject()["detail"].toString().contains(
+            "tato složka zálohu před aktualizací nemá"));
+        EXPECT_EQ(QDir(dir_->path()).entryList({"updated-*.fbk"}), QStringList());
+        EXPECT_EQ(logLines(out, "updated").filter("SPUSTENI AKT.").size(), 0);
+        expectSameRows(updatedAndStock_, snapshot(now_, path("updated")), "updated");
     }
 
     // Stopped by the pre-flight: no run log, since not a statement was sent.
@@ -344,6 +375,7 @@ TEST_F(FleetRun, AllOverADozenHotelsTellsEachFaultAndUpdatesOnlyTheGoodOnes) {
     expectSameRows(updated_, snapshot(early_, path("early")), "early");
 
     const QJsonObject counts = r["counts"].toObject();
+    EXPECT_TRUE(counts["ok"].isDouble());
     EXPECT_EQ(counts["ok"].toInt(), 4);
     EXPECT_EQ(counts["failed"].toInt(), 2);
     EXPECT_EQ(counts["findings"].toInt(), 3);
@@ -603,15 +635,27 @@ TEST_F(FleetRun, BadInventoryIsRefusedAndNothingIsDone) {
         QFile::Permissions mode;
         QByteArray defaults;
         QString says;
+        QList<QStringList> hotels = {{"x", on(now_, path("template"))}};
     };
     const QList<Case> cases = {
         {"readable", ownerOnly | QFile::ReadGroup | QFile::ReadOther, {}, "chmod go-rwx"},
         {"writable", ownerOnly | QFile::WriteGroup, {}, "chmod go-w"},
         // The password above the first section would be dropped.
         {"key-above", ownerOnly, {}, "řádek 1: klíč „password“ je nad první sekcí"},
+        // One database in two sections, its server and file written two
+        // ways: the second's backup "before the update" would be of the
+        // database the first updated.
+        {"same-database",
+         ownerOnly,
+         {},
+         "hotel druhy má stejnou databázi jako hotel prvni (řádek 5)",
+         {{"prvni", on(now_, path("template"))},
+          {"druhy", QStringLiteral("127.1/%1:%2")
+                        .arg(now_.port())
+                        .arg(QFileInfo(path("template")).path() + "/./template.fdb")}}},
     };
     for (const Case& c : cases) {
-        QString ini = inventory(c.name, {{"x", on(now_, path("template"))}}, c.mode);
+        QString ini = inventory(c.name, c.hotels, c.mode);
         if (c.name == "key-above") {
             QFile file(ini);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -707,7 +751,8 @@ TEST_F(FleetRun, TheReportFolderIsGuarded) {
     QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(QFile::link(victim, out + "/report.json"));
     ASSERT_TRUE(QFile::link(victim, out + "/guarded/preflight.json"));
-    ASSERT_TRUE(QFile::link(victim, out + "/guarded/phases.json"));
+    // (A link in place of phases.json holds the hotel, its link left alone:
+    // ADamagedStateFileHoldsTheHotelAndAMissingOneRunsNothingTwice.)
 
     const Fleet run = fleet({ini, "preflight", "--out", out});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
@@ -801,13 +846,18 @@ TEST_F(FleetRun, OneFleetPerFolderAndItsWorkersEndWithIt) {
 }
 
 // Four hotels of one server with four jobs, at most one of that server at
-// once: no two of the databases have an attachment of the fleet at once.
+// once, though half of them name it another way: no two of the databases
+// have an attachment of the fleet at once.
 TEST_F(FleetRun, JobsPerServerKeepsOneHotelOfTheServerAtOnce) {
     QList<QStringList> hotels;
     QStringList files;
+    // One server under two names: "127.1" is 127.0.0.1.
     for (int i = 1; i <= 4; ++i) {
         files << hotel(QStringLiteral("limited-%1").arg(i));
-        hotels << QStringList{QStringLiteral("limited-%1").arg(i), on(now_, files.last())};
+        hotels << QStringList{
+            QStringLiteral("limited-%1").arg(i),
+            i % 2 ? on(now_, files.last())
+                  : QStringLiteral("127.1/%1:%2").arg(now_.port()).arg(files.last())};
     }
     const QString ini = inventory("limited", hotels);
     const QString out = dir_->filePath("limited-out");
@@ -833,6 +883,231 @@ TEST_F(FleetRun, JobsPerServerKeepsOneHotelOfTheServerAtOnce) {
     delete run;
     EXPECT_GT(busy, 0) << "no sample saw a hotel at work (" << samples << " samples)";
     EXPECT_EQ(overlapping, 0) << "of " << samples << " samples";
+}
+
+// What resume trusts: the history in the folder, read whole or not at all.
+// The same database written another way goes on where it was; a history
+// cut short or a link in its place holds the hotel, the file left as it is;
+// a missing history starts over from the pre-flight, which sees that the
+// update ran: no second backup "before the update", no second update.
+TEST_F(FleetRun, ADamagedStateFileHoldsTheHotelAndAMissingOneRunsNothingTwice) {
+    const QString file = hotel("state");
+    const QString ini = inventory("state", {{"state", on(now_, file)}});
+    const QString out = dir_->filePath("state-out");
+    const Fleet first = fleet({ini, "update", "--out", out});
+    ASSERT_EQ(first.exitCode, 0) << first.out.toStdString() << first.err.toStdString();
+    auto backups = [&] { return QDir(dir_->path()).entryList({"state-*.fbk"}); };
+    auto updates = [&] { return logLines(out, "state").filter("SPUSTENI AKT.").size(); };
+    ASSERT_EQ(backups().size(), 1);
+    ASSERT_EQ(updates(), 1);
+
+    const QString otherName = inventory(
+        "state-127-1", {{"state", QStringLiteral("127.1/%1:%2").arg(now_.port()).arg(file)}});
+    const Fleet sameDatabase = fleet({otherName, "update", "--out", out});
+    EXPECT_EQ(sameDatabase.exitCode, 0) << sameDatabase.out.toStdString();
+    EXPECT_TRUE(hotelIn(report(out), "state")["detail"].toString().contains("znovu nespuštěno"));
+
+    const QString history = QDir(out).filePath("state/phases.json");
+    QByteArray whole;
+    {
+        QFile f(history);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        whole = f.readAll();
+    }
+    const QString elsewhere = dir_->filePath("state-phases-elsewhere.json");
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(whole);
+    }
+    auto put = [&](const QByteArray& bytes) {
+        QFile::remove(history);
+        QFile f(history);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    struct Damage {
+        QString name;
+        std::function<void()> make;
+        QString says;
+    };
+    const QList<Damage> damages = {
+        {"cut short", [&] { put(whole.left(whole.size() / 2)); }, "je poškozený"},
+        {"not the fleet's", [&] { put(R"({"database": 7, "phases": "all done"})"); },
+         "je poškozený"},
+        {"a link",
+         [&] {
+             QFile::remove(history);
+             ASSERT_TRUE(QFile::link(elsewhere, history));
+         },
+         "symbolický odkaz"},
+    };
+    for (const Damage& damage : damages) {
+        damage.make();
+        QFileInfo before(history);
+        const QByteArray left = before.isSymLink() ? QByteArray() : [&] {
+            QFile f(history);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const Fleet run = fleet({ini, "all", "--out", out});
+        EXPECT_EQ(run.exitCode, 1) << damage.name.toStdString() << run.out.toStdString();
+        const QJsonObject h = hotelIn(report(out), "state");
+        EXPECT_EQ(h["state"].toString(), "held") << damage.name.toStdString();
+        EXPECT_TRUE(h["detail"].toString().contains(damage.says))
+            << h["detail"].toString().toStdString();
+        EXPECT_TRUE(h["detail"].toString().contains(history))
+            << h["detail"].toString().toStdString();
+        EXPECT_TRUE(h["phases"].toArray().isEmpty()) << damage.name.toStdString();
+        EXPECT_TRUE(run.out.contains("state  held")) << run.out.toStdString();
+        expectReportMatchesSchema(out);
+        // Left as it was, for a person to look at.
+        EXPECT_EQ(QFileInfo(history).isSymLink(), before.isSymLink());
+        if (!before.isSymLink()) {
+            QFile f(history);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), left) << damage.name.toStdString();
+        }
+        EXPECT_EQ(backups().size(), 1) << damage.name.toStdString();
+        EXPECT_EQ(updates(), 1) << damage.name.toStdString();
+    }
+
+    QFile::remove(history);
+    const Fleet fresh = fleet({ini, "all", "--out", out});
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.out.toStdString() << fresh.err.toStdString();
+    const QJsonObject h = hotelIn(report(out), "state");
+    EXPECT_EQ(phaseStates(h), (QStringList{"preflight=ok", "backup=skipped", "update=skipped",
+                                           "stock=ok", "verify=ok"}));
+    const QJsonObject backup = h["phases"].toArray()[1].toObject();
+    EXPECT_TRUE(backup["passed_over"].toBool());
+    EXPECT_FALSE(backup.contains("backup"));
+    EXPECT_TRUE(backup["detail"].toString().contains("tato složka zálohu před aktualizací nemá"))
+        << backup["detail"].toString().toStdString();
+    EXPECT_EQ(backups().size(), 1);
+    EXPECT_EQ(updates(), 1);
+    expectReportMatchesSchema(out);
+    expectSameRows(updatedAndStock_, snapshot(now_, file), "state");
+}
+
+// The update relies on the backup taken before it: one deleted since is
+// taken again while the database is still the one before the update; one
+// cut short once the update began holds the hotel, as no backup then stands
+// for the database before it.
+TEST_F(FleetRun, ADeletedBackupIsTakenAgainAndOneCutShortHoldsAnUpdateBegun) {
+    const QString file = hotel("lost-backup");
+    const QString ini = inventory("lost-backup", {{"lost-backup", on(now_, file)}});
+    const QString out = dir_->filePath("lost-backup-out");
+    const Fleet backedUp = fleet({ini, "backup", "--out", out});
+    ASSERT_EQ(backedUp.exitCode, 0) << backedUp.out.toStdString() << backedUp.err.toStdString();
+    const QJsonObject taken =
+        hotelIn(report(out), "lost-backup")["phases"].toArray()[0].toObject()["backup"].toObject();
+    const QString first = taken["file"].toString();
+    ASSERT_TRUE(QFile::exists(first)) << first.toStdString();
+    EXPECT_EQ(taken["size"].toInteger(), QFileInfo(first).size());
+    EXPECT_EQ(taken["sha256"].toString().size(), 64);
+    EXPECT_TRUE(taken["before_update"].toBool());
+    expectReportMatchesSchema(out);
+
+    ASSERT_TRUE(QFile::remove(first));
+    const Fleet update = fleet({ini, "update", "--out", out});
+    EXPECT_EQ(update.exitCode, 0) << update.out.toStdString() << update.err.toStdString();
+    QJsonObject h = hotelIn(report(out), "lost-backup");
+    EXPECT_EQ(phaseStates(h), (QStringList{"backup=ok", "update=ok"}));
+    const QJsonObject again = h["phases"].toArray()[0].toObject();
+    EXPECT_FALSE(again["earlier_run"].toBool());
+    const QString second = again["backup"].toObject()["file"].toString();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(QFile::exists(second)) << second.toStdString();
+    EXPECT_TRUE(h["detail"].toString().contains(first + " z dřívějšího běhu již neexistuje"))
+        << h["detail"].toString().toStdString();
+    EXPECT_EQ(logLines(out, "lost-backup").filter("SPUSTENI AKT.").size(), 1);
+    expectReportMatchesSchema(out);
+
+    // The update as a fleet killed outright leaves it: begun, its end never
+    // noted. Then the backup is cut short.
+    const QString history = QDir(out).filePath("lost-backup/phases.json");
+    {
+        QFile f(history);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+        QJsonArray phases = root["phases"].toArray();
+        for (qsizetype i = 0; i < phases.size(); ++i)
+            if (phases[i].toObject()["phase"].toString() == "update") {
+                QJsonObject begun = phases[i].toObject();
+                begun["state"] = "interrupted";
+                phases[i] = begun;
+            }
+        root["phases"] = phases;
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(root).toJson());
+    }
+    ASSERT_TRUE(QFile::resize(second, QFileInfo(second).size() / 2));
+    const TableSnapshot before = snapshot(now_, file);
+    const Fleet held = fleet({ini, "update", "--out", out});
+    EXPECT_EQ(held.exitCode, 1) << held.out.toStdString();
+    h = hotelIn(report(out), "lost-backup");
+    EXPECT_EQ(h["state"].toString(), "held");
+    EXPECT_EQ(phaseStates(h), QStringList{"backup=held"});
+    const QString why = h["phases"].toArray()[0].toObject()["detail"].toString();
+    EXPECT_TRUE(why.contains("useknutá")) << why.toStdString();
+    EXPECT_TRUE(why.contains("--again")) << why.toStdString();
+    EXPECT_EQ(logLines(out, "lost-backup").filter("SPUSTENI AKT.").size(), 1);
+    expectSameRows(before, snapshot(now_, file), "lost-backup");
+    expectReportMatchesSchema(out);
+}
+
+// A hotel done, then its database replaced as a restore puts one in place:
+// a new database from the backup taken before the update, never updated.
+// The folder's phases are about the database that was there: the hotel
+// starts over from the pre-flight, and the report says the database changed.
+TEST_F(FleetRun, ADatabaseSwappedUnderItsAddressStartsOverFromThePreflight) {
+    const QString file = hotel("swapped");
+    const QString ini = inventory("swapped", {{"swapped", on(now_, file)}});
+    const QString out = dir_->filePath("swapped-out");
+    const Fleet done = fleet({ini, "all", "--out", out});
+    ASSERT_EQ(done.exitCode, 0) << done.out.toStdString() << done.err.toStdString();
+    const QString backup = hotelIn(report(out), "swapped")["phases"]
+                               .toArray()[1]
+                               .toObject()["backup"]
+                               .toObject()["file"]
+                               .toString();
+    ASSERT_TRUE(QFile::exists(backup)) << backup.toStdString();
+
+    const QString restored = dir_->filePath("swapped-restored.fdb");
+    QFile::remove(restored);
+    {
+        ServiceManager service(ServiceManager::addressFor(on(now_, file)),
+                               {on(now_, file), QStringLiteral("SYSDBA"), now_.password()}, 30);
+        service.startRestore(backup, restored);
+        QString line;
+        while (service.nextLine(&line)) {
+        }
+    }
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(restored, file));
+    ASSERT_EQ(serverValue(now_, file, "select count(*) from pos_taxes where percentage = 14"), "1")
+        << "the restored database is the one before the update";
+
+    const Fleet again = fleet({ini, "all", "--out", out});
+    EXPECT_EQ(again.exitCode, 0) << again.out.toStdString() << again.err.toStdString();
+    const QJsonObject h = hotelIn(report(out), "swapped");
+    EXPECT_TRUE(h["database_changed"].toBool());
+    EXPECT_TRUE(h["detail"].toString().contains("není ta, na které běžely dřívější fáze"))
+        << h["detail"].toString().toStdString();
+    EXPECT_EQ(phaseStates(h),
+              (QStringList{"preflight=ok", "backup=ok", "update=ok", "stock=ok", "verify=ok"}));
+    for (const QJsonValue& p : h["phases"].toArray())
+        EXPECT_FALSE(p.toObject()["earlier_run"].toBool());
+    EXPECT_TRUE(h["phases"].toArray()[1].toObject()["backup"].toObject()["before_update"].toBool());
+    EXPECT_EQ(logLines(out, "swapped").filter("SPUSTENI AKT.").size(), 2);
+    expectSameRows(updatedAndStock_, snapshot(now_, file), "swapped");
+    expectReportMatchesSchema(out);
+
+    // The next run trusts the history of the database that is there now.
+    const Fleet third = fleet({ini, "all", "--out", out});
+    EXPECT_EQ(third.exitCode, 0) << third.out.toStdString();
+    EXPECT_FALSE(hotelIn(report(out), "swapped")["database_changed"].toBool());
+    EXPECT_EQ(logLines(out, "swapped").filter("SPUSTENI AKT.").size(), 2);
 }
 
 } // namespace

@@ -60,7 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInventory{"terminal escape in a name", "[a\x1b[2Jb]\ndatabase=x\n",
                      "řádek 1: jméno hotelu „a [2Jb“"},
         BadInventory{"line end in a key", "[a]\ndatabase=x\nus\x1b]0;er=U\n",
-                     "řádek 3: neznámý klíč „us ]0;er“"}));
+                     "řádek 3: neznámý klíč „us ]0;er“"},
+        // One database in two sections, however its string is written.
+        BadInventory{"one database twice",
+                     "[a]\ndatabase=10.1.0.5:/srv/h.fdb\n[b]\ndatabase=10.1.0.6:/srv/h.fdb\n"
+                     "[c]\ndatabase = 10.1.0.5/3050:/srv//h.fdb\n",
+                     "řádek 5: hotel c má stejnou databázi jako hotel a (řádek 1)"},
+        BadInventory{"one database of this computer, two names",
+                     "[praha]\ndatabase=127.0.0.1/3333:/srv/h.fdb\n"
+                     "[brno]\ndatabase=localhost/3333:/srv/./h.fdb\n",
+                     "řádek 3: hotel brno má stejnou databázi jako hotel praha (řádek 1): "
+                     "„localhost/3333:/srv/./h.fdb“ a „127.0.0.1/3333:/srv/h.fdb“"}));
 
 TEST(Inventory, HotelsInOrderWithDefaultsWhereTheyNameNone) {
     const InventoryParse parsed = parseInventory(
