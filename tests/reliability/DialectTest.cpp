@@ -72,9 +72,9 @@ TEST_F(DialectThree, EveryProcedureSendsNothingAndTheDatabaseStaysAsItWas) {
     EXPECT_FALSE(session.connect());
 
     // Option d) opens the group query itself, outside the statement runner:
-    // its refusal ends the run there, as with any failed connection.
+    // its refusal ends step 7 there, and the run ends as a failed run.
     view.option = StayingGuests::CloseWhole;
-    EXPECT_THROW(session.runFullUpdate(view), EngineError);
+    EXPECT_NO_THROW(session.runFullUpdate(view));
     view.option = StayingGuests::Nothing;
     EXPECT_NO_THROW(session.runFullUpdate(view));
     EXPECT_NO_THROW(session.runStepSeven(view));
@@ -83,7 +83,8 @@ TEST_F(DialectThree, EveryProcedureSendsNothingAndTheDatabaseStaysAsItWas) {
 
     const QStringList lines = logLines(logPath());
     EXPECT_GT(expectAnErrorAfterEachStatement(lines, QStringLiteral("dialect 3")), 20);
-    EXPECT_EQ(lines.filter("KONEC          | ").size(), 1);
+    // Both full runs end; step 7 alone and the stock update have no end line.
+    EXPECT_EQ(lines.filter("KONEC          | ").size(), 2);
 
     ASSERT_NO_THROW(setDatabaseDialect(dbPath(), 1));
     Database reader(localDatabase(dbPath()));

@@ -268,8 +268,12 @@ TEST_P(WholeRun, ChangesExactlyTheTargetedRowsAndColumnsAndKeepsEveryBalance) {
                 EXPECT_EQ(table.value(c.before, "DPH") + ">" + table.value(c.after, "DPH"), "15>14")
                     << what;
             }
+            // Charged now, or charged further: a row nightly posting charged
+            // part of the way is charged to the end of the 2012 part.
             if (c.columns.contains("MARKOVANODO")) {
-                EXPECT_EQ(table.value(c.before, "MARKOVANODO"), NullText) << what;
+                const QString before = table.value(c.before, "MARKOVANODO");
+                EXPECT_TRUE(before == NullText || before < table.value(c.after, "MARKOVANODO"))
+                    << what;
             }
             if (c.kind == RowChange::Inserted) {
                 EXPECT_TRUE(newReservations.contains(table.value(c.after, "CISLOREZERVACE")))

@@ -12,6 +12,8 @@
 #include "update/StayingGuests.h"
 #include "update/UpdateSession.h"
 
+#include "sql/ServerScripts.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -72,6 +74,14 @@ class OtherAttachmentsOnServer : public OnSuiteServer<DatabaseTest, OtherAttachm
 
 TEST_P(OtherAttachmentsOnServer, CancelSendsNothingAndLogsOneLine) {
     const RunCase& c = GetParam();
+    // Step 7 alone sends nothing before step 6 has installed what it calls:
+    // installed here as step 6 sends them, so that its look is the one tested.
+    if (c.run == RunKind::StayingGuestsAlone) {
+        for (ServerScript script : InstallOrder) {
+            ASSERT_EQ(serverExec(dbPath(), serverScriptText(script)), QString())
+                << serverScriptName(script).toStdString();
+        }
+    }
     attachOtherClient();
     view_.option = c.option;
     QList<OtherAttachment> listed;

@@ -125,17 +125,20 @@ TEST_F(ServerFaults, ServerGoneAtTheGroupQueryEndsTheRunAndStepSevenAloneResumes
         if (stepClosing(view) == 6 && server().running())
             server().stop();
     };
-    try {
-        runFull();
-        FAIL() << "the failed group query must end the run";
-    } catch (const EngineError& e) {
-        EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
-    }
+    // The group query is opened outside the statement runner: its failure
+    // stops step 7 with a line of its own, and the run ends as a failed run.
+    EXPECT_NO_THROW(runFull());
     view.onEvents = nullptr;
     QStringList lines = logLines(logPath());
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({"KROK 7         | ", "     volba b   | "}));
-    EXPECT_TRUE(view.events.filter(QRegularExpression("^end ")).isEmpty());
+    const qsizetype stepSeven = lines.indexOf("KROK 7         | ");
+    ASSERT_GE(stepSeven, 0);
+    EXPECT_EQ(lines.value(stepSeven + 1), "     volba b   | ");
+    EXPECT_TRUE(lines.value(stepSeven + 2)
+                    .startsWith("KROK 7         | Krok 7 zastaven, dotaz na skupiny ubytovane pres "
+                                "31.12.2012 selhal: "))
+        << lines.value(stepSeven + 2).toStdString();
+    EXPECT_EQ(lines.filter("execute procedure REC_DPH_DeleniPobytu(").size(), 0);
+    EXPECT_FALSE(view.events.filter(QRegularExpression("^end ")).isEmpty());
     EXPECT_FALSE(groups.isOpen());
 
     QString why;

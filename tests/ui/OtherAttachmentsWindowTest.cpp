@@ -5,9 +5,11 @@
 #include "PrivateServer.h"
 #include "ProgramWindow.h"
 #include "RecordingMessages.h"
+#include "ServerQueries.h"
 #include "TableSnapshot.h"
 #include "TestDatabase.h"
 #include "db/Statement.h"
+#include "sql/ServerScripts.h"
 #include "ui/MainWindow.h"
 #include "ui/NoticeTexts.h"
 #include "ui/OtherAttachmentsBox.h"
@@ -122,6 +124,14 @@ class OtherAttachmentsWindowTest : public QObject {
         QFETCH(int, option);
         QFETCH(QStringList, opening);
         QFETCH(QList<int>, notices);
+        // Step 7 alone sends nothing before step 6 has installed what it
+        // calls: installed here as step 6 sends them, so that its look is
+        // the one tested.
+        if (button == QLatin1String("stepSevenButton")) {
+            for (ServerScript script : InstallOrder) {
+                QCOMPARE(execThrough(sysdba(hotelPath()), serverScriptText(script)), QString());
+            }
+        }
         const TableSnapshot before = takeHotelSnapshot(sysdba(hotelPath()));
         attachOtherClient();
 
