@@ -283,7 +283,7 @@ QString sourceMismatch(const std::optional<BackupCounts>& counts, const Database
     }
     // The hotel's file is gone (the case a restore is most often for): the
     // backup is of it when it names the same file of this computer.
-    const QString connection = database.connectionString();
+    const QString& connection = database.connectionString();
     if (ServiceManager::isLocal(connection)) {
         const QString file =
             QDir::cleanPath(QFileInfo(ServiceManager::fileOf(connection)).absoluteFilePath());
@@ -302,7 +302,7 @@ QString defaultRestoreTarget(const QString& backupFile, const QString& databaseF
     const auto folderLength = [](const QString& path) {
         return qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
     };
-    const QString name = withoutBackupSuffix(backupFile) + QStringLiteral("-obnova.fdb");
+    QString name = withoutBackupSuffix(backupFile) + QStringLiteral("-obnova.fdb");
     const qsizetype databaseFolder = folderLength(databaseFile);
     if (databaseFolder == 0)
         return name;

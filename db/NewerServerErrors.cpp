@@ -55,17 +55,21 @@ QList<Entry> entries(const std::intptr_t* status) {
             out.append(Entry{p[1], {}});
             p += 2;
             break;
+        // The status vector carries its texts as pointers stored in its
+        // integers: that is Firebird's own format, not a cast of ours to avoid.
         case isc_arg_string:
         case isc_arg_interpreted:
         case isc_arg_sql_state:
             if (*p != isc_arg_sql_state && !out.isEmpty())
-                out.last().arguments << QString::fromUtf8(reinterpret_cast<const char*>(p[1]));
+                out.last().arguments << QString::fromUtf8(
+                    reinterpret_cast<const char*>(p[1])); // NOLINT(performance-no-int-to-ptr)
             p += 2;
             break;
         case isc_arg_cstring:
             if (!out.isEmpty())
-                out.last().arguments << QString::fromUtf8(reinterpret_cast<const char*>(p[2]),
-                                                          static_cast<qsizetype>(p[1]));
+                out.last().arguments << QString::fromUtf8(
+                    reinterpret_cast<const char*>(p[2]), // NOLINT(performance-no-int-to-ptr)
+                    static_cast<qsizetype>(p[1]));
             p += 3;
             break;
         case isc_arg_number:

@@ -39,7 +39,7 @@ QString countedString(const unsigned char*& p, const unsigned char* end) {
     const unsigned length = *p++;
     if (length > unsigned(end - p))
         return {};
-    const QString out = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(length));
+    QString out = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(length));
     p += length;
     return out;
 }

@@ -10,7 +10,7 @@ tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json"; exit 1; }
 
 cd "$root"
-files=$(ls process/*.cpp db/*.cpp settings/*.cpp text/*.cpp update/*.cpp check/*.cpp)
+files=$(ls process/*.cpp db/*.cpp settings/*.cpp text/*.cpp update/*.cpp inspect/*.cpp backup/*.cpp check/*.cpp)
 # gcc's options that clang does not know are not findings.
 echo "$files" | xargs -P "$(nproc)" -n 1 "$tidy" -p "$build" --quiet \
   --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-unused-command-line-argument

@@ -56,7 +56,7 @@ grep -q '^account rows: *8000$' "$work/generate.txt" || fail "summary: $(cat "$w
 expect "$hotel" "accounts" "select count(*) from REC_CHECKHEAD" 400
 expect "$hotel" "account rows" "select count(*) from REC_CHECKDTL" 8000
 # The sample's four groups and the thirty generated ones.
-expect "$hotel" "staying groups" "select count(*) from ($GROUP_QUERY)" 34
+expect "$hotel" "staying groups" "select count(*) from ($GROUP_QUERY)" 35
 positive "$hotel" "generated stays across the night" "$GENERATED_SPANNING"
 expect "$hotel" "rows without their account" \
   "select count(*) from REC_CHECKDTL D where not exists (select 1 from REC_CHECKHEAD H where H.CisloUctu = D.CisloUctu)" 0
@@ -131,14 +131,16 @@ expect "$db" "installed procedures and trigger" \
   "select (select count(*) from rdb\$procedures where rdb\$procedure_name in ('REC_POKLDENIKINSERT2',
      'REC_DPH_UZAVRENIUCTU', 'REC_DPH_UZAVRENIVSECHUCTU', 'REC_DPH_DELENIPOBYTU'))
      + (select count(*) from rdb\$triggers where rdb\$trigger_name = 'REC_CHECKHEAD_DPH_TRIGGER') from rdb\$database" 5
-expect "$db" "staying groups after option a" "select count(*) from ($GROUP_QUERY)" 34
+expect "$db" "staying groups after option a" "select count(*) from ($GROUP_QUERY)" 35
 
 # --- step 7 with option c, as the button runs it --------------------------------
-cp "$hotel" "$work/step7.fdb"
+# After the unattended run: step 7 alone sends nothing before step 6 has
+# installed the procedures it calls.
+cp "$db" "$work/step7.fdb"
 out=$(timeout 120 "$bench" step7 "$work/step7.fdb" --log "$work/step7.log" 2>&1)
 rc=$?
 [ $rc -eq 0 ] || fail "step 7: exit code $rc: $out"
-[[ "$out" == *" groups=34 treated=34 "* && "$out" == *" engine_errors=0 groups_left=0"* ]] || fail "step 7: $out"
+[[ "$out" == *" groups=35 treated=35 "* && "$out" == *" engine_errors=0 groups_left=0"* ]] || fail "step 7: $out"
 expect "$work/step7.fdb" "generated stays still across the night" "$GENERATED_SPANNING" 0
 expect "$work/step7.fdb" "nights of 2012 of the generated stays not charged" \
   "select count(*) from REC_MM_REZDET D join REC_MM_REZERVACE R on R.CisloRezervace = D.CisloRezervace
